@@ -142,7 +142,7 @@ static std::unique_ptr<ScriptQueue::Entry> MakeEntry(int kind) {
   return e;
 }
 
-ScriptQueue& ScriptQueue::MessageBox(int button, const std::wstring& caption) {
+ScriptQueue& ScriptQueue::AnswerMessageBox(int button, const std::wstring& caption) {
   auto e = MakeEntry(kMessageBox);
   e->button = button;
   e->caption = caption;

@@ -148,9 +148,10 @@ public:
   ScriptQueue();
   ~ScriptQueue();
 
-  // Builders; each appends one answer. Optional matches make a call with another caption or
+  // Builders; each appends one answer (AnswerMessageBox is not called MessageBox so that the
+  // Windows names never clash with it). Optional matches make a call with another caption or
   // template id a failure.
-  ScriptQueue& MessageBox(int button = 1, const std::wstring& caption = L"");
+  ScriptQueue& AnswerMessageBox(int button = 1, const std::wstring& caption = L"");
   ScriptQueue& FileDialog(const std::wstring& path);
   ScriptQueue& FileDialogCancel();
   ScriptQueue& Dialog(int templateId, DialogActions actions);
