@@ -1,0 +1,20 @@
+// The toolkit umbrella header: includes every toolkit header.
+#pragma once
+
+#include "opennurbs_defines.h"
+#include "opennurbs_uuid.h"
+#include "opennurbs_array.h"
+#include "opennurbs_string.h"
+#include "opennurbs_point.h"
+#include "opennurbs_bounding_box.h"
+#include "opennurbs_xform.h"
+#include "opennurbs_plane.h"
+#include "opennurbs_line.h"
+#include "opennurbs_polyline.h"
+#include "opennurbs_circle.h"
+#include "opennurbs_arc.h"
+#include "opennurbs_ellipse.h"
+#include "opennurbs_color.h"
+#include "opennurbs_object.h"
+#include "opennurbs_userdata.h"
+#include "opennurbs_archive.h"
