@@ -18,3 +18,8 @@
 #include "opennurbs_object.h"
 #include "opennurbs_userdata.h"
 #include "opennurbs_archive.h"
+#include "opennurbs_3dm_annotation_settings.h"
+#include "opennurbs_font.h"
+#include "opennurbs_dimstyle.h"
+#include "opennurbs_instance.h"
+#include "opennurbs_textdot.h"
