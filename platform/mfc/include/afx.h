@@ -1,0 +1,3 @@
+// The framework core: strings and objects.
+#pragma once
+#include "afxwin.h"

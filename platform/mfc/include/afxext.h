@@ -1,0 +1,4 @@
+// Framework extensions: extension modules.
+#pragma once
+#include "afxwin.h"
+#include "afxdllx.h"
