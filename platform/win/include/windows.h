@@ -142,18 +142,26 @@ typedef HWND__* HWND;
 #define RPC_S_UUID_LOCAL_ONLY 1824
 typedef long RPC_STATUS;
 
-struct _GUID {
+// The toolkit declares the same struct under the same guard, so both name one type.
+#ifndef GUID_DEFINED
+#define GUID_DEFINED
+typedef struct _GUID {
   std::uint32_t Data1;
   std::uint16_t Data2;
   std::uint16_t Data3;
   std::uint8_t Data4[8];
-};
-typedef _GUID GUID;
+} GUID;
+#endif
 typedef GUID UUID;
 static_assert(sizeof(GUID) == 16, "a GUID is 16 bytes as on Windows");
 
-inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, 16) == 0; }
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+#ifndef _SYS_GUID_OPERATOR_EQ_
+#define _SYS_GUID_OPERATOR_EQ_
+inline bool operator==(const struct _GUID& a, const struct _GUID& b) {
+  return std::memcmp(&a, &b, 16) == 0;
+}
+inline bool operator!=(const struct _GUID& a, const struct _GUID& b) { return !(a == b); }
+#endif
 
 // A fresh version-4 uuid, never nil. Reproducible after bvkwin::SetUuidSeed (or with the
 // environment variable BVK_UUID_SEED) so that written files can be compared with golden ones.
