@@ -23,3 +23,5 @@
 #include "opennurbs_dimstyle.h"
 #include "opennurbs_instance.h"
 #include "opennurbs_textdot.h"
+#include "opennurbs_annotation.h"
+#include "opennurbs_annotation2.h"
