@@ -470,7 +470,6 @@ private:
   bool ReadObjectBody(ON_Object& obj);
   int ReadObjectHelper(ON_Object** ppObject, ON_Object* existing);
   bool ReadInflate(size_t sizeof_outbuffer, void* outbuffer);
-  bool WriteDeflate(size_t sizeof_inbuffer, const void* inbuffer);
   bool WalkTopLevelTo(unsigned int tcode, size_t from);
   template <class T>
   bool ReadPodArray(ON_SimpleArray<T>& a, size_t sizeof_stored, bool (ON_BinaryArchive::*reader)(size_t, T*));

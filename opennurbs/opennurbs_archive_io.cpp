@@ -1,0 +1,784 @@
+// ON_BinaryArchive sections built on chunks: compressed buffers, the start section, tables,
+// the end mark, chunk searches and class records (objects with their user data); and the
+// two concrete archives, ON_BinaryFile and ON_BinaryArchiveBuffer.
+#include <climits>
+#include <cstring>
+#include <zlib.h>
+
+#include "opennurbs_archive.h"
+#include "opennurbs_userdata.h"
+
+namespace
+{
+const char kSignature[] = "3D Geometry File Format ";
+const size_t kSignatureLength = 24;
+const size_t kMaxLeadingJunk = 32u * 1024u * 1024u;
+// Deflate cannot expand data by more than about 1032:1; anything beyond is a damaged size.
+const size_t kMaxInflateRatio = 1100;
+
+ON__UINT32 LE32(const unsigned char* b)
+{
+  return (ON__UINT32)b[0] | ((ON__UINT32)b[1] << 8) | ((ON__UINT32)b[2] << 16) | ((ON__UINT32)b[3] << 24);
+}
+} // namespace
+
+// ---------------------------------------------------------------- compressed buffers
+
+
+bool ON_BinaryArchive::WriteCompressedBuffer(size_t sizeof_inbuffer, const void* inbuffer)
+{
+  if (!WriteMode())
+    return Fail();
+  if (sizeof_inbuffer > UINT_MAX || (sizeof_inbuffer > 0 && !inbuffer))
+    return Fail();
+  if (!WriteSize(sizeof_inbuffer))
+    return false;
+  if (sizeof_inbuffer == 0)
+    return true;
+  if (!WriteInt(ON_CRC32(0, sizeof_inbuffer, inbuffer)))
+    return false;
+
+  std::vector<unsigned char> packed;
+  unsigned char method = sizeof_inbuffer > 128 ? 1 : 0;
+  if (method == 1)
+  {
+    uLongf packed_size = compressBound((uLong)sizeof_inbuffer);
+    packed.resize(packed_size);
+    if (compress2(packed.data(), &packed_size, (const Bytef*)inbuffer, (uLong)sizeof_inbuffer, 9) != Z_OK)
+      method = 0; // store the bytes when the compressor fails
+    else
+      packed.resize(packed_size);
+  }
+  if (!WriteChar(method))
+    return false;
+  if (method == 0)
+    return WriteByte(sizeof_inbuffer, inbuffer);
+  return BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0) && WriteByte(packed.size(), packed.data()) &&
+         EndWrite3dmChunk();
+}
+
+bool ON_BinaryArchive::ReadCompressedBufferSize(size_t* sizeof_outbuffer)
+{
+  if (!sizeof_outbuffer || !ReadSize(sizeof_outbuffer))
+    return false;
+  const size_t n = *sizeof_outbuffer;
+  if (n == 0)
+    return true;
+  // Look ahead (crc, method, and the anonymous chunk header) without consuming anything,
+  // so that a damaged size is refused before the caller allocates for it.
+  const size_t start = CurrentPosition();
+  const size_t room = RemainingBytes();
+  unsigned char h[13];
+  bool ok = room >= 5 && ReadRaw(5, h);
+  if (ok && h[4] == 0)
+    ok = n <= room - 5;
+  else if (ok && h[4] == 1)
+  {
+    ok = room >= 13 && ReadRaw(8, h + 5);
+    if (ok)
+    {
+      const size_t length = LE32(h + 9);
+      ok = LE32(h + 5) == TCODE_ANONYMOUS_CHUNK && length >= 4 && length <= room - 13 &&
+           n / kMaxInflateRatio <= length;
+    }
+  }
+  else
+    ok = false;
+  SeekFromStart(start);
+  if (!ok)
+  {
+    *sizeof_outbuffer = 0;
+    return Fail();
+  }
+  return true;
+}
+
+bool ON_BinaryArchive::ReadInflate(size_t sizeof_outbuffer, void* outbuffer)
+{
+  unsigned int tcode = 0;
+  int value = 0;
+  if (!BeginRead3dmChunk(&tcode, &value))
+    return false;
+  if (tcode != TCODE_ANONYMOUS_CHUNK || (ON__UINT32)value < 4)
+  {
+    EndRead3dmChunk();
+    return Fail();
+  }
+  const size_t packed_size = (ON__UINT32)value - 4;
+  std::vector<unsigned char> copy;
+  const unsigned char* packed = ReadSpan(packed_size);
+  if (!packed)
+  {
+    copy.resize(packed_size);
+    if (!ReadByte(packed_size, copy.data()))
+    {
+      EndRead3dmChunk();
+      return false;
+    }
+    packed = copy.data();
+  }
+
+  z_stream zs;
+  std::memset(&zs, 0, sizeof(zs));
+  bool ok = inflateInit(&zs) == Z_OK;
+  if (ok)
+  {
+    zs.next_in = const_cast<Bytef*>(packed);
+    zs.avail_in = (uInt)packed_size;
+    zs.next_out = (Bytef*)outbuffer;
+    zs.avail_out = (uInt)sizeof_outbuffer;
+    const int rc = inflate(&zs, Z_FINISH);
+    // The stream must end exactly when the buffer is full.
+    ok = rc == Z_STREAM_END && zs.total_out == sizeof_outbuffer;
+    inflateEnd(&zs);
+  }
+  const bool closed = EndRead3dmChunk();
+  if (!ok)
+    return Fail();
+  return closed;
+}
+
+bool ON_BinaryArchive::ReadCompressedBuffer(size_t sizeof_outbuffer, void* outbuffer, int* bFailedCRC)
+{
+  if (bFailedCRC)
+    *bFailedCRC = false;
+  if (!ReadMode())
+    return Fail();
+  if (sizeof_outbuffer == 0)
+    return true;
+  if (!outbuffer || sizeof_outbuffer > UINT_MAX)
+    return Fail();
+  unsigned int stored_crc = 0;
+  unsigned char method = 0;
+  if (!ReadInt(&stored_crc) || !ReadChar(&method))
+    return false;
+  bool ok = false;
+  if (method == 0)
+    ok = ReadByte(sizeof_outbuffer, outbuffer);
+  else if (method == 1)
+    ok = ReadInflate(sizeof_outbuffer, outbuffer);
+  else
+    return Fail();
+  if (ok && bFailedCRC && ON_CRC32(0, sizeof_outbuffer, outbuffer) != stored_crc)
+    *bFailedCRC = true;
+  return ok;
+}
+
+// ---------------------------------------------------------------- start section
+
+bool ON_BinaryArchive::Write3dmStartSection(int version, const char* sStartSectionComment)
+{
+  if (!WriteMode() || (version != 2 && version != 3) || !m_chunks.empty())
+    return Fail();
+  char header[33];
+  std::snprintf(header, sizeof(header), "%s%8d", kSignature, version);
+  if (!WriteRaw(32, header))
+    return Fail();
+  m_3dm_version = version;
+  m_start_offset = CurrentPosition() - 32;
+
+  char processor[160];
+  std::snprintf(processor, sizeof(processor),
+                " 3DM I/O processor: OpenNURBS toolkit version %d (compiled on " __DATE__ ")\n", ON::Version());
+  const unsigned char tail[2] = {0x1A, 0x00};
+  const size_t comment_length = sStartSectionComment ? std::strlen(sStartSectionComment) : 0;
+  return BeginWrite3dmChunk(TCODE_COMMENTBLOCK, 0) && WriteByte(comment_length, sStartSectionComment) &&
+         WriteByte(std::strlen(processor), processor) && WriteByte(2, tail) && EndWrite3dmChunk();
+}
+
+bool ON_BinaryArchive::Read3dmStartSection(int* version, ON_String& sStartSectionComment)
+{
+  sStartSectionComment.Empty();
+  if (version)
+    *version = 0;
+  if (!ReadMode() || !m_chunks.empty())
+    return Fail();
+
+  // Find the signature, allowing leading bytes (files wrapped in another container).
+  const size_t origin = CurrentPosition();
+  unsigned char b[32];
+  if (!ReadRaw(32, b))
+    return Fail();
+  size_t offset = origin;
+  while (0 != std::memcmp(b, kSignature, kSignatureLength))
+  {
+    if (offset - origin >= kMaxLeadingJunk)
+      return Fail();
+    std::memmove(b, b + 1, 31);
+    if (!ReadRaw(1, b + 31))
+      return Fail();
+    offset++;
+  }
+
+  // Version: right-justified decimal in bytes 24..31.
+  if (b[31] == 'X')
+    b[31] = '2';
+  size_t i = kSignatureLength;
+  while (i < 32 && b[i] == ' ')
+    i++;
+  if (i == 32)
+    return Fail();
+  int v = 0;
+  for (; i < 32; i++)
+  {
+    if (b[i] < '0' || b[i] > '9')
+      return Fail();
+    v = v * 10 + (b[i] - '0');
+  }
+  if (v < 1)
+    return Fail();
+  if (version)
+    *version = v;
+  m_3dm_version = v;
+  m_start_offset = offset;
+  if (v >= 50)
+    return Fail(); // 8-byte chunk lengths: not readable by this toolkit
+
+  unsigned int tcode = 0;
+  int length = 0;
+  if (!BeginRead3dmChunk(&tcode, &length))
+    return false;
+  if (tcode != TCODE_COMMENTBLOCK)
+  {
+    EndRead3dmChunk();
+    return Fail();
+  }
+  size_t n = (ON__UINT32)length;
+  std::vector<char> text(n + 1, 0);
+  bool ok = ReadByte(n, text.data());
+  while (ok && n > 0 && (text[n - 1] == 0 || text[n - 1] == 0x1A))
+    n--;
+  if (ok)
+    sStartSectionComment = ON_String(text.data(), (int)n);
+  return EndRead3dmChunk() && ok;
+}
+
+// ---------------------------------------------------------------- searches and tables
+
+bool ON_BinaryArchive::WalkTopLevelTo(unsigned int tcode, size_t from)
+{
+  const size_t size = ArchiveSize();
+  size_t pos = from;
+  for (;;)
+  {
+    if (!SeekFromStart(pos))
+      return false;
+    unsigned int t = 0;
+    int v = 0;
+    if (!ReadChunkHeader(&t, &v))
+      return false;
+    if (t == tcode)
+      return SeekFromStart(pos);
+    if (t == 0 || (t == TCODE_ENDOFTABLE && v != 0))
+      return false;
+    size_t next = pos + 8;
+    if ((t & TCODE_SHORT) == 0)
+      next += (ON__UINT32)v;
+    if (next <= pos || (size > 0 && next > size))
+      return false;
+    pos = next;
+  }
+}
+
+bool ON_BinaryArchive::Seek3dmChunkFromStart(unsigned int tcode)
+{
+  if (!ReadMode() || !m_chunks.empty() || m_3dm_version < 1)
+    return false;
+  const size_t here = CurrentPosition();
+  if (WalkTopLevelTo(tcode, m_start_offset + 32))
+    return true;
+  SeekFromStart(here);
+  return false;
+}
+
+bool ON_BinaryArchive::Seek3dmChunkFromCurrentPosition(unsigned int tcode)
+{
+  if (!ReadMode())
+    return false;
+  const size_t here = CurrentPosition();
+  const size_t limit = RemainingBytes() + here;
+  size_t pos = here;
+  while (limit - pos >= 8)
+  {
+    unsigned int t = 0;
+    int v = 0;
+    if (!SeekFromStart(pos) || !ReadChunkHeader(&t, &v))
+      break;
+    if (t == tcode)
+      return SeekFromStart(pos);
+    size_t next = pos + 8;
+    if ((t & TCODE_SHORT) == 0)
+      next += (ON__UINT32)v;
+    if (next <= pos || next > limit)
+      break;
+    pos = next;
+  }
+  SeekFromStart(here);
+  return false;
+}
+
+bool ON_BinaryArchive::BeginWrite3dmTable(unsigned int tcode)
+{
+  if (!m_chunks.empty() || (tcode & TCODE_SHORT))
+    return Fail();
+  return BeginWrite3dmChunk(tcode, 0);
+}
+
+bool ON_BinaryArchive::EndWrite3dmTable(unsigned int tcode)
+{
+  if (m_chunks.size() != 1 || m_chunks.back().tcode != tcode)
+    return Fail();
+  return BeginWrite3dmChunk(TCODE_ENDOFTABLE, 0) && EndWrite3dmChunk() && EndWrite3dmChunk();
+}
+
+bool ON_BinaryArchive::BeginRead3dmTable(unsigned int tcode)
+{
+  if (!ReadMode() || !m_chunks.empty())
+    return Fail();
+  unsigned int t = 0;
+  int v = 0;
+  const bool here = PeekAt3dmChunkType(&t, &v) && t == tcode;
+  if (!here && !Seek3dmChunkFromStart(tcode))
+    return false;
+  if (!BeginRead3dmChunk(&t, &v))
+    return false;
+  if (t != tcode)
+  {
+    EndRead3dmChunk();
+    return Fail();
+  }
+  return true;
+}
+
+bool ON_BinaryArchive::EndRead3dmTable(unsigned int tcode)
+{
+  if (m_chunks.size() != 1 || m_chunks.back().tcode != tcode)
+    return Fail();
+  return EndRead3dmChunk();
+}
+
+bool ON_BinaryArchive::Write3dmEndMark()
+{
+  if (!WriteMode() || !m_chunks.empty())
+    return Fail();
+  if (!BeginWrite3dmChunk(TCODE_ENDOFFILE, 0))
+    return false;
+  const size_t sizeof_archive = CurrentPosition() + 4;
+  return WriteSize(sizeof_archive) && EndWrite3dmChunk() && Flush();
+}
+
+bool ON_BinaryArchive::Read3dmEndMark(size_t* sizeof_archive)
+{
+  if (sizeof_archive)
+    *sizeof_archive = 0;
+  unsigned int t = 0;
+  int v = 0;
+  if (!ReadMode() || !m_chunks.empty() || !PeekAt3dmChunkType(&t, &v) || t != TCODE_ENDOFFILE)
+    return false;
+  if (!BeginRead3dmChunk(&t, &v))
+    return false;
+  size_t n = 0;
+  const bool ok = (ON__UINT32)v >= 4 && ReadSize(&n);
+  if (ok && sizeof_archive)
+    *sizeof_archive = n;
+  return EndRead3dmChunk() && ok;
+}
+
+// ---------------------------------------------------------------- class records
+
+bool ON_BinaryArchive::WriteObject(const ON_Object* obj)
+{
+  if (obj)
+    return WriteObject(*obj);
+  // A null object: the class chunk holds only a nil class uuid.
+  return BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0) && BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0) &&
+         WriteUuid(ON_nil_uuid) && EndWrite3dmChunk() && EndWrite3dmChunk();
+}
+
+bool ON_BinaryArchive::WriteObject(const ON_Object& obj)
+{
+  ON_Object* substitute = obj.ArchiveSubstitute(m_3dm_version);
+  const ON_Object& o = substitute ? *substitute : obj;
+  const ON_ClassId* cid = o.ClassId();
+  bool ok = cid && !ON_UuidIsNil(cid->Uuid());
+  if (ok)
+    ok = BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0);
+  if (ok)
+  {
+    ok = BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0) && WriteUuid(cid->Uuid()) && EndWrite3dmChunk();
+    if (ok)
+    {
+      ok = BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_DATA, 0);
+      if (ok)
+      {
+        ok = o.Write(*this);
+        ok = EndWrite3dmChunk() && ok;
+      }
+    }
+    if (ok)
+      ok = WriteObjectUserData(o);
+    if (ok)
+      ok = BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_END, 0) && EndWrite3dmChunk();
+    ok = EndWrite3dmChunk() && ok;
+  }
+  delete substitute;
+  return ok ? true : Fail();
+}
+
+bool ON_BinaryArchive::WriteObjectUserData(const ON_Object& obj)
+{
+  for (const ON_UserData* ud = obj.FirstUserData(); ud; ud = ud->Next())
+  {
+    const ON_ClassId* cid = ud->ClassId();
+    // Only data whose class a reader can create is worth saving.
+    if (!ud->Archive() || !cid || ON_ClassId::ClassId(cid->Uuid()) == nullptr || !cid->Create())
+      continue;
+    bool ok = BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_USERDATA, 0);
+    if (!ok)
+      return false;
+    ok = Write3dmChunkVersion(2, 1) && BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_USERDATA_HEADER, 0) &&
+         WriteUuid(cid->Uuid()) && WriteUuid(ud->m_userdata_uuid) && WriteInt(ud->m_userdata_copycount) &&
+         WriteXform(ud->m_userdata_xform) && WriteUuid(ud->m_application_uuid) && EndWrite3dmChunk();
+    if (ok)
+    {
+      ok = BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0);
+      if (ok)
+      {
+        ok = ud->Write(*this);
+        ok = EndWrite3dmChunk() && ok;
+      }
+    }
+    if (!EndWrite3dmChunk() || !ok)
+      return false;
+  }
+  return true;
+}
+
+namespace
+{
+struct UserDataHeader
+{
+  ON_UUID class_uuid = ON_nil_uuid;
+  ON_UUID item_uuid = ON_nil_uuid;
+  int copy_count = 0;
+  ON_Xform xform;
+  ON_UUID application_uuid = ON_nil_uuid;
+};
+} // namespace
+
+// Reads one CLASS_USERDATA chunk body (the chunk is open). Unknown or damaged user data is
+// dropped; the owner is never harmed. Returns false only when the framing is broken.
+bool ON_BinaryArchive::ReadObjectUserData(ON_Object& obj)
+{
+  int major = 0, minor = 0;
+  if (!Read3dmChunkVersion(&major, &minor))
+    return false;
+  UserDataHeader h;
+  if (major == 2)
+  {
+    unsigned int t = 0;
+    int v = 0;
+    if (!BeginRead3dmChunk(&t, &v))
+      return false;
+    bool ok = t == TCODE_OPENNURBS_CLASS_USERDATA_HEADER && ReadUuid(h.class_uuid) && ReadUuid(h.item_uuid) &&
+              ReadInt(&h.copy_count) && ReadXform(h.xform);
+    if (ok && minor >= 1)
+      ok = ReadUuid(h.application_uuid);
+    if (!EndRead3dmChunk())
+      return false;
+    if (!ok)
+      return true; // bogus header: skip this piece
+  }
+  else if (major == 1)
+  {
+    if (!ReadUuid(h.class_uuid) || !ReadUuid(h.item_uuid) || !ReadInt(&h.copy_count) || !ReadXform(h.xform))
+      return false;
+  }
+  else
+    return true; // unknown layout: skipped by the caller's chunk end
+
+  unsigned int t = 0;
+  int v = 0;
+  if (!BeginRead3dmChunk(&t, &v))
+    return false;
+  ON_UserData* ud = nullptr;
+  if (t == TCODE_ANONYMOUS_CHUNK)
+  {
+    const ON_ClassId* cid = ON_ClassId::ClassId(h.class_uuid);
+    ON_Object* created = (cid && cid->IsDerivedFrom(&ON_UserData::m_ON_UserData_class_id)) ? cid->Create() : nullptr;
+    ud = ON_UserData::Cast(created);
+    if (!ud)
+      delete created;
+    if (ud)
+    {
+      ud->m_userdata_uuid = h.item_uuid;
+      ud->m_application_uuid = h.application_uuid;
+      ud->m_userdata_copycount = h.copy_count;
+      ud->m_userdata_xform = h.xform;
+      const int bad_crc_before = m_bad_crc_count;
+      const bool read_ok = ud->Read(*this);
+      const bool closed = EndRead3dmChunk();
+      if (!closed)
+      {
+        delete ud;
+        return false;
+      }
+      if (!read_ok || m_bad_crc_count != bad_crc_before || !obj.AttachUserData(ud))
+        delete ud;
+      return true;
+    }
+  }
+  return EndRead3dmChunk();
+}
+
+int ON_BinaryArchive::ReadObjectHelper(ON_Object** ppObject, ON_Object* existing)
+{
+  unsigned int t = 0;
+  int v = 0;
+  if (!BeginRead3dmChunk(&t, &v))
+    return 0;
+  if (t != TCODE_OPENNURBS_CLASS)
+  {
+    EndRead3dmChunk();
+    Fail();
+    return 0;
+  }
+
+  // Class uuid chunk: exactly 16 bytes plus the CRC.
+  ON_UUID uuid = ON_nil_uuid;
+  if (!BeginRead3dmChunk(&t, &v))
+  {
+    EndRead3dmChunk();
+    return 0;
+  }
+  bool ok = t == TCODE_OPENNURBS_CLASS_UUID && v == 20 && ReadUuid(uuid);
+  ok = EndRead3dmChunk() && ok;
+  if (!ok)
+  {
+    EndRead3dmChunk();
+    Fail();
+    return 0;
+  }
+  if (ON_UuidIsNil(uuid))
+    return EndRead3dmChunk() ? 1 : 0; // a stored null object
+
+  const ON_ClassId* cid = ON_ClassId::ClassId(uuid);
+  if (!cid)
+    return EndRead3dmChunk() ? 3 : 0; // a class this toolkit does not know
+
+  ON_Object* obj = existing;
+  if (existing)
+  {
+    if (!existing->ClassId() || !(existing->ClassId()->Uuid() == cid->Uuid()))
+      return EndRead3dmChunk() ? 2 : 0;
+  }
+  else
+  {
+    obj = cid->Create();
+    if (!obj)
+    {
+      EndRead3dmChunk();
+      Fail();
+      return 0; // abstract class
+    }
+  }
+
+  // Class data.
+  ok = BeginRead3dmChunk(&t, &v);
+  if (ok)
+  {
+    const bool data_ok = t == TCODE_OPENNURBS_CLASS_DATA && obj->Read(*this);
+    ok = EndRead3dmChunk() && data_ok;
+  }
+
+  // User data until the class end mark.
+  while (ok)
+  {
+    if (!BeginRead3dmChunk(&t, &v))
+    {
+      ok = false;
+      break;
+    }
+    if (t == TCODE_OPENNURBS_CLASS_END)
+    {
+      EndRead3dmChunk();
+      break;
+    }
+    if (t == TCODE_OPENNURBS_CLASS_USERDATA && !ReadObjectUserData(*obj))
+    {
+      EndRead3dmChunk();
+      ok = false;
+      break;
+    }
+    if (!EndRead3dmChunk())
+      ok = false;
+  }
+
+  const bool closed = EndRead3dmChunk();
+  if (!ok || !closed)
+  {
+    if (!existing)
+      delete obj;
+    Fail();
+    return 0;
+  }
+  if (ppObject)
+    *ppObject = obj;
+  return 1;
+}
+
+int ON_BinaryArchive::ReadObject(ON_Object** ppObject)
+{
+  if (!ppObject)
+    return 0;
+  *ppObject = nullptr;
+  if (!ReadMode())
+    return 0;
+  return ReadObjectHelper(ppObject, nullptr);
+}
+
+int ON_BinaryArchive::ReadObject(ON_Object& obj)
+{
+  if (!ReadMode())
+    return 0;
+  return ReadObjectHelper(nullptr, &obj);
+}
+
+// ---------------------------------------------------------------- ON_BinaryFile
+
+ON_BinaryFile::ON_BinaryFile(ON::archive_mode mode, FILE* fp) : ON_BinaryArchive(mode), m_fp(fp)
+{
+  if (!m_fp)
+    return;
+  const long here = std::ftell(m_fp);
+  m_position = here > 0 ? (size_t)here : 0;
+  if (ReadMode() && std::fseek(m_fp, 0, SEEK_END) == 0)
+  {
+    const long end = std::ftell(m_fp);
+    m_file_size = end > 0 ? (size_t)end : 0;
+    std::fseek(m_fp, (long)m_position, SEEK_SET);
+  }
+}
+
+ON_BinaryFile::~ON_BinaryFile()
+{
+  if (m_fp && WriteMode())
+    std::fflush(m_fp);
+}
+
+size_t ON_BinaryFile::CurrentPosition() const
+{
+  return m_position;
+}
+
+bool ON_BinaryFile::SeekFromCurrentPosition(int offset)
+{
+  if (offset < 0 && (size_t)(-(long long)offset) > m_position)
+    return false;
+  return SeekFromStart((size_t)((long long)m_position + offset));
+}
+
+bool ON_BinaryFile::SeekFromStart(size_t offset)
+{
+  if (!m_fp || offset > (size_t)LONG_MAX)
+    return false;
+  if (ReadMode() && offset > m_file_size)
+    return false;
+  if (std::fseek(m_fp, (long)offset, SEEK_SET) != 0)
+    return false;
+  m_position = offset;
+  return true;
+}
+
+bool ON_BinaryFile::AtEnd() const
+{
+  return !m_fp || (ReadMode() && m_position >= m_file_size);
+}
+
+size_t ON_BinaryFile::Read(size_t count, void* p)
+{
+  if (!m_fp || !p)
+    return 0;
+  const size_t n = std::fread(p, 1, count, m_fp);
+  m_position += n;
+  return n;
+}
+
+size_t ON_BinaryFile::Write(size_t count, const void* p)
+{
+  if (!m_fp || !p)
+    return 0;
+  const size_t n = std::fwrite(p, 1, count, m_fp);
+  m_position += n;
+  if (m_position > m_file_size)
+    m_file_size = m_position;
+  return n;
+}
+
+bool ON_BinaryFile::Flush()
+{
+  return m_fp && std::fflush(m_fp) == 0;
+}
+
+// ---------------------------------------------------------------- ON_BinaryArchiveBuffer
+
+ON_BinaryArchiveBuffer::ON_BinaryArchiveBuffer(ON::archive_mode mode, const void* buffer, size_t sizeof_buffer)
+  : ON_BinaryArchive(mode), m_read_data((const unsigned char*)buffer), m_read_size(buffer ? sizeof_buffer : 0)
+{
+  if (!m_read_data)
+    m_read_data = (const unsigned char*)""; // an empty, valid span
+}
+
+ON_BinaryArchiveBuffer::ON_BinaryArchiveBuffer(ON::archive_mode mode) : ON_BinaryArchive(mode) {}
+
+ON_BinaryArchiveBuffer::~ON_BinaryArchiveBuffer() = default;
+
+const unsigned char* ON_BinaryArchiveBuffer::Buffer() const
+{
+  return m_read_data ? m_read_data : m_write_data.data();
+}
+
+bool ON_BinaryArchiveBuffer::SeekFromCurrentPosition(int offset)
+{
+  if (offset < 0 && (size_t)(-(long long)offset) > m_position)
+    return false;
+  return SeekFromStart((size_t)((long long)m_position + offset));
+}
+
+bool ON_BinaryArchiveBuffer::SeekFromStart(size_t offset)
+{
+  if (offset > Size())
+    return false;
+  m_position = offset;
+  return true;
+}
+
+size_t ON_BinaryArchiveBuffer::Read(size_t count, void* p)
+{
+  if (!m_read_data || !p || m_position >= m_read_size)
+    return 0;
+  const size_t n = count < m_read_size - m_position ? count : m_read_size - m_position;
+  std::memcpy(p, m_read_data + m_position, n);
+  m_position += n;
+  return n;
+}
+
+const unsigned char* ON_BinaryArchiveBuffer::ReadInPlace(size_t count)
+{
+  if (!m_read_data || m_position > m_read_size || count > m_read_size - m_position)
+    return nullptr;
+  const unsigned char* p = m_read_data + m_position;
+  m_position += count;
+  return p;
+}
+
+size_t ON_BinaryArchiveBuffer::Write(size_t count, const void* p)
+{
+  if (m_read_data || !p)
+    return 0;
+  if (m_position + count > m_write_data.size())
+    m_write_data.resize(m_position + count);
+  std::memcpy(m_write_data.data() + m_position, p, count);
+  m_position += count;
+  return count;
+}
