@@ -1,0 +1,522 @@
+// The object model of the host API stand-in: run-time classes, the host heap, the registry
+// of live objects and ids, opening and closing with their contract checks, and the entity and
+// curve bases.
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <map>
+#include <unordered_map>
+
+#include "Lifecycle.h"
+#include "arx/arxsim_host.h"
+
+// ---- Run-time classes ---------------------------------------------------------------------
+
+AcRxClass::AcRxClass(const ACHAR* name, AcRxClass* parent, const char* dxfName)
+    : m_name(name), m_parent(parent), m_dxfName(dxfName) {}
+
+bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
+  for (const AcRxClass* c = this; c; c = c->m_parent) {
+    if (c == other) return true;
+  }
+  return false;
+}
+
+AcRxObject::~AcRxObject() = default;
+
+AcRxClass* AcRxObject::desc() {
+  static AcRxClass theClass(L"AcRxObject", nullptr);
+  return &theClass;
+}
+
+AcRxClass* AcRxObject::isA() const { return desc(); }
+
+// ---- Heap ---------------------------------------------------------------------------------
+
+namespace {
+long g_liveHeap = 0;
+}
+
+void* AcHeapOperators::operator new(size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  ++g_liveHeap;
+  return p;
+}
+
+void AcHeapOperators::operator delete(void* p) {
+  if (!p) return;
+  --g_liveHeap;
+  std::free(p);
+}
+
+void* AcHeapOperators::operator new[](size_t size) { return operator new(size); }
+void AcHeapOperators::operator delete[](void* p) { operator delete(p); }
+
+void* acad_malloc(size_t size) { return std::malloc(size); }
+void acad_free(void* p) { std::free(p); }
+
+// ---- Registry, breaches, faults -----------------------------------------------------------
+
+namespace arxsim {
+
+namespace {
+
+struct Registry {
+  std::map<long, AcDbObject*> live;  // by serial: reports come in creation order
+  std::unordered_map<Adesk::Int64, AcDbObject*> ids;
+  long nextSerial = 1;
+  Adesk::Int64 nextId = 1;
+  std::vector<std::string> breaches;
+  std::vector<Fault> faults;
+  int inspecting = 0;
+  double leaderArrowSize = 0.18;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;  // never destroyed: objects may die during exit
+  return *r;
+}
+
+}  // namespace
+
+void recordBreach(const std::string& what) { registry().breaches.push_back(what); }
+const std::vector<std::string>& breaches() { return registry().breaches; }
+void clearBreaches() { registry().breaches.clear(); }
+long liveHeapObjects() { return g_liveHeap; }
+
+void addFault(const Fault& fault) { registry().faults.push_back(fault); }
+void clearFaults() { registry().faults.clear(); }
+
+bool addFault(const std::string& spec) {
+  Fault f;
+  std::string rest = spec;
+  auto takeNumber = [&rest](char marker, int& out) {
+    size_t at = rest.rfind(marker);
+    if (at == std::string::npos) return true;
+    std::string digits = rest.substr(at + 1);
+    rest.erase(at);
+    if (digits.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(digits.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    out = static_cast<int>(v);
+    return true;
+  };
+  if (!takeNumber('#', f.times) || !takeNumber('@', f.skip) || !takeNumber('=', f.status)) return false;
+  if (rest.empty()) return false;
+  f.point = rest;
+  addFault(f);
+  return true;
+}
+
+Acad::ErrorStatus faultAt(const std::string& point) {
+  for (Fault& f : registry().faults) {
+    if (f.point != point || f.times == 0) continue;
+    if (f.skip > 0) {
+      --f.skip;
+      continue;
+    }
+    if (f.times > 0) --f.times;
+    return static_cast<Acad::ErrorStatus>(f.status);
+  }
+  return Acad::eOk;
+}
+
+void setDefaultLeaderArrowSize(double size) { registry().leaderArrowSize = size; }
+double defaultLeaderArrowSize() { return registry().leaderArrowSize; }
+
+InspectionScope::InspectionScope() { ++registry().inspecting; }
+InspectionScope::~InspectionScope() { --registry().inspecting; }
+bool inspecting() { return registry().inspecting > 0; }
+
+AcDbObject* peek(AcDbObjectId id) { return Lifecycle::byId(id.asOldId()); }
+
+void Lifecycle::registerLive(AcDbObject* o) {
+  ObjectState& s = state(o);
+  s.serial = registry().nextSerial++;
+  registry().live[s.serial] = o;
+}
+
+void Lifecycle::unregisterLive(AcDbObject* o) {
+  ObjectState& s = state(o);
+  registry().live.erase(s.serial);
+  if (s.id) registry().ids.erase(s.id);
+}
+
+AcDbObject* Lifecycle::byId(Adesk::Int64 id) {
+  auto it = registry().ids.find(id);
+  return it == registry().ids.end() ? nullptr : it->second;
+}
+
+AcDbObjectId Lifecycle::idOf(const AcDbObject* o) {
+  AcDbObjectId id;
+  id.setFromOldId(state(o).id);
+  return id;
+}
+
+void Lifecycle::assignId(AcDbObject* o) {
+  ObjectState& s = state(o);
+  s.cls = o->isA();
+  if (s.id) return;
+  s.id = registry().nextId++;
+  registry().ids[s.id] = o;
+}
+
+void Lifecycle::makeResident(AcDbObject* o, AcDbDatabase* db) {
+  assignId(o);
+  ObjectState& s = state(o);
+  s.database = db;
+  s.resident = true;
+  if (AcDbEntity* e = AcDbEntity::cast(o)) {
+    if (e->m_layer.isNull()) e->m_layer = db->layerZero();
+  }
+  for (AcDbObject* child : s.children) makeResident(child, db);
+}
+
+void Lifecycle::adopt(AcDbObject* container, AcDbObject* child) {
+  state(child).container = container;
+  state(container).children.push_back(child);
+  if (state(container).resident) {
+    makeResident(child, state(container).database);
+  } else {
+    assignId(child);
+  }
+}
+
+void Lifecycle::destroyTree(AcDbObject* o) {
+  state(o).dying = true;
+  delete o;
+}
+
+std::string Lifecycle::describe(const AcDbObject* o) {
+  const AcRxClass* cls = state(o).cls ? state(o).cls : o->isA();
+  std::string text = utf8(cls->name());
+  if (const AcDbSymbolTableRecord* r = AcDbSymbolTableRecord::cast(o)) {
+    text += " '" + utf8(r->arxsimName()) + "'";
+  }
+  if (state(o).id) text += " #" + std::to_string(state(o).id);
+  return text;
+}
+
+int checkOpenObjects() {
+  int count = 0;
+  for (auto& entry : registry().live) {
+    const ObjectState& s = Lifecycle::state(entry.second);
+    if (!s.resident || (!s.writer && s.readers == 0)) continue;
+    recordBreach("object left open: " + Lifecycle::describe(entry.second) +
+                 (s.writer ? " (for write)" : " (for read)"));
+    ++count;
+  }
+  return count;
+}
+
+int checkLeaks() {
+  int count = 0;
+  for (auto& entry : registry().live) {
+    const ObjectState& s = Lifecycle::state(entry.second);
+    if (s.resident || s.container) continue;
+    recordBreach("object leaked: " + Lifecycle::describe(entry.second) +
+                 " was never added to the drawing, closed or deleted");
+    ++count;
+  }
+  return count;
+}
+
+Acad::ErrorStatus openState(AcDbObject* o, AcDb::OpenMode mode) {
+  ObjectState& s = Lifecycle::state(o);
+  if (s.writer) return Acad::eWasOpenForWrite;
+  if (mode == AcDb::kForWrite) {
+    if (s.readers > 0) return Acad::eWasOpenForRead;
+    s.writer = true;
+    return Acad::eOk;
+  }
+  if (s.readers >= 256) return Acad::eAtMaxReaders;
+  ++s.readers;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus openObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                             const AcRxClass* cls) {
+  obj = nullptr;
+  if (id.isNull()) return Acad::eNullObjectId;
+  AcDbObject* o = Lifecycle::byId(id.asOldId());
+  if (!o) return Acad::eUnknownHandle;
+  Acad::ErrorStatus injected = faultAt("open:" + utf8(o->isA()->name()));
+  if (injected != Acad::eOk) return injected;
+  if (o->isErased() && !openErased) return Acad::eWasErased;
+  if (cls && !o->isKindOf(cls)) return Acad::eNotThatKindOfClass;
+  Acad::ErrorStatus es = openState(o, mode);
+  if (es == Acad::eOk) obj = o;
+  return es;
+}
+
+bool namesEqual(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  }
+  return true;
+}
+
+ACHAR* newString(const std::wstring& text) {
+  ACHAR* copy = static_cast<ACHAR*>(std::malloc((text.size() + 1) * sizeof(ACHAR)));
+  std::wmemcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+}  // namespace arxsim
+
+using arxsim::Lifecycle;
+
+// ---- Ids ----------------------------------------------------------------------------------
+
+const AcDbObjectId AcDbObjectId::kNull;
+
+bool AcDbObjectId::isValid() const { return Lifecycle::byId(m_value) != nullptr; }
+
+bool AcDbObjectId::isErased() const {
+  AcDbObject* o = Lifecycle::byId(m_value);
+  return o && o->isErased();
+}
+
+AcDbDatabase* AcDbObjectId::database() const {
+  AcDbObject* o = Lifecycle::byId(m_value);
+  return o ? o->database() : nullptr;
+}
+
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+  return arxsim::openObject(obj, id, mode, openErased, nullptr);
+}
+
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+  AcDbObject* raw = nullptr;
+  ent = nullptr;
+  Acad::ErrorStatus es = arxsim::openObject(raw, id, mode, openErased, AcDbEntity::desc());
+  if (es == Acad::eNotThatKindOfClass) return Acad::eNotAnEntity;
+  if (es == Acad::eOk) ent = static_cast<AcDbEntity*>(raw);
+  return es;
+}
+
+// ---- Objects ------------------------------------------------------------------------------
+
+ARXSIM_DEFINE_MEMBERS(AcDbObject, AcRxObject, "")
+
+AcDbObject::AcDbObject() { Lifecycle::registerLive(this); }
+
+AcDbObject::~AcDbObject() {
+  if (!m_state.dying) {
+    if (m_state.resident) {
+      arxsim::recordBreach("delete of a database-resident object: " + Lifecycle::describe(this));
+    } else if (m_state.container) {
+      arxsim::recordBreach("delete of an object owned by a container: " + Lifecycle::describe(this));
+    }
+    if (m_state.container) {
+      auto& siblings = Lifecycle::state(m_state.container).children;
+      for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (*it == this) {
+          siblings.erase(it);
+          break;
+        }
+      }
+    }
+  }
+  for (AcDbObject* child : m_state.children) Lifecycle::destroyTree(child);
+  m_state.children.clear();
+  Lifecycle::unregisterLive(this);
+}
+
+AcDbObjectId AcDbObject::objectId() const { return Lifecycle::idOf(this); }
+
+AcDbObjectId AcDbObject::ownerId() const {
+  return m_state.container ? m_state.container->objectId() : AcDbObjectId::kNull;
+}
+
+Acad::ErrorStatus AcDbObject::close() {
+  if (!m_state.writer && m_state.readers == 0) {
+    arxsim::recordBreach("close of an object that is not open: " + Lifecycle::describe(this));
+    return Acad::eNotOpenForRead;
+  }
+  if (m_state.writer) {
+    m_state.writer = false;
+  } else {
+    --m_state.readers;
+  }
+  // A new object that nothing took is the caller's to end; closing it deletes it.
+  if (!m_state.resident && m_state.container == nullptr) delete this;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::erase(bool erasing) {
+  Acad::ErrorStatus es = assertWriteEnabled();
+  if (es != Acad::eOk) return es;
+  if (!m_state.resident) return Acad::eNotInDatabase;
+  if (m_state.erased == erasing) return erasing ? Acad::eWasErased : Acad::eNotApplicable;
+  m_state.erased = erasing;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::upgradeOpen() {
+  if (m_state.writer) return Acad::eWasOpenForWrite;
+  if (m_state.readers != 1) return m_state.readers == 0 ? Acad::eNotOpenForRead : Acad::eHadMultipleReaders;
+  m_state.readers = 0;
+  m_state.writer = true;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::downgradeOpen() {
+  if (!m_state.writer) return Acad::eNotOpenForWrite;
+  m_state.writer = false;
+  m_state.readers = 1;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbObject::assertReadEnabled() const {
+  if (isReadEnabled() || arxsim::inspecting()) return Acad::eOk;
+  arxsim::recordBreach("read of an object that is not open: " + Lifecycle::describe(this));
+  return Acad::eNotOpenForRead;
+}
+
+Acad::ErrorStatus AcDbObject::assertWriteEnabled() const {
+  if (isWriteEnabled()) return Acad::eOk;
+  arxsim::recordBreach("change of an object that is not open for write: " + Lifecycle::describe(this));
+  return Acad::eNotOpenForWrite;
+}
+
+void AcDbObject::arxsimDump(arxsim::DumpWriter&) const {}
+
+void AcDbObject::adoptChild(AcDbObject* child) { Lifecycle::adopt(this, child); }
+
+std::vector<AcDbObjectId> AcDbObject::childIds() const {
+  std::vector<AcDbObjectId> ids;
+  for (AcDbObject* c : m_state.children) ids.push_back(c->objectId());
+  return ids;
+}
+
+// ---- Entities -----------------------------------------------------------------------------
+
+const AcDbFullSubentPath kNullSubent;
+
+ARXSIM_DEFINE_MEMBERS(AcDbEntity, AcDbObject, "")
+
+AcCmColor AcDbEntity::byLayer() {
+  AcCmColor c;
+  c.setColorMethod(AcCmEntityColor::kByLayer);
+  return c;
+}
+
+AcDbObjectId AcDbEntity::layerId() const {
+  assertReadEnabled();
+  return m_layer;
+}
+
+ACHAR* AcDbEntity::layer() const {
+  assertReadEnabled();
+  AcDbObject* o = Lifecycle::byId(m_layer.asOldId());
+  AcDbSymbolTableRecord* r = AcDbSymbolTableRecord::cast(o);
+  return arxsim::newString(r ? r->arxsimName() : std::wstring());
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId layer, bool doSubents) {
+  Acad::ErrorStatus es = assertWriteEnabled();
+  if (es != Acad::eOk) return es;
+  if (layer.isNull()) return Acad::eNullObjectId;
+  AcDbObject* o = Lifecycle::byId(layer.asOldId());
+  if (!o) return Acad::eUnknownHandle;
+  if (!AcDbLayerTableRecord::cast(o)) return Acad::eWrongObjectType;
+  if (o->isErased()) return Acad::eWasErased;
+  if (database() && o->database() != database()) return Acad::eWrongDatabase;
+  m_layer = layer;
+  if (doSubents) applyToSubents(&layer, nullptr);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* layerName, bool doSubents) {
+  AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
+  if (!db || !layerName) return Acad::eNoDatabase;
+  AcDbObjectId id;
+  {
+    arxsim::InspectionScope quiet;
+    AcDbObject* table = Lifecycle::byId(db->layerTableId().asOldId());
+    Acad::ErrorStatus es = static_cast<AcDbSymbolTable*>(table)->getAt(layerName, id);
+    if (es != Acad::eOk) return es;
+  }
+  return setLayer(id, doSubents);
+}
+
+AcCmColor AcDbEntity::color() const {
+  assertReadEnabled();
+  return m_color;
+}
+
+Adesk::UInt16 AcDbEntity::colorIndex() const { return color().colorIndex(); }
+
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool doSubents) {
+  Acad::ErrorStatus es = assertWriteEnabled();
+  if (es != Acad::eOk) return es;
+  m_color = color;
+  if (doSubents) applyToSubents(nullptr, &color);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 index, bool doSubents) {
+  AcCmColor c;
+  if (c.setColorIndex(index) != Acad::eOk) return Acad::eInvalidInput;
+  return setColor(c, doSubents);
+}
+
+Acad::ErrorStatus AcDbEntity::highlight(const AcDbFullSubentPath&, bool) const {
+  Acad::ErrorStatus es = assertReadEnabled();
+  if (es != Acad::eOk) return es;
+  m_highlighted = true;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::unhighlight(const AcDbFullSubentPath&, bool) const {
+  Acad::ErrorStatus es = assertReadEnabled();
+  if (es != Acad::eOk) return es;
+  m_highlighted = false;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) { return Acad::eNotApplicable; }
+
+Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
+
+void AcDbEntity::applyToSubents(const AcDbObjectId* layer, const AcCmColor* color) {
+  for (AcDbObject* child : children()) {
+    AcDbEntity* e = AcDbEntity::cast(child);
+    if (!e) continue;
+    if (layer) e->m_layer = *layer;
+    if (color) e->m_color = *color;
+  }
+}
+
+void AcDbEntity::arxsimDump(arxsim::DumpWriter& out) const {
+  out.field("layer", arxsim::recordName(m_layer));
+  out.field("color", m_color);
+  if (m_highlighted) out.field("highlighted", true);
+}
+
+ARXSIM_DEFINE_MEMBERS(AcDbCurve, AcDbEntity, "")
+
+Acad::ErrorStatus AcDbCurve::getStartParam(double&) const { return Acad::eNotYetImplemented; }
+Acad::ErrorStatus AcDbCurve::getEndParam(double&) const { return Acad::eNotYetImplemented; }
+Acad::ErrorStatus AcDbCurve::getStartPoint(AcGePoint3d&) const { return Acad::eNotYetImplemented; }
+Acad::ErrorStatus AcDbCurve::getEndPoint(AcGePoint3d&) const { return Acad::eNotYetImplemented; }
+Acad::ErrorStatus AcDbCurve::getPointAtParam(double, AcGePoint3d&) const { return Acad::eNotYetImplemented; }
+Acad::ErrorStatus AcDbCurve::getDistAtParam(double, double&) const { return Acad::eNotYetImplemented; }
+
+// ---- Iterators ----------------------------------------------------------------------------
+
+AcDbObjectIterator::~AcDbObjectIterator() = default;
+
+void AcDbObjectIterator::step(bool backwards, bool skipDeleted) {
+  do {
+    if (backwards) {
+      m_index = (m_index == 0) ? m_ids.size() : m_index - 1;
+    } else if (m_index < m_ids.size()) {
+      ++m_index;
+    }
+  } while (skipDeleted && !done() && m_ids[m_index].isErased());
+}

@@ -1,0 +1,287 @@
+// The drawing database: default content, symbol-table look-ups, the open/close contract and
+// its breaches, block records filled before they join the table, forced failures.
+#include <functional>
+
+#include "arx_fixture.h"
+
+namespace {
+
+TEST_F(ArxTest, DefaultDrawingHoldsLayerZeroStandardStyleAndBothSpaces) {
+  std::string dump = arxsim::dumpDatabase(db);
+  EXPECT_NE(dump.find("[layers]\nname=\"0\" color=aci:7 frozen=false locked=false off=false\n"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("name=\"Standard\" dimasz=0.180000"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("[block *Model_Space]\n[block *Paper_Space]\n"), std::string::npos) << dump;
+  EXPECT_TRUE(arxsim::breaches().empty());
+}
+
+TEST_F(ArxTest, LookUpsIgnoreCaseAndSkipErasedRecordsUnlessAsked) {
+  AcDbLayerTable* table = nullptr;
+  ASSERT_EQ(Acad::eOk, db->getSymbolTable(table, AcDb::kForWrite));
+  auto* record = new AcDbLayerTableRecord;
+  ASSERT_EQ(Acad::eOk, record->setName(L"Walls"));
+  AcDbObjectId id;
+  ASSERT_EQ(Acad::eOk, table->add(id, record));
+  AcDbObjectId found;
+  EXPECT_EQ(Acad::eOk, table->getAt(L"WALLS", found));
+  EXPECT_EQ(id, found);
+  EXPECT_TRUE(table->has(L"walls"));
+  ASSERT_EQ(Acad::eOk, record->erase());
+  record->close();
+  EXPECT_EQ(Acad::eKeyNotFound, table->getAt(L"Walls", found));
+  EXPECT_FALSE(table->has(L"Walls"));
+  EXPECT_EQ(Acad::eOk, table->getAt(L"Walls", found, true));
+  table->close();
+  EXPECT_TRUE(arxsim::breaches().empty());
+}
+
+TEST_F(ArxTest, TableRefusesDuplicateAndInvalidNamesAndTheCallerDeletesTheRecord) {
+  struct Case {
+    const char* what;
+    const wchar_t* name;
+    Acad::ErrorStatus expected;
+  } cases[] = {
+      {"same name other case", L"STANDARD", Acad::eDuplicateRecordName},
+      {"empty name", L"", Acad::eInvalidSymbolTableName},
+      {"name with a colon", L"a:b", Acad::eInvalidSymbolTableName},
+      {"name with an asterisk", L"*X", Acad::eInvalidSymbolTableName},
+      {"new name", L"Arch", Acad::eOk},
+  };
+  AcDbDimStyleTable* table = nullptr;
+  ASSERT_EQ(Acad::eOk, db->getSymbolTable(table, AcDb::kForWrite));
+  for (const Case& c : cases) {
+    auto* record = new AcDbDimStyleTableRecord;
+    if (c.name[0]) record->setName(c.name);
+    EXPECT_EQ(c.expected, table->add(record)) << c.what;
+    if (c.expected == Acad::eOk) {
+      record->close();
+    } else {
+      delete record;
+    }
+  }
+  table->close();
+  EXPECT_TRUE(arxsim::breaches().empty());
+  EXPECT_EQ(0, arxsim::checkLeaks());
+}
+
+TEST_F(ArxTest, OpenModesFollowTheReadersAndWriterRules) {
+  AcDbObjectId id = addToModelSpace(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+  AcDbEntity* reader1 = nullptr;
+  AcDbEntity* reader2 = nullptr;
+  AcDbEntity* writer = nullptr;
+  ASSERT_EQ(Acad::eOk, acdbOpenAcDbEntity(reader1, id, AcDb::kForRead));
+  ASSERT_EQ(Acad::eOk, acdbOpenAcDbEntity(reader2, id, AcDb::kForRead));
+  EXPECT_EQ(Acad::eWasOpenForRead, acdbOpenAcDbEntity(writer, id, AcDb::kForWrite));
+  EXPECT_EQ(nullptr, writer);
+  reader1->close();
+  reader2->close();
+  ASSERT_EQ(Acad::eOk, acdbOpenAcDbEntity(writer, id, AcDb::kForWrite));
+  EXPECT_EQ(Acad::eWasOpenForWrite, acdbOpenAcDbEntity(reader1, id, AcDb::kForRead));
+  writer->close();
+  EXPECT_TRUE(arxsim::breaches().empty());
+}
+
+TEST_F(ArxTest, TypedOpenRefusesAnotherClassAndLeavesTheObjectClosed) {
+  AcDbObjectId id = addToModelSpace(new AcDbLine);
+  AcDbCircle* circle = nullptr;
+  EXPECT_EQ(Acad::eNotThatKindOfClass, acdbOpenObject(circle, id, AcDb::kForRead));
+  EXPECT_EQ(nullptr, circle);
+  AcDbCurve* curve = nullptr;
+  ASSERT_EQ(Acad::eOk, acdbOpenObject(curve, id, AcDb::kForRead));
+  curve->close();
+  EXPECT_EQ(Acad::eNotAnEntity, [&] {
+    AcDbEntity* e = nullptr;
+    return acdbOpenAcDbEntity(e, db->layerZero(), AcDb::kForRead);
+  }());
+  EXPECT_EQ(0, arxsim::checkOpenObjects());
+  EXPECT_TRUE(arxsim::breaches().empty());
+}
+
+TEST_F(ArxTest, ContractBreachesAreRecorded) {
+  struct Case {
+    const char* what;
+    std::function<void(ArxTest&)> act;
+    const char* breach;
+  } cases[] = {
+      {"object opened and never closed",
+       [](ArxTest& t) {
+         AcDbLayerTable* table = nullptr;
+         t.db->getSymbolTable(table, AcDb::kForRead);
+         arxsim::checkOpenObjects();
+       },
+       "object left open: AcDbLayerTable"},
+      {"entity made and never appended, closed or deleted",
+       [](ArxTest&) {
+         auto* leaked = new AcDbPoint;
+         arxsim::checkLeaks();
+         delete leaked;
+       },
+       "object leaked: AcDbPoint"},
+      {"close of a closed object",
+       [](ArxTest& t) {
+         AcDbObjectId id = t.addToModelSpace(new AcDbPoint);
+         static_cast<AcDbObject*>(arxsim::peek(id))->close();
+       },
+       "close of an object that is not open: AcDbPoint"},
+      {"delete of a database-resident object",
+       [](ArxTest& t) {
+         AcDbObjectId id = t.addToModelSpace(new AcDbPoint);
+         AcDbEntity* e = nullptr;
+         acdbOpenAcDbEntity(e, id, AcDb::kForWrite);
+         delete e;
+       },
+       "delete of a database-resident object: AcDbPoint"},
+      {"change through a read-opened object",
+       [](ArxTest& t) {
+         AcDbObjectId id = t.addToModelSpace(new AcDbPoint);
+         AcDbPoint* p = nullptr;
+         acdbOpenObject(p, id, AcDb::kForRead);
+         EXPECT_EQ(Acad::eNotOpenForWrite, p->setPosition(AcGePoint3d(1, 2, 3)));
+         p->close();
+       },
+       "change of an object that is not open for write: AcDbPoint"},
+  };
+  for (const Case& c : cases) {
+    c.act(*this);
+    std::vector<std::string> got = takeBreaches();
+    ASSERT_EQ(1u, got.size()) << c.what;
+    EXPECT_EQ(0u, got[0].find(c.breach)) << c.what << ": " << got[0];
+    // Tidy up what the case left, so that it does not show in the next one.
+    for (int i = 0; i < 3; ++i) {
+      AcDbLayerTable* table = static_cast<AcDbLayerTable*>(arxsim::peek(db->layerTableId()));
+      if (table->isReadEnabled() && !table->isWriteEnabled()) table->close();
+    }
+  }
+}
+
+TEST_F(ArxTest, ClosingANewObjectThatNothingOwnsDeletesIt) {
+  long before = arxsim::liveHeapObjects();
+  auto* line = new AcDbLine;
+  EXPECT_EQ(before + 1, arxsim::liveHeapObjects());
+  EXPECT_EQ(Acad::eOk, line->close());
+  EXPECT_EQ(before, arxsim::liveHeapObjects());
+  EXPECT_EQ(0, arxsim::checkLeaks());
+  EXPECT_TRUE(arxsim::breaches().empty());
+}
+
+TEST_F(ArxTest, BlockRecordFilledBeforeItJoinsTheTable) {
+  auto* record = new AcDbBlockTableRecord;
+  ASSERT_EQ(Acad::eOk, record->setName(L"Chair"));
+  auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0));
+  AcDbObjectId lineId;
+  ASSERT_EQ(Acad::eOk, record->appendAcDbEntity(lineId, line));
+  EXPECT_FALSE(lineId.isNull());
+  ASSERT_EQ(Acad::eOk, line->close());  // survives: the record owns it
+  EXPECT_EQ(1, arxsim::checkLeaks()) << "only the record itself is not yet in the drawing";
+  arxsim::clearBreaches();
+
+  AcDbBlockTable* table = nullptr;
+  ASSERT_EQ(Acad::eOk, db->getSymbolTable(table, AcDb::kForWrite));
+  ASSERT_EQ(Acad::eOk, table->add(record));
+  table->close();
+  record->close();
+  EXPECT_EQ(db, lineId.database());
+  EXPECT_EQ(0, arxsim::checkLeaks());
+  EXPECT_EQ(0, arxsim::checkOpenObjects());
+  std::string dump = arxsim::dumpDatabase(db);
+  EXPECT_NE(dump.find("[block Chair]\nAcDbLine"), std::string::npos) << dump;
+}
+
+TEST_F(ArxTest, DeletingARecordNotInTheTableDeletesItsEntitiesWithoutBreach) {
+  long before = arxsim::liveHeapObjects();
+  auto* record = new AcDbBlockTableRecord;
+  auto* point = new AcDbPoint;
+  ASSERT_EQ(Acad::eOk, record->appendAcDbEntity(point));
+  point->close();
+  delete record;
+  EXPECT_EQ(before, arxsim::liveHeapObjects());
+  EXPECT_TRUE(arxsim::breaches().empty());
+}
+
+TEST_F(ArxTest, ForcedFailuresAnswerTheirStatusAtTheNamedCall) {
+  struct Case {
+    const char* what;
+    const char* fault;
+    std::function<Acad::ErrorStatus(ArxTest&)> call;
+    Acad::ErrorStatus expected;
+  } cases[] = {
+      {"layer table open", "open:AcDbLayerTable",
+       [](ArxTest& t) {
+         AcDbLayerTable* table = nullptr;
+         return t.db->getSymbolTable(table, AcDb::kForWrite);
+       },
+       Acad::eNotApplicable},
+      {"look-up of one name", "getAt:AcDbDimStyleTable:Standard=22",
+       [](ArxTest& t) {
+         AcDbDimStyleTable* table = nullptr;
+         t.db->getSymbolTable(table, AcDb::kForRead);
+         AcDbObjectId id;
+         Acad::ErrorStatus es = table->getAt(L"Standard", id);
+         table->close();
+         return es;
+       },
+       Acad::eKeyNotFound},
+      {"adding a record", "add:AcDbBlockTable=95",
+       [](ArxTest& t) {
+         AcDbBlockTable* table = nullptr;
+         t.db->getSymbolTable(table, AcDb::kForWrite);
+         auto* r = new AcDbBlockTableRecord;
+         r->setName(L"B");
+         Acad::ErrorStatus es = table->add(r);
+         delete r;
+         table->close();
+         return es;
+       },
+       Acad::eDuplicateRecordName},
+      {"appending an entity", "append=3",
+       [](ArxTest&) {
+         auto* r = new AcDbBlockTableRecord;
+         auto* p = new AcDbPoint;
+         Acad::ErrorStatus es = r->appendAcDbEntity(p);
+         delete p;
+         delete r;
+         return es;
+       },
+       Acad::eInvalidInput},
+      {"second vertex only", "appendVertex=54@1#1",
+       [](ArxTest&) {
+         auto* mesh = new AcDbPolyFaceMesh;
+         Acad::ErrorStatus first = mesh->appendVertex(new AcDbPolyFaceMeshVertex);
+         auto* v = new AcDbPolyFaceMeshVertex;
+         Acad::ErrorStatus second = mesh->appendVertex(v);
+         delete v;
+         auto* w = new AcDbPolyFaceMeshVertex;
+         Acad::ErrorStatus third = mesh->appendVertex(w);
+         delete mesh;
+         return first == Acad::eOk && third == Acad::eOk ? second : Acad::eOk;
+       },
+       Acad::eVertexAfterFace},
+  };
+  for (const Case& c : cases) {
+    arxsim::clearFaults();
+    ASSERT_TRUE(arxsim::addFault(std::string(c.fault))) << c.what;
+    EXPECT_EQ(c.expected, c.call(*this)) << c.what;
+  }
+  arxsim::clearFaults();
+  EXPECT_EQ(0, arxsim::checkOpenObjects());
+  EXPECT_EQ(0, arxsim::checkLeaks());
+}
+
+TEST_F(ArxTest, MalformedFaultTextsAreRefused) {
+  for (const char* text : {"", "=3", "append=x", "append@", "append#2x"}) {
+    EXPECT_FALSE(arxsim::addFault(std::string(text))) << text;
+  }
+}
+
+TEST_F(ArxTest, NewEntityGetsLayerZeroWhenAppendedAndKeepsItsColour) {
+  auto* point = new AcDbPoint(AcGePoint3d(1, 2, 3));
+  AcCmColor red;
+  red.setRGB(255, 0, 0);
+  point->setColor(red);
+  addToModelSpace(point);
+  std::string dump = arxsim::dumpDatabase(db);
+  EXPECT_NE(dump.find("layer=\"0\" color=rgb:255,0,0 position=(1.000000,2.000000,3.000000)"), std::string::npos)
+      << dump;
+}
+
+}  // namespace
