@@ -1,0 +1,626 @@
+// Tests of the surfaces and ON_Brep: round trips through version-2 and version-3 records, deep
+// copies, refusal of records with bad indices or cut short, and the breps and NURBS surfaces of
+// the shared samples and fixtures against the independent reader's counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "opennurbs.h"
+#include "testdata_config.h"
+
+namespace {
+
+constexpr int kToolkitVersion = 200405180;
+
+// ---------------------------------------------------------------------------------------------
+// A 4 x 3 x 2 box brep: plane surfaces, line edges, line trims; every face's trims run
+// counter-clockwise in its parameter space and its normal points out.
+
+const ON_3dPoint kCorner[8] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0},
+                               {0, 0, 2}, {4, 0, 2}, {4, 3, 2}, {0, 3, 2}};
+const int kFaceCorners[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+
+std::unique_ptr<ON_Brep> MakeBox() {
+  auto brep = std::make_unique<ON_Brep>();
+  for (const ON_3dPoint& p : kCorner)
+    brep->NewVertex(p, 0.0);
+  std::map<std::pair<int, int>, int> edge_of;
+  for (const auto& fc : kFaceCorners) {
+    for (int k = 0; k < 4; k++) {
+      const int a = std::min(fc[k], fc[(k + 1) % 4]), b = std::max(fc[k], fc[(k + 1) % 4]);
+      if (edge_of.count({a, b}))
+        continue;
+      const int c3 = brep->AddEdgeCurve(new ON_LineCurve(kCorner[a], kCorner[b]));
+      edge_of[{a, b}] = brep->NewEdge(brep->m_V[a], brep->m_V[b], c3).m_edge_index;
+    }
+  }
+  for (const auto& fc : kFaceCorners) {
+    const ON_3dPoint& o = kCorner[fc[0]];
+    const double w = o.DistanceTo(kCorner[fc[1]]), h = o.DistanceTo(kCorner[fc[3]]);
+    auto* plane = new ON_PlaneSurface(ON_Plane(o, kCorner[fc[1]] - o, kCorner[fc[3]] - o));
+    plane->SetExtents(0, ON_Interval(0, w), true);
+    plane->SetExtents(1, ON_Interval(0, h), true);
+    ON_BrepFace& face = brep->NewFace(brep->AddSurface(plane));
+    ON_BrepLoop& loop = brep->NewLoop(ON_BrepLoop::outer, face);
+    const ON_2dPoint uv[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (int k = 0; k < 4; k++) {
+      const int a = fc[k], b = fc[(k + 1) % 4];
+      auto* c2 = new ON_LineCurve(ON_3dPoint(uv[k]), ON_3dPoint(uv[(k + 1) % 4]));
+      c2->m_dim = 2;
+      ON_BrepEdge& edge = brep->m_E[edge_of[{std::min(a, b), std::max(a, b)}]];
+      brep->NewTrim(edge, a > b, loop, brep->AddTrimCurve(c2));
+    }
+  }
+  brep->SetTrimTypeFlags();
+  brep->SetTrimIsoFlags();
+  brep->m_is_solid = 1;
+  return brep;
+}
+
+std::vector<unsigned char> WriteRecord(const ON_Object& obj, int version) {
+  ON_BinaryArchiveBuffer out(ON::write3dm);
+  out.SetArchive3dmVersion(version);
+  if (!out.WriteObject(obj))
+    return {};
+  return std::vector<unsigned char>(out.Buffer(), out.Buffer() + out.SizeOfBuffer());
+}
+
+// 1 and the object when the record reads; 0 or 3 and null otherwise.
+int ReadRecord(const std::vector<unsigned char>& bytes, int version,
+               std::unique_ptr<ON_Object>& object) {
+  ON_BinaryArchiveBuffer in(ON::read3dm, bytes.data(), bytes.size());
+  in.SetArchive3dmVersion(version);
+  in.SetArchiveOpenNURBSVersion(kToolkitVersion);
+  ON_Object* p = nullptr;
+  const int rc = in.ReadObject(&p);
+  object.reset(p);
+  return rc;
+}
+
+template <class T>
+std::unique_ptr<T> RoundTrip(const ON_Object& obj, int version) {
+  std::unique_ptr<ON_Object> back;
+  if (ReadRecord(WriteRecord(obj, version), version, back) != 1 || !T::Cast(back.get()))
+    return nullptr;
+  return std::unique_ptr<T>(static_cast<T*>(back.release()));
+}
+
+// Every live edge runs between its vertices' points.
+void ExpectEdgesMeetVertices(const ON_Brep& brep) {
+  for (int i = 0; i < brep.m_E.Count(); i++) {
+    const ON_BrepEdge& e = brep.m_E[i];
+    SCOPED_TRACE("edge " + std::to_string(i));
+    ASSERT_TRUE(e.ProxyCurve());
+    EXPECT_LT(e.PointAtStart().DistanceTo(brep.m_V[e.m_vi[0]].point), 1e-12);
+    EXPECT_LT(e.PointAtEnd().DistanceTo(brep.m_V[e.m_vi[1]].point), 1e-12);
+  }
+}
+
+// Every trim's 2-D ends lie, through its face's surface, on its 3-D vertices.
+void ExpectTrimsOnVertices(const ON_Brep& brep) {
+  for (int i = 0; i < brep.m_T.Count(); i++) {
+    const ON_BrepTrim& t = brep.m_T[i];
+    SCOPED_TRACE("trim " + std::to_string(i));
+    const ON_Surface* s = t.Face() ? t.Face()->SurfaceOf() : nullptr;
+    ASSERT_TRUE(s);
+    const ON_3dPoint a = t.PointAtStart(), b = t.PointAtEnd();
+    EXPECT_LT(s->PointAt(a.x, a.y).DistanceTo(brep.m_V[t.m_vi[0]].point), 1e-9);
+    EXPECT_LT(s->PointAt(b.x, b.y).DistanceTo(brep.m_V[t.m_vi[1]].point), 1e-9);
+  }
+}
+
+TEST(Brep, BoxBuiltInTestIsValid) {
+  auto box = MakeBox();
+  EXPECT_TRUE(box->IsValid());
+  EXPECT_EQ(box->m_F.Count(), 6);
+  EXPECT_EQ(box->m_E.Count(), 12);
+  EXPECT_EQ(box->m_V.Count(), 8);
+  EXPECT_EQ(box->m_T.Count(), 24);
+  EXPECT_TRUE(box->IsSolid());
+  for (int i = 0; i < box->m_T.Count(); i++)
+    EXPECT_EQ(box->m_T[i].m_type, ON_BrepTrim::mated);
+  ExpectEdgesMeetVertices(*box);
+  ExpectTrimsOnVertices(*box);
+}
+
+struct VersionCase {
+  const char* name;
+  int version;
+};
+
+class BrepRoundTrip : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(BrepRoundTrip, BoxKeepsTopologyAndShape) {
+  auto box = MakeBox();
+  const int version = GetParam().version;
+  auto back = RoundTrip<ON_Brep>(*box, version);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->IsValid());
+  EXPECT_EQ(back->m_F.Count(), 6);
+  EXPECT_EQ(back->m_E.Count(), 12);
+  EXPECT_EQ(back->m_V.Count(), 8);
+  EXPECT_EQ(back->m_T.Count(), 24);
+  EXPECT_EQ(back->m_L.Count(), 6);
+  EXPECT_EQ(back->m_S.Count(), 6);
+  EXPECT_EQ(back->m_is_solid, 1);
+  for (int i = 0; i < 8; i++)
+    EXPECT_EQ(back->m_V[i].point, box->m_V[i].point);
+  ExpectEdgesMeetVertices(*back);
+  ExpectTrimsOnVertices(*back);
+  for (int i = 0; i < back->m_S.Count(); i++) {
+    // Version 2 knows NURBS geometry only; version 3 keeps the classes.
+    if (version == 2) {
+      EXPECT_TRUE(ON_NurbsSurface::Cast(back->m_S[i]));
+    } else {
+      EXPECT_TRUE(ON_PlaneSurface::Cast(back->m_S[i]));
+    }
+  }
+  for (int i = 0; i < back->m_C3.Count(); i++) {
+    if (version == 2) {
+      EXPECT_TRUE(ON_NurbsCurve::Cast(back->m_C3[i]));
+    } else {
+      EXPECT_TRUE(ON_LineCurve::Cast(back->m_C3[i]));
+    }
+  }
+}
+
+// An edge over the middle of a longer curve and running against it: version 3 keeps the
+// proxy, version 2 gets the edge's own curve.
+TEST_P(BrepRoundTrip, ReversedSubDomainEdgeKeepsItsShape) {
+  auto box = MakeBox();
+  ON_BrepEdge& e = box->m_E[0];
+  const ON_3dPoint p0 = e.PointAtStart(), p1 = e.PointAtEnd();
+  const ON_3dVector d = p1 - p0;
+  // The new curve runs from beyond p1 back to before p0; the edge uses [1, 1 + |d|] of it.
+  const int c3 = box->AddEdgeCurve(new ON_LineCurve(p1 + d * 0.25, p0 - d * 0.25));
+  auto* line = ON_LineCurve::Cast(box->m_C3[c3]);
+  line->SetDomain(0.0, 1.5 * d.Length());
+  e.m_c3i = c3;
+  ASSERT_TRUE(e.SetProxyCurve(box->m_C3[c3], ON_Interval(0.25 * d.Length(), 1.25 * d.Length())));
+  ASSERT_TRUE(e.Reverse());
+  ASSERT_TRUE(e.SetDomain(0.0, 1.0));
+  ASSERT_LT(e.PointAtStart().DistanceTo(p0), 1e-12);
+  ASSERT_LT(e.PointAtEnd().DistanceTo(p1), 1e-12);
+  ASSERT_TRUE(box->IsValid());
+
+  const int version = GetParam().version;
+  auto back = RoundTrip<ON_Brep>(*box, version);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->IsValid());
+  const ON_BrepEdge& be = back->m_E[0];
+  EXPECT_LT(be.PointAtStart().DistanceTo(p0), 1e-12);
+  EXPECT_LT(be.PointAtEnd().DistanceTo(p1), 1e-12);
+  EXPECT_LT(be.PointAt(be.Domain().ParameterAt(0.5)).DistanceTo(p0 + d * 0.5), 1e-12);
+  if (version == 3) {
+    EXPECT_TRUE(be.ProxyCurveIsReversed());
+    EXPECT_EQ(be.ProxyCurveDomain(), e.ProxyCurveDomain());
+    EXPECT_EQ(be.Domain(), ON_Interval(0.0, 1.0));
+  } else {
+    EXPECT_FALSE(be.ProxyCurveIsReversed());
+    EXPECT_EQ(be.ProxyCurveDomain(), be.ProxyCurve()->Domain());
+    EXPECT_EQ(back->m_C3.Count(), 12);  // the unused long curve is not written
+  }
+  ExpectEdgesMeetVertices(*back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BrepRoundTrip,
+                         ::testing::Values(VersionCase{"v2", 2}, VersionCase{"v3", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Brep, EdgeNurbsFormIsTheSubCurveReversed) {
+  auto box = MakeBox();
+  for (int i = 0; i < box->m_E.Count(); i++) {
+    ON_NurbsCurve nurbs;
+    const ON_BrepEdge& e = box->m_E[i];
+    ASSERT_GT(e.GetNurbForm(nurbs), 0);
+    EXPECT_TRUE(nurbs.IsLinear());
+    EXPECT_LT(nurbs.PointAtStart().DistanceTo(e.PointAtStart()), 1e-12);
+    EXPECT_LT(nurbs.PointAtEnd().DistanceTo(e.PointAtEnd()), 1e-12);
+  }
+}
+
+TEST(Brep, CopyIsDeepAndIndependent) {
+  auto box = MakeBox();
+  ON_Brep copy(*box);
+  ON_Brep assigned;
+  assigned = *box;
+  for (const ON_Brep* b : {&copy, &assigned}) {
+    ASSERT_TRUE(b->IsValid());
+    for (int i = 0; i < b->m_C3.Count(); i++)
+      EXPECT_NE(b->m_C3[i], box->m_C3[i]);
+    for (int i = 0; i < b->m_E.Count(); i++) {
+      EXPECT_EQ(b->m_E[i].ProxyCurve(), b->m_C3[b->m_E[i].m_c3i]);
+      EXPECT_EQ(b->m_E[i].Brep(), b);
+    }
+    for (int i = 0; i < b->m_T.Count(); i++)
+      EXPECT_EQ(b->m_T[i].ProxyCurve(), b->m_C2[b->m_T[i].m_c2i]);
+    for (int i = 0; i < b->m_F.Count(); i++)
+      EXPECT_EQ(b->m_F[i].ProxySurface(), b->m_S[b->m_F[i].m_si]);
+  }
+  // Moving and then destroying the original leaves both copies where they were.
+  ON_Xform shift(1);
+  shift.m_xform[0][3] = 100.0;
+  box->Transform(shift);
+  box.reset();
+  for (const ON_Brep* b : {&copy, &assigned}) {
+    ExpectEdgesMeetVertices(*b);
+    EXPECT_EQ(b->m_V[1].point, kCorner[1]);
+    EXPECT_LT(b->m_E[0].PointAtStart().DistanceTo(kCorner[b->m_E[0].m_vi[0]]), 1e-12);
+  }
+}
+
+// Records whose indices point outside their arrays must be refused, never followed.
+struct HostileCase {
+  const char* name;
+  void (*spoil)(ON_Brep&);
+};
+
+const HostileCase kHostile[] = {
+    {"edge_curve", [](ON_Brep& b) { b.m_E[3].m_c3i = 12; }},
+    {"edge_vertex", [](ON_Brep& b) { b.m_E[3].m_vi[1] = 8; }},
+    {"edge_trim", [](ON_Brep& b) { b.m_E[3].m_ti[0] = 24; }},
+    {"vertex_edge", [](ON_Brep& b) { b.m_V[2].m_ei[0] = -5; }},
+    {"trim_curve", [](ON_Brep& b) { b.m_T[5].m_c2i = 1000000; }},
+    {"trim_edge", [](ON_Brep& b) { b.m_T[5].m_ei = 12; }},
+    {"trim_loop", [](ON_Brep& b) { b.m_T[5].m_li = 6; }},
+    {"trim_vertex", [](ON_Brep& b) { b.m_T[5].m_vi[0] = -2; }},
+    {"loop_trim", [](ON_Brep& b) { b.m_L[1].m_ti[2] = 24; }},
+    {"loop_face", [](ON_Brep& b) { b.m_L[1].m_fi = 6; }},
+    {"face_surface", [](ON_Brep& b) { b.m_F[4].m_si = 6; }},
+    {"face_loop", [](ON_Brep& b) { b.m_F[4].m_li[0] = 99; }},
+    {"own_index", [](ON_Brep& b) { b.m_F[4].m_face_index = 7; }},
+};
+
+TEST(Brep, HostileIndicesAreRefused) {
+  for (const HostileCase& c : kHostile) {
+    for (int version : {2, 3}) {
+      SCOPED_TRACE(std::string(c.name) + " v" + std::to_string(version));
+      // A brep read back from version 2 is written as it is, so the spoilt index reaches the
+      // record in either version.
+      std::unique_ptr<ON_Brep> box = MakeBox();
+      if (version == 2)
+        box = RoundTrip<ON_Brep>(*box, 2);
+      ASSERT_TRUE(box);
+      const std::vector<unsigned char> good = WriteRecord(*box, version);
+      c.spoil(*box);
+      EXPECT_FALSE(box->IsValid());
+      const std::vector<unsigned char> bad = WriteRecord(*box, version);
+      ASSERT_FALSE(bad.empty());
+      std::unique_ptr<ON_Object> object;
+      EXPECT_EQ(ReadRecord(good, version, object), 1);
+      EXPECT_EQ(ReadRecord(bad, version, object), 0);
+      EXPECT_EQ(object.get(), nullptr);
+    }
+  }
+}
+
+TEST(Brep, CutShortOrDamagedRecordsFailCleanly) {
+  auto box = MakeBox();
+  for (int version : {2, 3}) {
+    const std::vector<unsigned char> bytes = WriteRecord(*box, version);
+    ASSERT_FALSE(bytes.empty());
+    for (size_t n = 0; n < bytes.size(); n += 3) {
+      std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + n);
+      std::unique_ptr<ON_Object> object;
+      EXPECT_NE(ReadRecord(cut, version, object), 1) << "cut at " << n;
+    }
+    // Flipping single bytes must never crash or read out of bounds; the result may be anything.
+    for (size_t n = 0; n < bytes.size(); n += 5) {
+      std::vector<unsigned char> damaged = bytes;
+      damaged[n] ^= 0xA5;
+      std::unique_ptr<ON_Object> object;
+      const int rc = ReadRecord(damaged, version, object);
+      if (rc == 1 && ON_Brep::Cast(object.get())) {
+        EXPECT_TRUE(ON_Brep::Cast(object.get())->IndicesAreValid());
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surfaces
+
+ON_NurbsSurface MakeBumpSurface(bool rational) {
+  ON_NurbsSurface s(3, rational, 3, 2, 4, 3);
+  s.MakeClampedUniformKnotVector(0, 1.0);
+  s.MakeClampedUniformKnotVector(1, 0.5);
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j < 3; j++) {
+      const double w = rational ? 1.0 + 0.25 * ((i + j) % 2) : 1.0;
+      s.SetCV(i, j, ON_4dPoint(i * w, j * w, ((i == 1 && j == 1) ? 2.0 : 0.0) * w, w));
+    }
+  return s;
+}
+
+TEST(Surfaces, NurbsSurfaceRoundTripsExactly) {
+  for (bool rational : {false, true}) {
+    const ON_NurbsSurface s = MakeBumpSurface(rational);
+    ASSERT_TRUE(s.IsValid());
+    for (int version : {2, 3}) {
+      auto back = RoundTrip<ON_NurbsSurface>(s, version);
+      ASSERT_TRUE(back);
+      EXPECT_EQ(back->m_is_rat, s.m_is_rat);
+      for (int dir = 0; dir < 2; dir++) {
+        EXPECT_EQ(back->Order(dir), s.Order(dir));
+        EXPECT_EQ(back->CVCount(dir), s.CVCount(dir));
+        for (int k = 0; k < s.KnotCount(dir); k++)
+          EXPECT_EQ(back->Knot(dir, k), s.Knot(dir, k));
+      }
+      EXPECT_EQ(back->PointAt(0.7, 0.3), s.PointAt(0.7, 0.3));
+    }
+  }
+}
+
+// Every surface class: its NURBS form (what version 2 gets) has the same points.
+struct SurfaceCase {
+  const char* name;
+  std::unique_ptr<ON_Surface> (*make)();
+};
+
+const SurfaceCase kSurfaces[] = {
+    {"plane",
+     []() -> std::unique_ptr<ON_Surface> {
+       auto p = std::make_unique<ON_PlaneSurface>(
+           ON_Plane(ON_3dPoint(1, 2, 3), ON_3dVector(1, 1, 0), ON_3dVector(-1, 1, 1)));
+       p->SetExtents(0, ON_Interval(-2, 5));
+       p->SetExtents(1, ON_Interval(1, 3));
+       p->SetDomain(0, 10, 20);
+       return p;
+     }},
+    {"revolution",
+     []() -> std::unique_ptr<ON_Surface> {
+       auto r = std::make_unique<ON_RevSurface>();
+       r->m_curve = new ON_LineCurve(ON_3dPoint(2, 0, 0), ON_3dPoint(3, 0, 4));
+       r->m_axis = ON_Line(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 1));
+       r->m_angle.Set(0.5, 0.5 + 1.5 * ON_PI);
+       r->m_t = r->m_angle;
+       return r;
+     }},
+    {"sphere_like_revolution",
+     []() -> std::unique_ptr<ON_Surface> {
+       auto r = std::make_unique<ON_RevSurface>();
+       ON_Arc half(ON_Circle(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, -1),
+                                      ON_3dVector(1, 0, 0)), 2.0),
+                   ON_PI);
+       r->m_curve = new ON_ArcCurve(half);
+       r->m_axis = ON_Line(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 1));
+       r->m_angle.Set(0.0, 2.0 * ON_PI);
+       r->m_t = r->m_angle;
+       r->m_bTransposed = true;
+       return r;
+     }},
+    {"sum",
+     []() -> std::unique_ptr<ON_Surface> {
+       auto s = std::make_unique<ON_SumSurface>();
+       s->m_curve[0] = new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(3, 0, 1));
+       s->m_curve[1] = new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 2, 1));
+       s->m_basepoint = ON_3dVector(5, 5, 5);
+       return s;
+     }},
+};
+
+// Distance of p from the infinite line through the axis.
+double AxisDistance(const ON_Line& axis, const ON_3dPoint& p) {
+  ON_3dVector dir = axis.to - axis.from;
+  dir.Unitize();
+  return ON_CrossProduct(p - axis.from, dir).Length();
+}
+
+// The point of s at normalised parameters (a, b).
+ON_3dPoint PointAtNormalised(const ON_Surface& s, double a, double b) {
+  return s.PointAt(s.Domain(0).ParameterAt(a), s.Domain(1).ParameterAt(b));
+}
+
+TEST(Surfaces, NurbsFormsMatchTheSurface) {
+  for (const SurfaceCase& c : kSurfaces) {
+    SCOPED_TRACE(c.name);
+    const char* c_name = c.name;
+    std::unique_ptr<ON_Surface> s = c.make();
+    ASSERT_TRUE(s->IsValid());
+    ON_NurbsSurface nurbs;
+    const int rc = s->GetNurbForm(nurbs);
+    ASSERT_GT(rc, 0);
+    ASSERT_TRUE(nurbs.IsValid());
+    EXPECT_EQ(nurbs.Domain(0), s->Domain(0));
+    EXPECT_EQ(nurbs.Domain(1), s->Domain(1));
+    // Same corners always; same points everywhere where the parameterisation is the same.
+    for (double a : {0.0, 1.0})
+      for (double b : {0.0, 1.0})
+        EXPECT_LT(PointAtNormalised(nurbs, a, b).DistanceTo(PointAtNormalised(*s, a, b)), 1e-12);
+    if (rc == 1) {
+      EXPECT_LT(PointAtNormalised(nurbs, 0.3, 0.8).DistanceTo(PointAtNormalised(*s, 0.3, 0.8)),
+                1e-12);
+    }
+    // Around the axis the NURBS form keeps each profile point's distance from the axis (the
+    // rational arcs are exact), and the poles of the sphere-like surface stay on the axis.
+    if (const ON_RevSurface* r = ON_RevSurface::Cast(s.get())) {
+      const int angle_dir = r->m_bTransposed ? 1 : 0;
+      for (double c : {0.0, 0.3, 1.0}) {
+        auto at = [&](double a) {
+          return angle_dir == 0 ? PointAtNormalised(nurbs, a, c) : PointAtNormalised(nurbs, c, a);
+        };
+        const double radius = AxisDistance(r->m_axis, at(0.0));
+        for (double a : {0.1, 0.45, 0.9})
+          EXPECT_NEAR(AxisDistance(r->m_axis, at(a)), radius, 1e-12) << "a " << a << " c " << c;
+        if (std::string(c_name) == "sphere_like_revolution") {
+          EXPECT_NEAR(at(0.7).DistanceTo(ON_3dPoint(0, 0, 0)), 2.0, 1e-12);
+        }
+      }
+    }
+  }
+}
+
+TEST(Surfaces, RoundTripsKeepClassInV3AndBecomeNurbsInV2) {
+  for (const SurfaceCase& c : kSurfaces) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ON_Surface> s = c.make();
+    auto v3 = RoundTrip<ON_Surface>(*s, 3);
+    ASSERT_TRUE(v3);
+    EXPECT_STREQ(v3->ClassId()->ClassName(), s->ClassId()->ClassName());
+    EXPECT_LT(PointAtNormalised(*v3, 0.3, 0.6).DistanceTo(PointAtNormalised(*s, 0.3, 0.6)), 1e-12);
+    auto v2 = RoundTrip<ON_NurbsSurface>(*s, 2);
+    ASSERT_TRUE(v2);
+    EXPECT_LT(PointAtNormalised(*v2, 1.0, 1.0).DistanceTo(PointAtNormalised(*s, 1.0, 1.0)), 1e-12);
+  }
+}
+
+TEST(Surfaces, CopiesOwnTheirCurves) {
+  ON_RevSurface r;
+  r.m_curve = new ON_LineCurve(ON_3dPoint(1, 0, 0), ON_3dPoint(1, 0, 1));
+  ON_RevSurface copy(r);
+  ASSERT_TRUE(copy.m_curve);
+  EXPECT_NE(copy.m_curve, r.m_curve);
+  ON_SumSurface sum;
+  sum.m_curve[0] = new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+  sum.m_curve[1] = new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 1, 0));
+  ON_SumSurface sum_copy;
+  sum_copy = sum;
+  EXPECT_NE(sum_copy.m_curve[0], sum.m_curve[0]);
+  EXPECT_EQ(sum_copy.PointAt(0.5, 0.5), sum.PointAt(0.5, 0.5));
+}
+
+TEST(Surfaces, NurbsSurfaceRecordWithForgedCountsIsRefused) {
+  const ON_NurbsSurface s = MakeBumpSurface(false);
+  std::vector<unsigned char> bytes = WriteRecord(s, 3);
+  ASSERT_FALSE(bytes.empty());
+  // The class data starts after the class chunk header (8), the uuid chunk (8 + 16 + 4) and
+  // the data chunk header (8); then the version byte, dim, is_rat, orders and CV counts.
+  const size_t data = 8 + 28 + 8;
+  const size_t cv_count0 = data + 1 + 4 * 4;
+  const int forged = 1 << 19;
+  std::memcpy(&bytes[cv_count0], &forged, 4);
+  std::unique_ptr<ON_Object> object;
+  EXPECT_EQ(ReadRecord(bytes, 3, object), 0);
+}
+
+TEST(Surfaces, CurveOnSurfaceRoundTripsAndCopiesDeep) {
+  ON_CurveOnSurface cos(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0)), nullptr,
+                        new ON_NurbsSurface(MakeBumpSurface(false)));
+  ON_LineCurve* c2 = ON_LineCurve::Cast(cos.m_c2);
+  c2->m_dim = 2;
+  ASSERT_TRUE(cos.IsValid());
+  for (int version : {2, 3}) {
+    auto back = RoundTrip<ON_CurveOnSurface>(cos, version);
+    ASSERT_TRUE(back);
+    EXPECT_LT(back->PointAt(0.5).DistanceTo(cos.PointAt(0.5)), 1e-12);
+  }
+  ON_CurveOnSurface copy(cos);
+  EXPECT_NE(copy.m_s, cos.m_s);
+  EXPECT_NE(copy.m_c2, cos.m_c2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared samples and fixtures against the independent reader's dumps.
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Integer values of key after each occurrence of anchor, in file order (a small scan of the
+// dump's fixed layout, not a JSON parser).
+std::vector<int> ValuesAfter(const std::string& json, const std::string& anchor,
+                             const std::string& key) {
+  std::vector<int> values;
+  for (size_t at = json.find(anchor); at != std::string::npos; at = json.find(anchor, at + 1)) {
+    const size_t k = json.find("\"" + key + "\":", at);
+    if (k == std::string::npos)
+      break;
+    values.push_back(std::atoi(json.c_str() + k + key.size() + 3));
+  }
+  return values;
+}
+
+struct Counts {
+  int faces, edges, vertices, surfaces;
+};
+
+void CompareFile(const std::string& dir, const std::string& name, int& breps_checked) {
+  const std::string base = std::string(BVK_TESTDATA_DIR) + "/" + dir + "/" + name;
+  const std::string json = ReadText(base + ".json");
+  ASSERT_FALSE(json.empty()) << base;
+  ONX_Model model;
+  EXPECT_TRUE(model.Read((base + ".3dm").c_str())) << base;
+
+  std::vector<const ON_Brep*> breps;
+  std::vector<const ON_NurbsSurface*> surfaces;
+  for (int i = 0; i < model.m_object_table.Count(); i++) {
+    const ON_Object* obj = model.m_object_table[i].m_object;
+    if (const ON_Brep* b = ON_Brep::Cast(obj))
+      breps.push_back(b);
+    if (const ON_NurbsSurface* s = ON_NurbsSurface::Cast(obj))
+      surfaces.push_back(s);
+  }
+  const std::string brep_anchor = "\"class\": \"Brep\"";
+  const std::vector<int> faces = ValuesAfter(json, brep_anchor, "faceCount");
+  const std::vector<int> edges = ValuesAfter(json, brep_anchor, "edgeCount");
+  const std::vector<int> vertices = ValuesAfter(json, brep_anchor, "vertexCount");
+  const std::vector<int> srfs = ValuesAfter(json, brep_anchor, "surfaceCount");
+  ASSERT_EQ(breps.size(), faces.size()) << base;
+  for (size_t i = 0; i < breps.size(); i++) {
+    const ON_Brep& b = *breps[i];
+    SCOPED_TRACE(base + " brep " + std::to_string(i));
+    EXPECT_EQ(b.m_F.Count(), faces[i]);
+    EXPECT_EQ(b.m_E.Count(), edges[i]);
+    EXPECT_EQ(b.m_V.Count(), vertices[i]);
+    EXPECT_EQ(b.m_S.Count(), srfs[i]);
+    EXPECT_TRUE(b.IndicesAreValid());
+    breps_checked++;
+  }
+  const std::string srf_anchor = "\"class\": \"NurbsSurface\"";
+  const std::vector<int> du = ValuesAfter(json, srf_anchor, "degreeU");
+  const std::vector<int> dv = ValuesAfter(json, srf_anchor, "degreeV");
+  const std::vector<int> nu = ValuesAfter(json, srf_anchor, "cvCountU");
+  const std::vector<int> nv = ValuesAfter(json, srf_anchor, "cvCountV");
+  ASSERT_EQ(surfaces.size(), du.size()) << base;
+  for (size_t i = 0; i < surfaces.size(); i++) {
+    SCOPED_TRACE(base + " surface " + std::to_string(i));
+    EXPECT_EQ(surfaces[i]->Degree(0), du[i]);
+    EXPECT_EQ(surfaces[i]->Degree(1), dv[i]);
+    EXPECT_EQ(surfaces[i]->CVCount(0), nu[i]);
+    EXPECT_EQ(surfaces[i]->CVCount(1), nv[i]);
+  }
+}
+
+TEST(BrepFiles, FixturesMatchTheIndependentReader) {
+  if (!std::ifstream(std::string(BVK_TESTDATA_DIR) + "/fixtures/v2/brep_box.3dm"))
+    GTEST_SKIP() << "shared 3DM fixtures not found in " << BVK_TESTDATA_DIR;
+  int checked = 0;
+  for (const char* dir : {"fixtures/v2", "fixtures/v3"})
+    for (const char* name : {"brep_box", "brep_sphere", "nurbssurface"})
+      CompareFile(dir, name, checked);
+  EXPECT_EQ(checked, 4);
+}
+
+TEST(BrepFiles, SamplesMatchTheIndependentReader) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(BVK_TESTDATA_DIR) / "samples";
+  if (!fs::exists(root / "V2"))
+    GTEST_SKIP() << "shared 3DM samples not found in " << BVK_TESTDATA_DIR;
+  int checked = 0;
+  for (const char* dir : {"V2", "V3"}) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / dir))
+      if (entry.path().extension() == ".3dm")
+        names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+      CompareFile(std::string("samples/") + dir, name, checked);
+  }
+  // 510 breps: Rhino 2 legacy forms, Rhino 3 and toolkit 3.x forms.
+  EXPECT_EQ(checked, 510);
+}
+
+}  // namespace
