@@ -1,0 +1,485 @@
+// Every V2/V3 sample and v2/v3 fixture of the shared test data, read with ONX_Model::Read and
+// compared with the independent reader's dump beside it (archive version, layers, objects of
+// the classes the toolkit has, their attributes and, through dump3dm, their geometry keys).
+// Every difference is reported, not only the first. Archives of version 1 and of versions 4
+// and above must fail cleanly; every read sample is also written as versions 3 and 2 and read
+// back equal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "json_lite.h"
+#include "opennurbs_archive.h"
+#include "opennurbs_extensions.h"
+#include "testdata_config.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<fs::path> Files(const fs::path& dir, const char* extension)
+{
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec))
+    return files;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (entry.path().extension() == extension)
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The V2/V3 samples and the v2/v3 fixtures, each with its dump.
+std::vector<fs::path> ReadableArchives()
+{
+  const fs::path root(BVK_TESTDATA_DIR);
+  std::vector<fs::path> all;
+  for (const char* dir : {"samples/V2", "samples/V3", "fixtures/v2", "fixtures/v3"}) {
+    for (const auto& f : Files(root / dir, ".3dm"))
+      all.push_back(f);
+  }
+  return all;
+}
+
+std::string ReadText(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<unsigned char> ReadBytes(const fs::path& path)
+{
+  const std::string text = ReadText(path);
+  return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::string Utf8(const wchar_t* s)
+{
+  std::string out;
+  for (; s && *s; s++) {
+    const unsigned long c = static_cast<unsigned long>(*s);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string UuidText(const ON_UUID& uuid)
+{
+  char text[37];
+  return ON_UuidToString(uuid, text);
+}
+
+const char* ColorSourceName(int source)
+{
+  static const char* names[] = {"ColorFromLayer", "ColorFromObject", "ColorFromMaterial",
+                                "ColorFromParent"};
+  return (source >= 0 && source < 4) ? names[source] : "?";
+}
+
+const char* ModeName(int mode)
+{
+  static const char* names[] = {"Normal", "Hidden", "Locked", "InstanceDefinitionObject"};
+  return (mode >= 0 && mode < 4) ? names[mode] : "?";
+}
+
+// The dump names a Rhino-internal class "old poly curve->ON_PolyCurve".
+std::string ToolkitClassName(const std::string& archive_class)
+{
+  const size_t arrow = archive_class.find("->");
+  return arrow == std::string::npos ? archive_class : archive_class.substr(arrow + 2);
+}
+
+// The toolkit reads records of a class only once the class is registered and can be created.
+bool ToolkitHasClass(const std::string& name)
+{
+  const ON_ClassId* id = ON_ClassId::ClassId(name.c_str());
+  if (!id)
+    return false;
+  ON_Object* probe = id->Create();
+  delete probe;
+  return probe != nullptr;
+}
+
+class Report {
+public:
+  explicit Report(std::string file) : m_file(std::move(file)) {}
+  template <class A, class B>
+  void Check(const std::string& what, const A& ours, const B& theirs)
+  {
+    if (ours == theirs)
+      return;
+    std::ostringstream s;
+    s << m_file << ": " << what << ": ours " << ours << ", dump " << theirs;
+    m_lines.push_back(s.str());
+  }
+  void Add(const std::string& what) { m_lines.push_back(m_file + ": " + what); }
+  const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+  std::string m_file;
+  std::vector<std::string> m_lines;
+};
+
+void CompareRgb(Report& report, const std::string& what, const ON_Color& color,
+                const JsonValue& rgb)
+{
+  if (rgb.size() < 3) {
+    report.Add(what + ": no colour in the dump");
+    return;
+  }
+  report.Check(what + " red", color.Red(), static_cast<int>(rgb[0].number));
+  report.Check(what + " green", color.Green(), static_cast<int>(rgb[1].number));
+  report.Check(what + " blue", color.Blue(), static_cast<int>(rgb[2].number));
+}
+
+void CompareLayers(Report& report, const ONX_Model& model, const JsonValue& dump)
+{
+  const JsonValue& layers = dump["layers"];
+  report.Check("layer count", static_cast<size_t>(model.m_layer_table.Count()), layers.size());
+  const size_t n = std::min(static_cast<size_t>(model.m_layer_table.Count()), layers.size());
+  for (size_t i = 0; i < n; i++) {
+    const ON_Layer& layer = model.m_layer_table[static_cast<int>(i)];
+    const JsonValue& theirs = layers[i];
+    const std::string what = "layer " + std::to_string(i);
+    report.Check(what + " name", Utf8(layer.LayerName()), theirs["name"].text);
+    CompareRgb(report, what + " colour", layer.Color(), theirs["color"]);
+    report.Check(what + " visible", layer.IsVisible(), theirs["visible"].b);
+    report.Check(what + " locked", layer.IsLocked(), theirs["locked"].b);
+  }
+}
+
+// The dump's non-light objects with their records, keeping those of classes the toolkit has.
+struct ExpectedObject {
+  std::string class_name;
+  std::string record_uuid;
+  const JsonValue* object;
+};
+
+std::vector<ExpectedObject> ExpectedObjects(Report& report, const JsonValue& dump)
+{
+  std::vector<ExpectedObject> expected;
+  const JsonValue& records = dump["archive"]["objectRecords"];
+  std::vector<const JsonValue*> objects;
+  for (const JsonValue& o : dump["objects"].items) {
+    if (o["class"].text != "Light")
+      objects.push_back(&o);
+  }
+  if (objects.size() != records.size()) {
+    report.Add("dump: objects and object records differ in number");
+    return expected;
+  }
+  for (size_t i = 0; i < records.size(); i++) {
+    const std::string name = ToolkitClassName(records[i][1].text);
+    if (ToolkitHasClass(name))
+      expected.push_back({name, records[i][3].text, objects[i]});
+  }
+  return expected;
+}
+
+void CompareObjects(Report& report, const ONX_Model& model,
+                    const std::vector<ExpectedObject>& expected)
+{
+  report.Check("object count (classes the toolkit has)",
+               static_cast<size_t>(model.m_object_table.Count()), expected.size());
+  const size_t n = std::min(static_cast<size_t>(model.m_object_table.Count()), expected.size());
+  for (size_t i = 0; i < n; i++) {
+    const ONX_Model_Object& mo = model.m_object_table[static_cast<int>(i)];
+    const ExpectedObject& e = expected[i];
+    const JsonValue& theirs = *e.object;
+    const ON_3dmObjectAttributes& a = mo.m_attributes;
+    const std::string what = "object " + std::to_string(i);
+    const ON_ClassId* id = ON_ClassId::ClassId(e.class_name.c_str());
+    if (!mo.m_object || !mo.m_object->IsKindOf(id))
+      report.Add(what + ": not an " + e.class_name);
+    report.Check(what + " id", UuidText(a.m_uuid), e.record_uuid);
+    report.Check(what + " name", Utf8(a.m_name), theirs["name"].text);
+    report.Check(what + " layer index", a.m_layer_index,
+                 static_cast<int>(theirs["layerIndex"].number));
+    report.Check(what + " colour source", std::string(ColorSourceName(a.ColorSource())),
+                 theirs["colorSource"].text);
+    CompareRgb(report, what + " colour", a.m_color, theirs["color"]);
+    report.Check(what + " mode", std::string(ModeName(a.Mode())), theirs["mode"].text);
+  }
+}
+
+bool SameJson(const JsonValue& a, const JsonValue& b)
+{
+  if (a.type == JsonValue::number_value && b.type == JsonValue::number_value) {
+    const double scale = std::max(1.0, std::max(std::fabs(a.number), std::fabs(b.number)));
+    return std::fabs(a.number - b.number) <= 1e-9 * scale;
+  }
+  if (a.type != b.type)
+    return false;
+  switch (a.type) {
+  case JsonValue::null_value: return true;
+  case JsonValue::bool_value: return a.b == b.b;
+  case JsonValue::string_value: return a.text == b.text;
+  case JsonValue::array_value:
+    if (a.items.size() != b.items.size())
+      return false;
+    for (size_t i = 0; i < a.items.size(); i++) {
+      if (!SameJson(a.items[i], b.items[i]))
+        return false;
+    }
+    return true;
+  case JsonValue::object_value:
+    for (const auto& m : a.members) {
+      if (b.Has(m.first) && !SameJson(m.second, b[m.first]))
+        return false;
+    }
+    return true;
+  default: return false;
+  }
+}
+
+fs::path Dump3dmProgram()
+{
+  return fs::path(BVK_BINARY_DIR) / "tools" / "dump3dm" / "dump3dm";
+}
+
+// dump3dm's output for the file, or false when the program is not built.
+bool RunDump3dm(const fs::path& file, JsonValue& out)
+{
+  const fs::path program = Dump3dmProgram();
+  if (!fs::exists(program))
+    return false;
+  const std::string command = "'" + program.string() + "' '" + file.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe)
+    return false;
+  std::string text;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    text.append(buffer, n);
+  pclose(pipe);
+  return ParseJson(text, out);
+}
+
+// Geometry keys that both dumps hold must agree. Bounding boxes are left out: the independent
+// reader computes tight boxes of curved geometry, the toolkit the boxes of control points.
+void CompareGeometry(Report& report, const JsonValue& ours,
+                     const std::vector<ExpectedObject>& expected)
+{
+  const JsonValue& objects = ours["objects"];
+  const size_t n = std::min(objects.size(), expected.size());
+  for (size_t i = 0; i < n; i++) {
+    const JsonValue& g = objects[i]["geometry"];
+    const JsonValue& theirs = (*expected[i].object)["geometry"];
+    if (g.IsNull())
+      continue;
+    for (const auto& m : g.members) {
+      if (m.first == "bbox")
+        continue;
+      if (theirs.Has(m.first) && !SameJson(m.second, theirs[m.first]))
+        report.Add("object " + std::to_string(i) + " geometry key " + m.first + " differs");
+    }
+  }
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+  std::string text;
+  const size_t shown = std::min<size_t>(lines.size(), 300);
+  for (size_t i = 0; i < shown; i++)
+    text += lines[i] + "\n";
+  if (shown < lines.size())
+    text += "... and " + std::to_string(lines.size() - shown) + " more\n";
+  return text;
+}
+
+bool ReadModel(const std::vector<unsigned char>& bytes, ONX_Model& model)
+{
+  ON_BinaryArchiveBuffer archive(ON::read3dm, bytes.data(), bytes.size());
+  return model.Read(archive);
+}
+
+bool WriteModel(ONX_Model& model, int version, std::vector<unsigned char>& bytes)
+{
+  ON_BinaryArchiveBuffer archive(ON::write3dm);
+  const bool ok = model.Write(archive, version);
+  bytes.assign(archive.Buffer(), archive.Buffer() + archive.SizeOfBuffer());
+  return ok;
+}
+
+// What a read-back must keep: layers and each object's class kind and attributes.
+void CompareModels(Report& report, const ONX_Model& a, const ONX_Model& b, bool bSameClasses)
+{
+  report.Check("layer count", a.m_layer_table.Count(), b.m_layer_table.Count());
+  for (int i = 0; i < std::min(a.m_layer_table.Count(), b.m_layer_table.Count()); i++) {
+    const ON_Layer& la = a.m_layer_table[i];
+    const ON_Layer& lb = b.m_layer_table[i];
+    const std::string what = "layer " + std::to_string(i);
+    report.Check(what + " name", Utf8(la.LayerName()), Utf8(lb.LayerName()));
+    report.Check(what + " colour", static_cast<unsigned int>(la.Color()),
+                 static_cast<unsigned int>(lb.Color()));
+    report.Check(what + " visible", la.IsVisible(), lb.IsVisible());
+    report.Check(what + " locked", la.IsLocked(), lb.IsLocked());
+  }
+  report.Check("object count", a.m_object_table.Count(), b.m_object_table.Count());
+  for (int i = 0; i < std::min(a.m_object_table.Count(), b.m_object_table.Count()); i++) {
+    const ONX_Model_Object& oa = a.m_object_table[i];
+    const ONX_Model_Object& ob = b.m_object_table[i];
+    const std::string what = "object " + std::to_string(i);
+    if (bSameClasses)
+      report.Check(what + " class", std::string(oa.m_object->ClassId()->ClassName()),
+                   std::string(ob.m_object->ClassId()->ClassName()));
+    else
+      report.Check(what + " type", static_cast<int>(oa.m_object->ObjectType()),
+                   static_cast<int>(ob.m_object->ObjectType()));
+    report.Check(what + " id", UuidText(oa.m_attributes.m_uuid), UuidText(ob.m_attributes.m_uuid));
+    report.Check(what + " layer index", oa.m_attributes.m_layer_index,
+                 ob.m_attributes.m_layer_index);
+    report.Check(what + " colour", static_cast<unsigned int>(oa.m_attributes.m_color),
+                 static_cast<unsigned int>(ob.m_attributes.m_color));
+    report.Check(what + " name", Utf8(oa.m_attributes.m_name), Utf8(ob.m_attributes.m_name));
+  }
+}
+
+// Keeps the objects of the classes whose writing this test covers (points, point clouds,
+// curves, meshes); the other classes are written by their own tests.
+void KeepCoveredClasses(ONX_Model& model)
+{
+  const char* covered[] = {"ON_Point", "ON_PointCloud", "ON_Curve", "ON_Mesh"};
+  for (int i = model.m_object_table.Count() - 1; i >= 0; i--) {
+    const ON_Object* o = model.m_object_table[i].m_object;
+    bool keep = false;
+    for (const char* name : covered) {
+      const ON_ClassId* id = ON_ClassId::ClassId(name);
+      keep = keep || (o && id && o->IsKindOf(id));
+    }
+    if (!keep)
+      model.m_object_table.Remove(i);
+  }
+}
+
+// Version 2 has no point clouds: the writer stores one point per cloud point.
+bool HasPointCloud(const ONX_Model& model)
+{
+  for (int i = 0; i < model.m_object_table.Count(); i++) {
+    const ON_Object* o = model.m_object_table[i].m_object;
+    if (o && 0 == strcmp(o->ClassId()->ClassName(), "ON_PointCloud"))
+      return true;
+  }
+  return false;
+}
+} // namespace
+
+TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump)
+{
+  const std::vector<fs::path> files = ReadableArchives();
+  if (files.empty())
+    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  const bool have_dump3dm = fs::exists(Dump3dmProgram());
+  std::vector<std::string> differences;
+  for (const fs::path& file : files) {
+    Report report(file.filename().string());
+    JsonValue dump;
+    fs::path json_path = file;
+    json_path.replace_extension(".json");
+    if (!ParseJson(ReadText(json_path), dump)) {
+      report.Add("cannot parse " + json_path.string());
+      differences.insert(differences.end(), report.Lines().begin(), report.Lines().end());
+      continue;
+    }
+    ONX_Model model;
+    const bool ok = model.Read(file.string().c_str());
+    report.Check("readOk", ok, true);
+    report.Check("archive version", model.m_3dm_file_version,
+                 static_cast<int>(dump["archiveVersion"].number));
+    CompareLayers(report, model, dump);
+    const std::vector<ExpectedObject> expected = ExpectedObjects(report, dump);
+    CompareObjects(report, model, expected);
+    JsonValue ours;
+    if (have_dump3dm && RunDump3dm(file, ours)) {
+      report.Check("dump3dm readOk", ours["readOk"].b, true);
+      CompareGeometry(report, ours, expected);
+    }
+    differences.insert(differences.end(), report.Lines().begin(), report.Lines().end());
+  }
+  if (!have_dump3dm)
+    std::printf("note: %s not built; geometry keys were not compared\n",
+                Dump3dmProgram().string().c_str());
+  EXPECT_TRUE(differences.empty()) << differences.size() << " differences:\n"
+                                   << Joined(differences);
+}
+
+TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly)
+{
+  const fs::path root(BVK_TESTDATA_DIR);
+  std::vector<fs::path> files = Files(root / "samples/V1", ".3dm");
+  for (const auto& f : Files(root / "samples/newer", ".3dm"))
+    files.push_back(f);
+  for (const char* dir : {"fixtures/v4", "fixtures/v5", "fixtures/v6", "fixtures/v7",
+                          "fixtures/v8"}) {
+    for (const auto& f : Files(root / dir, ".3dm"))
+      files.push_back(f);
+  }
+  if (files.empty())
+    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  for (const fs::path& file : files) {
+    ONX_Model model;
+    EXPECT_FALSE(model.Read(file.string().c_str())) << file;
+    EXPECT_EQ(0, model.m_object_table.Count()) << file;
+  }
+}
+
+TEST(Samples, EveryReadArchiveWrittenAsVersionThreeAndTwoReadsBackEqual)
+{
+  const std::vector<fs::path> files = ReadableArchives();
+  if (files.empty())
+    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  std::vector<std::string> differences;
+  for (const fs::path& file : files) {
+    ONX_Model model;
+    if (!ReadModel(ReadBytes(file), model))
+      continue; // reported by the comparison with the dump
+    KeepCoveredClasses(model);
+    // What the library does before it writes: index fields become positions (Rhino files may
+    // number their materials otherwise), nil object ids get fresh ones.
+    model.Polish();
+    for (int version : {3, 2}) {
+      Report report(file.filename().string() + " as v" + std::to_string(version));
+      std::vector<unsigned char> bytes;
+      if (!WriteModel(model, version, bytes)) {
+        report.Add("write failed");
+      } else {
+        ONX_Model back;
+        report.Check("read back", ReadModel(bytes, back), true);
+        report.Check("archive version", back.m_3dm_file_version, version);
+        report.Check("writer version", back.m_3dm_opennurbs_version, ON::Version());
+        // Version 2 writes non-NURBS curves in NURBS form and splits point clouds.
+        if (version == 3 || !HasPointCloud(model))
+          CompareModels(report, model, back, version == 3);
+      }
+      differences.insert(differences.end(), report.Lines().begin(), report.Lines().end());
+    }
+  }
+  EXPECT_TRUE(differences.empty()) << differences.size() << " differences:\n"
+                                   << Joined(differences);
+}
