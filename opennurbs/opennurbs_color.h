@@ -9,8 +9,8 @@ class ON_Color
 {
 public:
   ON_Color(unsigned int colorref = 0) : m_color(colorref) {}
-  ON_Color(int red, int green, int blue) { SetRGB(red, green, blue); }
-  ON_Color(int red, int green, int blue, int alpha) { SetRGBA(red, green, blue, alpha); }
+  ON_Color(int red, int green, int blue) : m_color(0) { SetRGB(red, green, blue); }
+  ON_Color(int red, int green, int blue, int alpha) : m_color(0) { SetRGBA(red, green, blue, alpha); }
 
   operator unsigned int() const { return m_color; }
   unsigned int WindowsRGB() const { return m_color & 0x00FFFFFFu; }
