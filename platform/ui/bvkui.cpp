@@ -1,11 +1,9 @@
 // The scripted answers, the transcript and the calls through which the layers show things.
-#include "bvkui.h"
+#include "bvkui_entry.h"
 
 #include <sstream>
 
 namespace bvkui {
-
-enum EntryKind { kMessageBox, kFileDialog, kDialog, kAbout, kPick, kSelect };
 
 static const char* KindName(int kind) {
   switch (kind) {
@@ -18,17 +16,6 @@ static const char* KindName(int kind) {
   }
   return "?";
 }
-
-struct ScriptQueue::Entry {
-  int kind = kMessageBox;
-  int templateId = 0;      // dialog match, 0 = any
-  std::wstring caption;    // caption match, empty = any
-  int button = 1;
-  FileDialogAnswer file;
-  DialogAnswer dialog;
-  PickAnswer pick;
-  SelectAnswer select;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Text

@@ -1,5 +1,7 @@
 // The host's services of the stand-in: system registry, command stack, dynamic linker,
 // document manager and resource-handle stack, main window, UI library start-up.
+#include <afxwin.h>
+
 #include <cwctype>
 
 #include "Lifecycle.h"
@@ -15,8 +17,9 @@ struct Services {
   AcApDocument document;
   std::vector<HINSTANCE> resourceStack;
   HINSTANCE ownResource = nullptr;
-  arxsim::ResourceGetter getResource = nullptr;
-  arxsim::ResourceSetter setResource = nullptr;
+  // The framework's current resource module, as the host's document manager uses it.
+  arxsim::ResourceGetter getResource = &AfxGetResourceHandle;
+  arxsim::ResourceSetter setResource = &AfxSetResourceHandle;
   int initAcUi = 0;
 };
 

@@ -60,8 +60,8 @@ ARXSIM_API void setSysVar(const std::wstring& name, const std::wstring& value);
 ARXSIM_API void removeSysVar(const std::wstring& name);
 ARXSIM_API void resetSysVars();
 
-// Where the document manager reads and sets the current resource module (the framework's
-// resource handle once the host wires it; a value of its own until then).
+// Where the document manager reads and sets the current resource module: the framework's
+// resource handle unless a test installs its own (null hooks: a value the host keeps itself).
 typedef HINSTANCE (*ResourceGetter)();
 typedef void (*ResourceSetter)(HINSTANCE);
 ARXSIM_API void setResourceHandleHooks(ResourceGetter getter, ResourceSetter setter);

@@ -1,0 +1,159 @@
+// Files, paths and the environment with Windows behaviour.
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string TempPath(const char* name) {
+  return ::testing::TempDir() + "platform_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(WinTextMode, ReadingTurnsCrLfIntoLfAndKeepsALoneCr) {
+  const std::string path = TempPath("crlf.txt");
+  WriteBytes(path, "one\r\ntwo\rx\r\n\r\nlast");
+  std::wstring wpath = bvkwin::Widen(path);
+  FILE* f = _wfopen(wpath.c_str(), L"r");
+  ASSERT_NE(f, nullptr);
+  wchar_t line[255];
+  std::vector<std::wstring> lines;
+  while (fgetws(line, 255, f)) lines.push_back(line);
+  fclose(f);
+  std::vector<std::wstring> expected = {L"one\n", L"two\rx\n", L"\n", L"last"};
+  EXPECT_EQ(lines, expected);
+
+  f = _wfopen(wpath.c_str(), L"rb"); // binary mode keeps every byte
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(fgetws(line, 255, f));
+  fclose(f);
+  EXPECT_STREQ(line, L"one\r\n");
+  std::remove(path.c_str());
+}
+
+TEST(WinTextMode, WritingTurnsLfIntoCrLfOnlyInTextMode) {
+  const std::string path = TempPath("out.txt");
+  std::wstring wpath = bvkwin::Widen(path);
+  FILE* f = _wfopen(wpath.c_str(), L"w");
+  ASSERT_NE(f, nullptr);
+  fwprintf(f, L"%s\n%d\n", L"a", 5);
+  fclose(f);
+  EXPECT_EQ(ReadBytes(path), "a\r\n5\r\n");
+  f = _wfopen(wpath.c_str(), L"wb");
+  ASSERT_NE(f, nullptr);
+  fputws(L"a\n", f);
+  fclose(f);
+  EXPECT_EQ(ReadBytes(path), "a\n");
+  std::remove(path.c_str());
+}
+
+TEST(WinTextMode, EightBitBytesAreCharactersBothWaysAndByteAndCharReadsMix) {
+  const std::string path = TempPath("latin.txt");
+  WriteBytes(path, "\x1b.\xb0\xff\n");
+  std::wstring wpath = bvkwin::Widen(path);
+  FILE* f = _wfopen(wpath.c_str(), L"r");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fgetc(f), 0x1b); // a byte read, then character reads on the same stream
+  EXPECT_EQ(fgetwc(f), static_cast<wint_t>(L'.'));
+  wchar_t rest[16];
+  ASSERT_TRUE(fgetws(rest, 16, f));
+  fclose(f);
+  EXPECT_STREQ(rest, L"\x00B0\x00FF\n");
+
+  f = _wfopen(wpath.c_str(), L"wb");
+  ASSERT_NE(f, nullptr);
+  fputws(L"\x00B0\x0100", f);
+  fclose(f);
+  EXPECT_EQ(ReadBytes(path), "\xb0?");
+  std::remove(path.c_str());
+}
+
+TEST(WinTextMode, ALineLongerThanTheBufferComesInPieces) {
+  const std::string path = TempPath("long.txt");
+  WriteBytes(path, "abcdefg\r\n");
+  std::wstring wpath = bvkwin::Widen(path);
+  FILE* f = _wfopen(wpath.c_str(), L"rt");
+  ASSERT_NE(f, nullptr);
+  wchar_t piece[4];
+  std::vector<std::wstring> pieces;
+  while (fgetws(piece, 4, f)) pieces.push_back(piece);
+  fclose(f);
+  std::vector<std::wstring> expected = {L"abc", L"def", L"g\n"};
+  EXPECT_EQ(pieces, expected);
+  std::remove(path.c_str());
+}
+
+TEST(WinTextMode, WidePathsWithBackslashesAndNonAsciiOpen) {
+  const std::string dir = TempPath("d\xc3\xa9");  // "dé" in UTF-8
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  std::wstring wdir = bvkwin::Widen(::testing::TempDir()) + L"platform_" +
+                      std::to_wstring(getpid()) + L"_d\x00E9";
+  std::wstring wpath = wdir + L"\\file.txt";
+  FILE* f = _wfopen(wpath.c_str(), L"w");
+  ASSERT_NE(f, nullptr);
+  fputws(L"x", f);
+  fclose(f);
+  EXPECT_EQ(ReadBytes(dir + "/file.txt"), "x");
+  EXPECT_EQ(_wremove(wpath.c_str()), 0);
+  ::rmdir(dir.c_str());
+  EXPECT_EQ(_wfopen(L"", L"r"), nullptr);
+  EXPECT_EQ(_wfopen((wdir + L"\\missing.txt").c_str(), L"r"), nullptr);
+}
+
+TEST(WinPaths, SplitPathGivesDriveDirectoryNameAndExtension) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* drive;
+    const wchar_t* dir;
+    const wchar_t* name;
+    const wchar_t* ext;
+  } cases[] = {
+      {L"C:\\models\\box.obj", L"C:", L"\\models\\", L"box", L".obj"},
+      {L"/tmp/out/box.v2.obj", L"", L"/tmp/out/", L"box.v2", L".obj"},
+      {L"box", L"", L"", L"box", L""},
+      {L"dir.d/name", L"", L"dir.d/", L"name", L""},
+      {L"", L"", L"", L"", L""},
+  };
+  for (const auto& c : cases) {
+    wchar_t drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
+    _wsplitpath(c.path, drive, dir, name, ext);
+    EXPECT_STREQ(drive, c.drive) << c.path;
+    EXPECT_STREQ(dir, c.dir) << c.path;
+    EXPECT_STREQ(name, c.name) << c.path;
+    EXPECT_STREQ(ext, c.ext) << c.path;
+  }
+}
+
+TEST(WinEnvironment, NamesMatchWhateverTheirLetterCase) {
+  ::setenv("BVK_TEST_TEMP_DIR", "/some/where", 1);
+  ASSERT_NE(_wgetenv(L"bvk_test_temp_dir"), nullptr);
+  EXPECT_STREQ(_wgetenv(L"bvk_test_temp_dir"), L"/some/where");
+  EXPECT_STREQ(_wgetenv(L"BVK_TEST_TEMP_DIR"), L"/some/where");
+  ::unsetenv("BVK_TEST_TEMP_DIR");
+  EXPECT_EQ(_wgetenv(L"bvk_test_temp_dir"), nullptr);
+  EXPECT_EQ(_wgetenv(L""), nullptr);
+}
+
+TEST(WinStrings, NumbersAndComparisons) {
+  EXPECT_EQ(_wtoi(L"12.7"), 12);
+  EXPECT_EQ(_wtoi(L"x"), 0);
+  EXPECT_EQ(_wcsicmp(L"Model", L"MODEL"), 0);
+  EXPECT_LT(_wcsicmp(L"a", L"B"), 0);
+  EXPECT_TRUE(_istalpha(L'q'));
+  EXPECT_FALSE(_istalpha(L'\x00E9')); // letters of the C locale only
+}
+
+} // namespace
