@@ -162,9 +162,8 @@ std::string dumpDatabase(AcDbDatabase* db) {
       AcDbObject* entity = peek(entityId);
       if (!entity || entity->isErased()) continue;
       DumpWriter w;
-      w.field("#", static_cast<int>(entityId.asOldId()));
       entity->arxsimDump(w);
-      out += utf8(entity->isA()->name()) + " " + w.str() + "\n";
+      out += utf8(entity->isA()->name()) + " #" + std::to_string(entityId.asOldId()) + " " + w.str() + "\n";
     }
   }
   return out;

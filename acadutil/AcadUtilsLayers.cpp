@@ -1,0 +1,150 @@
+// BVKAcadUtils: finding and creating layers, and an entity's layer and colour.
+#include "BVKAcadUtils.h"
+
+namespace {
+
+AcDbDatabase* WorkingDatabase() { return acdbHostApplicationServices()->workingDatabase(); }
+
+// What a new layer gets besides its name; none for a layer with the host's defaults.
+struct LayerProperties {
+  int rgb;
+  BOOL frozen, locked, off;
+};
+
+// The look-up: table opened for write, name looked up, table closed. Answers the open's
+// status; any answer of the look-up other than 0 counts as missing.
+Acad::ErrorStatus FindLayer(const CString& name, AcDbObjectId& id, bool& found) {
+  AcDbLayerTable* table = nullptr;
+  found = false;
+  Acad::ErrorStatus es = WorkingDatabase()->getSymbolTable(table, AcDb::kForWrite);
+  if (es != Acad::eOk) return es;
+  found = table->getAt(name, id) == Acad::eOk;
+  table->close();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AddLayer(const CString& name, AcDbObjectId& id, const LayerProperties* properties) {
+  AcDbLayerTable* table = nullptr;
+  Acad::ErrorStatus es = WorkingDatabase()->getSymbolTable(table, AcDb::kForWrite);
+  if (es != Acad::eOk) return es;
+  AcDbLayerTableRecord* record = new AcDbLayerTableRecord;
+  record->setName(name);
+  if (properties) {
+    AcCmColor color;
+    color.setRGB(properties->rgb & 0xFF, (properties->rgb >> 8) & 0xFF, (properties->rgb >> 16) & 0xFF);
+    record->setColor(color);
+    record->setIsFrozen(properties->frozen != 0);
+    record->setIsLocked(properties->locked != 0);
+    record->setIsOff(properties->off != 0);
+  }
+  es = table->add(id, record);
+  // A record the table refused is new and unowned: closing it deletes it.
+  record->close();
+  table->close();
+  return es;
+}
+
+}  // namespace
+
+Acad::ErrorStatus BVKAcadUtils::GetLayerId(const CString& name, BOOL create, AcDbObjectId& id) {
+  bool found = false;
+  Acad::ErrorStatus es = FindLayer(name, id, found);
+  if (es != Acad::eOk || found) return es;
+  if (!create) return Acad::eNullObjectId;
+  return AddLayer(name, id, nullptr);
+}
+
+Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, AcDbObjectId& id, int rgb, BOOL frozen,
+                                            BOOL locked, BOOL off) {
+  bool found = false;
+  Acad::ErrorStatus es = FindLayer(name, id, found);
+  if (es != Acad::eOk || found) return es;
+  LayerProperties properties = {rgb, frozen, locked, off};
+  return AddLayer(name, id, &properties);
+}
+
+Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, int rgb, BOOL frozen, BOOL locked, BOOL off) {
+  AcDbObjectId id;
+  return CreateLayer(name, id, rgb, frozen, locked, off);
+}
+
+Acad::ErrorStatus BVKAcadUtils::GetLayerColorIndex(const CString& name, int& index) {
+  AcDbLayerTable* table = nullptr;
+  Acad::ErrorStatus es = WorkingDatabase()->getSymbolTable(table, AcDb::kForRead);
+  if (es != Acad::eOk) return es;
+  AcDbLayerTableRecord* record = nullptr;
+  es = table->getAt(name, record, AcDb::kForRead);
+  if (es == Acad::eOk) {
+    index = record->color().colorIndex();
+    record->close();
+  }
+  table->close();
+  return es;
+}
+
+Acad::ErrorStatus BVKAcadUtils::SetEntityLayer(AcDbEntity* entity, const CString& layer) {
+  AcDbObjectId id;
+  Acad::ErrorStatus es = GetLayerId(layer, TRUE, id);
+  if (es != Acad::eOk) return es;
+  return entity->setLayer(id);
+}
+
+Acad::ErrorStatus BVKAcadUtils::SetEntityRGB(AcDbEntity* entity, const unsigned char rgb[3]) {
+  AcCmColor color;
+  color.setColorMethod(AcCmEntityColor::kByColor);
+  color.setRGB(rgb[0], rgb[1], rgb[2]);
+  return entity->setColor(color);
+}
+
+Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndColor(AcDbEntity* entity, const CString& layer,
+                                                       const AcCmColor& color) {
+  AcDbObjectId id;
+  Acad::ErrorStatus es = GetLayerId(layer, TRUE, id);
+  if (es != Acad::eOk) return es;
+  es = entity->setLayer(id);
+  if (es != Acad::eOk) return es;
+  return entity->setColor(color);
+}
+
+Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndRGB(AcDbEntity* entity, const CString& layer,
+                                                     const unsigned char rgb[3]) {
+  AcDbObjectId id;
+  Acad::ErrorStatus es = GetLayerId(layer, TRUE, id);
+  if (es != Acad::eOk) return es;
+  es = entity->setLayer(id);
+  if (es != Acad::eOk) return es;
+  return SetEntityRGB(entity, rgb);
+}
+
+Acad::ErrorStatus BVKAcadUtils::GetEntityLayerAndColor(const AcDbObjectId& id, CString& layer, AcCmColor& color) {
+  AcDbEntity* entity = nullptr;
+  Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForRead);
+  if (es != Acad::eOk) return es;
+  // The host hands out a copy of the layer name; it is ours to free.
+  ACHAR* name = entity->layer();
+  layer = name;
+  acutDelString(name);
+  color = entity->color();
+  return entity->close();
+}
+
+CString BVKAcadUtils::GetEntityClassName(const AcDbObjectId& id) {
+  AcDbEntity* entity = nullptr;
+  if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) return CString();
+  CString name = entity->isA()->name();
+  entity->close();
+  return name;
+}
+
+bool BVKAcadUtils::DeleteEntity(const AcDbObjectId& id) {
+  ads_name name = {0, 0};
+  acdbGetAdsName(name, id);
+  return acdbEntDel(name) == RTNORM;
+}
+
+void BVKAcadUtils::HighlightEntity(const AcDbObjectId& id) {
+  AcDbEntity* entity = nullptr;
+  if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) return;
+  entity->highlight(kNullSubent, false);
+  entity->close();
+}
