@@ -189,14 +189,15 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
   return OpenWindowsMode(NativePath(path), bvkwin::Narrow(mode));
 }
 
+// An 8-bit path is in the 8-bit character set (byte b is U+00b), like the file's text.
 FILE* bvkwin_fopen(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
-  return OpenWindowsMode(NativePath(std::string(path)), mode);
+  return OpenWindowsMode(NativePath(bvkwin::Widen(path).c_str()), mode);
 }
 
 int _wremove(const wchar_t* path) { return std::remove(NativePath(path).c_str()); }
 int bvkwin_remove(const char* path) {
-  return path ? std::remove(NativePath(std::string(path)).c_str()) : -1;
+  return path ? std::remove(NativePath(bvkwin::Widen(path).c_str()).c_str()) : -1;
 }
 
 wint_t bvkwin_fgetwc(FILE* stream) {

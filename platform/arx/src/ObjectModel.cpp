@@ -214,13 +214,28 @@ int checkOpenObjects() {
 int checkLeaks() {
   int count = 0;
   for (auto& entry : registry().live) {
-    const ObjectState& s = Lifecycle::state(entry.second);
-    if (s.resident || s.container) continue;
+    ObjectState& s = Lifecycle::state(entry.second);
+    if (s.resident || s.container || s.leakReported) continue;
+    s.leakReported = true;
     recordBreach("object leaked: " + Lifecycle::describe(entry.second) +
                  " was never added to the drawing, closed or deleted");
     ++count;
   }
   return count;
+}
+
+void forceCloseAll() {
+  for (auto& entry : registry().live) {
+    ObjectState& s = Lifecycle::state(entry.second);
+    if (!s.resident) continue;
+    s.writer = false;
+    s.readers = 0;
+  }
+}
+
+void tagBreaches(size_t first, const std::string& prefix) {
+  std::vector<std::string>& all = registry().breaches;
+  for (size_t i = first; i < all.size(); ++i) all[i] = prefix + all[i];
 }
 
 Acad::ErrorStatus openState(AcDbObject* o, AcDb::OpenMode mode) {

@@ -133,7 +133,6 @@ using ::bvkwin_vswprintf;
 #define _tcschr wcschr
 #define _tcsrchr wcsrchr
 #define _tcsstr wcsstr
-#define _tcstok wcstok
 #define _tcstod wcstod
 #define _tcstol wcstol
 #define _istalpha bvkwin_isalpha_w
@@ -171,7 +170,6 @@ using ::bvkwin_vswprintf;
 #define _tcschr strchr
 #define _tcsrchr strrchr
 #define _tcsstr strstr
-#define _tcstok strtok
 #define _tcstod strtod
 #define _tcstol strtol
 #define _istalpha bvkwin_isalpha_a

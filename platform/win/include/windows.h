@@ -166,15 +166,6 @@ inline bool operator!=(const struct _GUID& a, const struct _GUID& b) { return !(
 // A fresh version-4 uuid, never nil. Reproducible after bvkwin::SetUuidSeed (or with the
 // environment variable BVK_UUID_SEED) so that written files can be compared with golden ones.
 BVKWIN_API RPC_STATUS UuidCreate(UUID* uuid);
-// Any other 16-byte uuid record (the toolkit's own uuid type among them).
-template <class T> RPC_STATUS UuidCreate(T* uuid) {
-  static_assert(sizeof(T) == 16, "a uuid is 16 bytes");
-  UUID fresh;
-  RPC_STATUS status = UuidCreate(&fresh);
-  std::memcpy(static_cast<void*>(uuid), &fresh, 16);
-  return status;
-}
-
 // Message boxes through the scripted UI; `owner` null means no owner. Answers the button.
 BVKWIN_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 BVKWIN_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

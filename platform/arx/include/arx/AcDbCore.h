@@ -38,6 +38,7 @@ struct ObjectState {
   int readers = 0;
   bool erased = false;
   bool dying = false;
+  bool leakReported = false;
   std::vector<AcDbObject*> children;
 };
 }  // namespace arxsim

@@ -16,10 +16,15 @@ ARXSIM_API const std::vector<std::string>& breaches();
 ARXSIM_API void clearBreaches();
 
 // Records a breach for every database-resident object that is still open and for every
-// object that nothing owns and nobody closed (a leaked entity or record). Answers the number
-// of breaches it recorded.
+// object that nothing owns and nobody closed (a leaked entity or record; each is reported
+// once). Answers the number of breaches it recorded.
 ARXSIM_API int checkOpenObjects();
 ARXSIM_API int checkLeaks();
+// Ends every open of every database-resident object, as the host does when a command that
+// left objects open has been reported.
+ARXSIM_API void forceCloseAll();
+// Breaches from `first` on get the prefix (the action that caused them).
+ARXSIM_API void tagBreaches(size_t first, const std::string& prefix);
 // Number of objects made with the host's heap that are alive now.
 ARXSIM_API long liveHeapObjects();
 
