@@ -7,6 +7,7 @@
 #include "opennurbs_brep_io.h"
 #include "opennurbs_nurbscurve.h"
 #include "opennurbs_nurbssurface.h"
+#include "opennurbs_revsurface.h"
 
 namespace {
 
@@ -61,6 +62,20 @@ void MoveEndCV(ON_NurbsCurve& c, const ON_3dPoint& point) {
   c.SetCV(last, ON_4dPoint(point.x * w, point.y * w, point.z * w, w));
 }
 
+// Moves a trim's CVs from the revolution surface's parameters to its NURBS form's. Exact for
+// the iso trims such surfaces carry (seams, poles, sides); other trims keep their CVs' images.
+void MapTrimToNurbsForm(const ON_RevSurface& rev, ON_NurbsCurve& trim) {
+  for (int i = 0; i < trim.CVCount(); i++) {
+    ON_4dPoint cv;
+    if (!trim.GetCV(i, cv) || cv.w == 0.0)
+      continue;
+    double s = cv.x / cv.w, t = cv.y / cv.w;
+    if (!rev.GetNurbFormParameterFromSurfaceParameter(s, t, &s, &t))
+      continue;
+    trim.SetCV(i, ON_4dPoint(s * cv.w, t * cv.w, 0.0, cv.w));
+  }
+}
+
 }  // namespace
 
 bool ON_BrepArchiveIO::IsV2Ready(const ON_Brep& brep) {
@@ -107,6 +122,15 @@ bool ON_BrepArchiveIO::MakeV2Copy(const ON_Brep& src, ON_Brep& dst) {
       return false;
     t.m_c2i = c2.Count();
     c2.Append(curve);
+  }
+  // Trims on revolution surfaces must follow the NURBS form's parameter around the axis.
+  for (int i = 0; i < dst.m_T.Count(); i++) {
+    const ON_BrepTrim& t = dst.m_T[i];
+    const ON_BrepFace* face = t.m_c2i >= 0 ? t.Face() : nullptr;
+    const ON_RevSurface* rev = face ? ON_RevSurface::Cast(face->SurfaceOf()) : nullptr;
+    ON_NurbsCurve* curve = rev ? ON_NurbsCurve::Cast(c2[t.m_c2i]) : nullptr;
+    if (curve)
+      MapTrimToNurbsForm(*rev, *curve);
   }
   // Close each loop exactly: a trim's end goes onto the next trim's start.
   for (int li = 0; li < dst.m_L.Count(); li++) {

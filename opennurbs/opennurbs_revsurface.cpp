@@ -2,8 +2,10 @@
 // and the profile) and the archive record (chunk 2.0 written; 1.0 and 2.0 read).
 #include "opennurbs_revsurface.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "opennurbs_arccurve.h"
 #include "opennurbs_archive.h"
 #include "opennurbs_curve.h"
 #include "opennurbs_nurbscurve.h"
@@ -55,6 +57,23 @@ bool UnitArcNurbs(double sweep, ON_NurbsCurve& arc) {
   }
   arc.SetKnot(k++, sweep);
   arc.SetKnot(k++, sweep);
+  return true;
+}
+
+// The parameter of an arc's NURBS form (domain set to the arc's domain) at the point of the arc
+// at parameter a. Within each span the angle phi from the span's bisector and the span's
+// normalised parameter x satisfy tan(phi / 2) = tan(delta / 4) * (2x - 1).
+bool ArcNurbsParameter(const ON_Interval& domain, double sweep, double a, double& mapped) {
+  const double len = domain.Length();
+  if (!(len > 0.0) || !(sweep > 0.0))
+    return false;
+  const int spans = ArcSpanCount(sweep);
+  const double delta = sweep / spans;
+  const double u = (a - domain[0]) / len * spans;  // position counted in spans
+  const int k = std::min(spans - 1, std::max(0, static_cast<int>(std::floor(u))));
+  const double phi = (u - k - 0.5) * delta;
+  const double x = 0.5 * (std::tan(0.5 * phi) / std::tan(0.25 * delta) + 1.0);
+  mapped = domain[0] + (k + x) * len / spans;
   return true;
 }
 
@@ -263,6 +282,23 @@ int ON_RevSurface::GetNurbForm(ON_NurbsSurface& nurbs, double tolerance) const {
   if (m_bTransposed)
     nurbs.Transpose();
   return 2;
+}
+
+bool ON_RevSurface::GetNurbFormParameterFromSurfaceParameter(double s, double t, double* nurbs_s,
+                                                             double* nurbs_t) const {
+  double a = 0.0, c = 0.0;
+  AngleAndProfileParams(s, t, a, c);
+  double mapped_a = a, mapped_c = c;
+  if (!ArcNurbsParameter(m_t, m_angle.Length(), a, mapped_a))
+    return false;
+  // An arc profile has the same kind of NURBS form; other profiles keep their parameter.
+  if (const ON_ArcCurve* arc = ON_ArcCurve::Cast(m_curve))
+    ArcNurbsParameter(arc->m_t, arc->m_arc.AngleRadians(), c, mapped_c);
+  if (nurbs_s)
+    *nurbs_s = m_bTransposed ? mapped_c : mapped_a;
+  if (nurbs_t)
+    *nurbs_t = m_bTransposed ? mapped_a : mapped_c;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

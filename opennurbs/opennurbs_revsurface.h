@@ -35,6 +35,10 @@ public:
 
   int GetNurbForm(ON_NurbsSurface& nurbs, double tolerance = 0.0) const override;
   int HasNurbForm() const override;
+  // The NURBS form runs around the axis with a rational parameter, not with the angle: the
+  // parameters of the NURBS form's point that equals this surface's point at (s, t).
+  bool GetNurbFormParameterFromSurfaceParameter(double s, double t, double* nurbs_s,
+                                                double* nurbs_t) const;
   ON_Surface* DuplicateSurface() const override { return new ON_RevSurface(*this); }
 
   ON_Curve* m_curve = nullptr;  // the profile; owned

@@ -229,6 +229,68 @@ TEST(Brep, EdgeNurbsFormIsTheSubCurveReversed) {
   }
 }
 
+// One face of a cone: the part of a revolution surface between two interior angles. Version 2
+// gets the surface's NURBS form, whose parameter around the axis is not the angle, so the
+// trims must be carried over to it.
+std::unique_ptr<ON_Brep> MakeRevolutionPatch() {
+  auto rev = std::make_unique<ON_RevSurface>();
+  rev->m_curve = new ON_LineCurve(ON_3dPoint(2, 0, 0), ON_3dPoint(3, 0, 4));
+  rev->m_axis = ON_Line(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 1));
+  rev->m_angle.Set(0.5, 0.5 + 1.5 * ON_PI);
+  rev->m_t = rev->m_angle;
+  const double a0 = 1.0, a1 = 3.0, len = rev->m_curve->Domain()[1];
+  const ON_3dPoint p[4] = {rev->PointAt(a0, 0), rev->PointAt(a1, 0), rev->PointAt(a1, len),
+                           rev->PointAt(a0, len)};
+  auto brep = std::make_unique<ON_Brep>();
+  for (const ON_3dPoint& q : p)
+    brep->NewVertex(q, 0.0);
+  auto arc_at = [&](double z, double r) {
+    ON_Arc arc(ON_Circle(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)),
+                         r),
+               a1 - a0);
+    arc.m_angle.Set(a0, a1);
+    return new ON_ArcCurve(arc);
+  };
+  // Edge curves: bottom arc, line at a1, top arc, line at a0 (all from a0 to a1 or bottom up).
+  const int c_bottom = brep->AddEdgeCurve(arc_at(0.0, 2.0));
+  const int c_right = brep->AddEdgeCurve(new ON_LineCurve(p[1], p[2]));
+  const int c_top = brep->AddEdgeCurve(arc_at(4.0, 3.0));
+  const int c_left = brep->AddEdgeCurve(new ON_LineCurve(p[0], p[3]));
+  ON_BrepEdge* e[4] = {&brep->NewEdge(brep->m_V[0], brep->m_V[1], c_bottom), nullptr, nullptr,
+                       nullptr};
+  const int e0 = e[0]->m_edge_index;
+  const int e1 = brep->NewEdge(brep->m_V[1], brep->m_V[2], c_right).m_edge_index;
+  const int e2 = brep->NewEdge(brep->m_V[3], brep->m_V[2], c_top).m_edge_index;
+  const int e3 = brep->NewEdge(brep->m_V[0], brep->m_V[3], c_left).m_edge_index;
+  ON_BrepFace& face = brep->NewFace(brep->AddSurface(rev.release()));
+  ON_BrepLoop& loop = brep->NewLoop(ON_BrepLoop::outer, face);
+  const ON_2dPoint uv[4] = {{a0, 0}, {a1, 0}, {a1, len}, {a0, len}};
+  const int edge_of_side[4] = {e0, e1, e2, e3};
+  const bool rev3d[4] = {false, false, true, true};
+  for (int k = 0; k < 4; k++) {
+    auto* c2 = new ON_LineCurve(ON_3dPoint(uv[k]), ON_3dPoint(uv[(k + 1) % 4]));
+    c2->m_dim = 2;
+    brep->NewTrim(brep->m_E[edge_of_side[k]], rev3d[k], loop, brep->AddTrimCurve(c2));
+  }
+  brep->SetTrimTypeFlags();
+  return brep;
+}
+
+TEST(Brep, RevolutionFaceTrimsFollowTheNurbsFormInVersion2) {
+  auto patch = MakeRevolutionPatch();
+  ASSERT_TRUE(patch->IsValid());
+  ExpectTrimsOnVertices(*patch);
+  for (int version : {2, 3}) {
+    SCOPED_TRACE(version);
+    auto back = RoundTrip<ON_Brep>(*patch, version);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->IsValid());
+    EXPECT_EQ(ON_NurbsSurface::Cast(back->m_S[0]) != nullptr, version == 2);
+    ExpectEdgesMeetVertices(*back);
+    ExpectTrimsOnVertices(*back);
+  }
+}
+
 TEST(Brep, CopyIsDeepAndIndependent) {
   auto box = MakeBox();
   ON_Brep copy(*box);
@@ -455,6 +517,26 @@ TEST(Surfaces, NurbsFormsMatchTheSurface) {
         if (std::string(c_name) == "sphere_like_revolution") {
           EXPECT_NEAR(at(0.7).DistanceTo(ON_3dPoint(0, 0, 0)), 2.0, 1e-12);
         }
+      }
+    }
+  }
+}
+
+TEST(Surfaces, RevolutionParametersMapOntoTheNurbsForm) {
+  for (const SurfaceCase& c : kSurfaces) {
+    const ON_RevSurface* r = ON_RevSurface::Cast(c.make().release());
+    if (!r)
+      continue;
+    std::unique_ptr<const ON_RevSurface> owned(r);
+    SCOPED_TRACE(c.name);
+    ON_NurbsSurface nurbs;
+    ASSERT_EQ(r->GetNurbForm(nurbs), 2);
+    for (double a : {0.0, 0.13, 0.5, 0.77, 1.0}) {
+      for (double b : {0.0, 0.4, 1.0}) {
+        const double s = r->Domain(0).ParameterAt(a), t = r->Domain(1).ParameterAt(b);
+        double ns = 0.0, nt = 0.0;
+        ASSERT_TRUE(r->GetNurbFormParameterFromSurfaceParameter(s, t, &ns, &nt));
+        EXPECT_LT(nurbs.PointAt(ns, nt).DistanceTo(r->PointAt(s, t)), 1e-12) << a << " " << b;
       }
     }
   }
