@@ -120,9 +120,13 @@ std::wstring Describe(const Control& c) {
   }
 }
 
+// Push buttons are listed only when disabled: their state is all they could show.
 void Snapshot(const Window& w) {
-  for (const auto& c : w.controls)
-    if (c->Id() != IDC_STATIC) bvkui::Transcript().Append(L"  " + Describe(*c));
+  for (const auto& c : w.controls) {
+    bool button = c->Kind() == ResKind::PushButton || c->Kind() == ResKind::DefPushButton;
+    if (c->Id() == IDC_STATIC || (button && c->enabled)) continue;
+    bvkui::Transcript().Append(L"  " + Describe(*c));
+  }
 }
 
 std::wstring Header(const Window& w) {
