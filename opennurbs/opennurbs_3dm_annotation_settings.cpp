@@ -39,8 +39,8 @@ void ON_3dmAnnotationSettings::Default() {
 }
 
 bool ON_3dmAnnotationSettings::Write(ON_BinaryArchive& archive) const {
-  const int textalign = archive.Archive3dmVersion() <= 2 ? FirstGenerationTextAlign(m_textalign)
-                                                         : m_textalign;
+  const int textalign =
+      archive.Archive3dmVersion() <= 2 ? FirstGenerationTextAlign(m_textalign) : m_textalign;
   return archive.Write3dmChunkVersion(1, 0) && archive.WriteDouble(m_dimscale) &&
          archive.WriteDouble(m_textheight) && archive.WriteDouble(m_dimexe) &&
          archive.WriteDouble(m_dimexo) && archive.WriteDouble(m_arrowlength) &&
@@ -54,20 +54,17 @@ bool ON_3dmAnnotationSettings::Write(ON_BinaryArchive& archive) const {
 bool ON_3dmAnnotationSettings::Read(ON_BinaryArchive& archive) {
   Default();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   int units = 0;
-  const bool ok =
-      archive.ReadDouble(&m_dimscale) && archive.ReadDouble(&m_textheight) &&
-      archive.ReadDouble(&m_dimexe) && archive.ReadDouble(&m_dimexo) &&
-      archive.ReadDouble(&m_arrowlength) && archive.ReadDouble(&m_arrowwidth) &&
-      archive.ReadDouble(&m_centermark) && archive.ReadInt(&units) &&
-      archive.ReadInt(&m_arrowtype) && archive.ReadInt(&m_angularunits) &&
-      archive.ReadInt(&m_lengthformat) && archive.ReadInt(&m_angleformat) &&
-      archive.ReadInt(&m_textalign) && archive.ReadInt(&m_resolution) &&
-      archive.ReadString(m_facename);
-  if (!ok)
-    return false;
+  const bool ok = archive.ReadDouble(&m_dimscale) && archive.ReadDouble(&m_textheight) &&
+                  archive.ReadDouble(&m_dimexe) && archive.ReadDouble(&m_dimexo) &&
+                  archive.ReadDouble(&m_arrowlength) && archive.ReadDouble(&m_arrowwidth) &&
+                  archive.ReadDouble(&m_centermark) && archive.ReadInt(&units) &&
+                  archive.ReadInt(&m_arrowtype) && archive.ReadInt(&m_angularunits) &&
+                  archive.ReadInt(&m_lengthformat) && archive.ReadInt(&m_angleformat) &&
+                  archive.ReadInt(&m_textalign) && archive.ReadInt(&m_resolution) &&
+                  archive.ReadString(m_facename);
+  if (!ok) return false;
   m_dimunits = ON::UnitSystem(units);
   // Later minor versions append view and hatch scales that a 2004 model does not hold.
   return true;

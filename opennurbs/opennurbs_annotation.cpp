@@ -42,9 +42,13 @@ void ON_Annotation::SetAnnotationSettings(const ON_3dmAnnotationSettings* settin
   g_current_settings = settings;
 }
 
-ON::object_type ON_Annotation::ObjectType() const { return ON::annotation_object; }
+ON::object_type ON_Annotation::ObjectType() const {
+  return ON::annotation_object;
+}
 
-bool ON_Annotation::IsValid(ON_TextLog*) const { return m_type != ON::dtNothing; }
+bool ON_Annotation::IsValid(ON_TextLog*) const {
+  return m_type != ON::dtNothing;
+}
 
 bool ON_Annotation::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   return on_annot::GetPlanePointsBBox(m_plane, m_points, boxmin, boxmax, bGrowBox);
@@ -55,19 +59,21 @@ bool ON_Annotation::Transform(const ON_Xform& xform) {
 }
 
 void ON_Annotation::SetPoint(int index, ON_3dPoint point) {
-  if (index >= 0 && index < m_points.Count())
-    m_points[index] = ON_2dPoint(point.x, point.y);
+  if (index >= 0 && index < m_points.Count()) m_points[index] = ON_2dPoint(point.x, point.y);
 }
 
 ON_2dPoint ON_Annotation::Point(int index) const {
-  if (index < 0 || index >= m_points.Count())
-    return ON_2dPoint(0.0, 0.0);
+  if (index < 0 || index >= m_points.Count()) return ON_2dPoint(0.0, 0.0);
   return m_points[index];
 }
 
-void ON_Annotation::SetUserText(const wchar_t* text) { m_usertext = text ? text : L""; }
+void ON_Annotation::SetUserText(const wchar_t* text) {
+  m_usertext = text ? text : L"";
+}
 
-void ON_Annotation::SetDefaultText(const wchar_t* text) { m_defaulttext = text ? text : L""; }
+void ON_Annotation::SetDefaultText(const wchar_t* text) {
+  m_defaulttext = text ? text : L"";
+}
 
 bool ON_Annotation::GetECStoWCSXform(ON_Xform& xform) const {
   return on_annot::PlaneToWorld(m_plane, xform);
@@ -89,35 +95,44 @@ bool ON_Annotation::ReadAnnotation(ON_BinaryArchive& archive) {
   m_usertext.Empty();
   m_defaulttext.Empty();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   int type = 0, positioned = 0;
   const bool ok = archive.ReadInt(&type) && archive.ReadPlane(m_plane) &&
-                  archive.ReadArray(m_points) &&
-                  archive.ReadString(m_usertext) && archive.ReadString(m_defaulttext) &&
-                  archive.ReadInt(&positioned);
-  if (!ok)
-    return false;
+                  archive.ReadArray(m_points) && archive.ReadString(m_usertext) &&
+                  archive.ReadString(m_defaulttext) && archive.ReadInt(&positioned);
+  if (!ok) return false;
   m_type = ON::AnnotationType(type);
   m_userpositionedtext = positioned != 0;
   // A coordinate this large only comes from a damaged record.
   return !on_annot::HasHugeCoordinate(m_plane, m_points);
 }
 
-bool ON_Annotation::Write(ON_BinaryArchive& archive) const { return WriteAnnotation(archive); }
+bool ON_Annotation::Write(ON_BinaryArchive& archive) const {
+  return WriteAnnotation(archive);
+}
 
-bool ON_Annotation::Read(ON_BinaryArchive& archive) { return ReadAnnotation(archive); }
+bool ON_Annotation::Read(ON_BinaryArchive& archive) {
+  return ReadAnnotation(archive);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Dimensions, text and leader
 
-ON_LinearDimension::ON_LinearDimension() { m_type = ON::dtDimLinear; }
+ON_LinearDimension::ON_LinearDimension() {
+  m_type = ON::dtDimLinear;
+}
 
-double ON_LinearDimension::NumericValue() const { return Point(1).DistanceTo(Point(3)); }
+double ON_LinearDimension::NumericValue() const {
+  return Point(1).DistanceTo(Point(3));
+}
 
-void ON_LinearDimension::SetTextToDefault() { m_usertext = L"<>"; }
+void ON_LinearDimension::SetTextToDefault() {
+  m_usertext = L"<>";
+}
 
-ON_RadialDimension::ON_RadialDimension() { m_type = ON::dtDimRadius; }
+ON_RadialDimension::ON_RadialDimension() {
+  m_type = ON::dtDimRadius;
+}
 
 double ON_RadialDimension::NumericValue() const {
   const double r = Point(0).DistanceTo(Point(1));
@@ -137,7 +152,9 @@ ON_AngularDimension::ON_AngularDimension() : m_angle(0.0), m_radius(0.0) {
   m_type = ON::dtDimAngular;
 }
 
-double ON_AngularDimension::NumericValue() const { return m_angle * 180.0 / ON_PI; }
+double ON_AngularDimension::NumericValue() const {
+  return m_angle * 180.0 / ON_PI;
+}
 
 void ON_AngularDimension::SetTextToDefault() {
   const wchar_t text[] = {L'<', L'>', kDegreeSign, 0};
@@ -158,7 +175,9 @@ bool ON_AngularDimension::Read(ON_BinaryArchive& archive) {
   return angle_ok && radius_ok;
 }
 
-ON_TextEntity::ON_TextEntity() : m_fontweight(400), m_height(20.0) { m_type = ON::dtTextBlock; }
+ON_TextEntity::ON_TextEntity() : m_fontweight(400), m_height(20.0) {
+  m_type = ON::dtTextBlock;
+}
 
 bool ON_TextEntity::Write(ON_BinaryArchive& archive) const {
   return WriteAnnotation(archive) && archive.WriteString(m_facename) &&
@@ -173,12 +192,16 @@ bool ON_TextEntity::Read(ON_BinaryArchive& archive) {
   return std::fabs(m_height) <= on_annot::kCoordinateLimit;
 }
 
-ON_Leader::ON_Leader() { m_type = ON::dtLeader; }
+ON_Leader::ON_Leader() {
+  m_type = ON::dtLeader;
+}
 
 // ---------------------------------------------------------------------------------------------
 // ON_AnnotationTextDot
 
-bool ON_AnnotationTextDot::IsValid(ON_TextLog*) const { return !m_text.IsEmpty(); }
+bool ON_AnnotationTextDot::IsValid(ON_TextLog*) const {
+  return !m_text.IsEmpty();
+}
 
 bool ON_AnnotationTextDot::Write(ON_BinaryArchive& archive) const {
   return archive.Write3dmChunkVersion(1, 0) && archive.WritePoint(point) &&
@@ -188,8 +211,7 @@ bool ON_AnnotationTextDot::Write(ON_BinaryArchive& archive) const {
 bool ON_AnnotationTextDot::Read(ON_BinaryArchive& archive) {
   m_text.Empty();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   return archive.ReadPoint(point) && archive.ReadString(m_text);
 }
 
@@ -198,9 +220,13 @@ bool ON_AnnotationTextDot::Read(ON_BinaryArchive& archive) {
 
 ON_AnnotationArrow::ON_AnnotationArrow() : m_tail(0.0, 0.0, 0.0), m_head(0.0, 0.0, 0.0) {}
 
-ON::object_type ON_AnnotationArrow::ObjectType() const { return ON::annotation_object; }
+ON::object_type ON_AnnotationArrow::ObjectType() const {
+  return ON::annotation_object;
+}
 
-bool ON_AnnotationArrow::IsValid(ON_TextLog*) const { return !(m_head == m_tail); }
+bool ON_AnnotationArrow::IsValid(ON_TextLog*) const {
+  return !(m_head == m_tail);
+}
 
 bool ON_AnnotationArrow::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   const ON_3dPoint points[2] = {m_tail, m_head};
@@ -220,7 +246,6 @@ bool ON_AnnotationArrow::Write(ON_BinaryArchive& archive) const {
 
 bool ON_AnnotationArrow::Read(ON_BinaryArchive& archive) {
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   return archive.ReadPoint(m_tail) && archive.ReadPoint(m_head);
 }

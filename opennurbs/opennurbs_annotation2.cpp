@@ -29,7 +29,9 @@ bool Near(double a, double b) {
   return std::fabs(a - b) <= ON_SQRT_EPSILON * (1.0 + std::fabs(a) + std::fabs(b));
 }
 
-bool IsOrigin(const ON_2dPoint& p) { return p.x == 0.0 && p.y == 0.0; }
+bool IsOrigin(const ON_2dPoint& p) {
+  return p.x == 0.0 && p.y == 0.0;
+}
 
 bool KnownType(ON::eAnnotationType type) {
   return type >= ON::dtDimLinear && type <= ON::dtTextBlock;
@@ -47,10 +49,8 @@ void PadPointsForOldReaders(ON::eAnnotationType type, ON_SimpleArray<ON_2dPoint>
     return;
   }
   if (type == ON::dtDimRadius || type == ON::dtDimDiameter) {
-    if (points.Count() == 4)
-      points.Append(points[2]);
-    if (points.Count() >= 5)
-      points[4] = points[2];
+    if (points.Count() == 4) points.Append(points[2]);
+    if (points.Count() >= 5) points[4] = points[2];
     positioned = false;
   }
 }
@@ -80,8 +80,7 @@ void ConvertAngular(const ON_Annotation2& a, ON_AngularDimension& out) {
     out.SetAngle(angular->Angle());
     out.SetRadius(angular->Radius());
   }
-  if (a.m_points.Count() < 4)
-    return;
+  if (a.m_points.Count() < 4) return;
   for (int i = 0; i < 4; ++i)
     out.m_points[i] = a.m_points[(i + 1) % 4];
 }
@@ -99,7 +98,9 @@ void ConvertText(const ON_Annotation2& a, ON_TextEntity& out) {
 // ---------------------------------------------------------------------------------------------
 // ON_Annotation2
 
-ON_Annotation2::ON_Annotation2() { Create(); }
+ON_Annotation2::ON_Annotation2() {
+  Create();
+}
 
 void ON_Annotation2::Create() {
   m_type = ON::dtNothing;
@@ -112,14 +113,14 @@ void ON_Annotation2::Create() {
   m_textheight = 1.0;
 }
 
-ON::object_type ON_Annotation2::ObjectType() const { return ON::annotation_object; }
+ON::object_type ON_Annotation2::ObjectType() const {
+  return ON::annotation_object;
+}
 
 bool ON_Annotation2::IsValid(ON_TextLog*) const {
-  if (!KnownType(m_type) || !m_plane.IsValid())
-    return false;
+  if (!KnownType(m_type) || !m_plane.IsValid()) return false;
   for (int i = 0; i < m_points.Count(); ++i) {
-    if (!ON_IsValid(m_points[i].x) || !ON_IsValid(m_points[i].y))
-      return false;
+    if (!ON_IsValid(m_points[i].x) || !ON_IsValid(m_points[i].y)) return false;
   }
   return true;
 }
@@ -145,25 +146,23 @@ void ON_Annotation2::SetPoint(int index, const ON_2dPoint& point) {
 }
 
 ON_2dPoint ON_Annotation2::Point(int index) const {
-  if (index < 0 || index >= m_points.Count())
-    return ON_2dPoint(0.0, 0.0);
+  if (index < 0 || index >= m_points.Count()) return ON_2dPoint(0.0, 0.0);
   return m_points[index];
 }
 
 void ON_Annotation2::ReservePoints(int count) {
-  if (count < 0)
-    count = 0;
+  if (count < 0) count = 0;
   m_points.Reserve(count);
-  if (m_points.Count() > count)
-    m_points.SetCount(count);
+  if (m_points.Count() > count) m_points.SetCount(count);
   SetPointCount(count);
 }
 
-void ON_Annotation2::SetUserText(const wchar_t* text) { m_usertext = text ? text : L""; }
+void ON_Annotation2::SetUserText(const wchar_t* text) {
+  m_usertext = text ? text : L"";
+}
 
 void ON_Annotation2::SetHeight(double height) {
-  if (height > ON_SQRT_EPSILON)
-    m_textheight = height;
+  if (height > ON_SQRT_EPSILON) m_textheight = height;
 }
 
 bool ON_Annotation2::GetECStoWCSXform(ON_Xform& xform) const {
@@ -185,11 +184,9 @@ void ON_Annotation2::ConvertBack(ON_Annotation& target) const {
 }
 
 ON_Object* ON_Annotation2::ArchiveSubstitute(int archive_version) const {
-  if (archive_version > 2)
-    return nullptr;
+  if (archive_version > 2) return nullptr;
   ON_Annotation* out = NewFirstGenerationForm(*this);
-  if (!out)
-    return nullptr; // no older form: version 2 readers skip the record
+  if (!out) return nullptr; // no older form: version 2 readers skip the record
   ConvertBack(*out);
   if (ON_AngularDimension* angular = ON_AngularDimension::Cast(out))
     ConvertAngular(*this, *angular);
@@ -213,15 +210,13 @@ bool ON_Annotation2::ReadAnnotation2(ON_BinaryArchive& archive) {
   m_points.Empty();
   m_usertext.Empty();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   int type = 0, mode = 0, positioned = 0;
-  const bool ok = archive.ReadInt(&type) && archive.ReadInt(&mode) &&
-                  archive.ReadPlane(m_plane) && archive.ReadArray(m_points) &&
-                  archive.ReadString(m_usertext) && archive.ReadInt(&positioned) &&
-                  archive.ReadInt(&m_index) && archive.ReadDouble(&m_textheight);
-  if (!ok)
-    return false;
+  const bool ok = archive.ReadInt(&type) && archive.ReadInt(&mode) && archive.ReadPlane(m_plane) &&
+                  archive.ReadArray(m_points) && archive.ReadString(m_usertext) &&
+                  archive.ReadInt(&positioned) && archive.ReadInt(&m_index) &&
+                  archive.ReadDouble(&m_textheight);
+  if (!ok) return false;
   m_type = ON::AnnotationType(type);
   // The stored mode is kept as written (0..3); anything else is not a mode and reads as the
   // usual default.
@@ -232,9 +227,13 @@ bool ON_Annotation2::ReadAnnotation2(ON_BinaryArchive& archive) {
   return !on_annot::HasHugeCoordinate(m_plane, m_points);
 }
 
-bool ON_Annotation2::Write(ON_BinaryArchive& archive) const { return WriteAnnotation2(archive); }
+bool ON_Annotation2::Write(ON_BinaryArchive& archive) const {
+  return WriteAnnotation2(archive);
+}
 
-bool ON_Annotation2::Read(ON_BinaryArchive& archive) { return ReadAnnotation2(archive); }
+bool ON_Annotation2::Read(ON_BinaryArchive& archive) {
+  return ReadAnnotation2(archive);
+}
 
 // ---------------------------------------------------------------------------------------------
 // ON_LinearDimension2
@@ -246,11 +245,12 @@ ON_LinearDimension2::ON_LinearDimension2() {
   SetPointCount(dim_pt_count);
 }
 
-const wchar_t* ON_LinearDimension2::DefaultText() { return L"<>"; }
+const wchar_t* ON_LinearDimension2::DefaultText() {
+  return L"<>";
+}
 
 bool ON_LinearDimension2::IsValid(ON_TextLog* log) const {
-  if (!ON_Annotation2::IsValid(log) || m_points.Count() != dim_pt_count)
-    return false;
+  if (!ON_Annotation2::IsValid(log) || m_points.Count() != dim_pt_count) return false;
   const ON_2dPoint* p = m_points.Array();
   return Near(p[arrow0_pt_index].x, p[ext0_pt_index].x) &&
          Near(p[arrow1_pt_index].x, p[ext1_pt_index].x) &&
@@ -258,8 +258,7 @@ bool ON_LinearDimension2::IsValid(ON_TextLog* log) const {
 }
 
 double ON_LinearDimension2::NumericValue() const {
-  if (m_points.Count() < dim_pt_count)
-    return 0.0;
+  if (m_points.Count() < dim_pt_count) return 0.0;
   return std::fabs(m_points[ext0_pt_index].x - m_points[ext1_pt_index].x);
 }
 
@@ -273,19 +272,21 @@ ON_RadialDimension2::ON_RadialDimension2() {
   SetPointCount(dim_pt_count);
 }
 
-const wchar_t* ON_RadialDimension2::DefaultRadiusText() { return kRadiusText; }
+const wchar_t* ON_RadialDimension2::DefaultRadiusText() {
+  return kRadiusText;
+}
 
-const wchar_t* ON_RadialDimension2::DefaultDiameterText() { return kDiameterText; }
+const wchar_t* ON_RadialDimension2::DefaultDiameterText() {
+  return kDiameterText;
+}
 
 bool ON_RadialDimension2::IsValid(ON_TextLog* log) const {
-  if (!ON_Annotation2::IsValid(log) || m_points.Count() < dim_pt_count)
-    return false;
+  if (!ON_Annotation2::IsValid(log) || m_points.Count() < dim_pt_count) return false;
   return m_type == ON::dtDimRadius || m_type == ON::dtDimDiameter;
 }
 
 double ON_RadialDimension2::NumericValue() const {
-  if (m_points.Count() < dim_pt_count)
-    return 0.0;
+  if (m_points.Count() < dim_pt_count) return 0.0;
   const double r = m_points[center_pt_index].DistanceTo(m_points[arrow_pt_index]);
   return m_type == ON::dtDimDiameter ? 2.0 * r : r;
 }
@@ -300,28 +301,28 @@ ON_AngularDimension2::ON_AngularDimension2() : m_angle(0.0), m_radius(1.0) {
   SetPointCount(4);
 }
 
-const wchar_t* ON_AngularDimension2::DefaultText() { return kAngleText; }
+const wchar_t* ON_AngularDimension2::DefaultText() {
+  return kAngleText;
+}
 
 bool ON_AngularDimension2::IsValid(ON_TextLog* log) const {
-  if (!ON_Annotation2::IsValid(log) || m_points.Count() != 4)
-    return false;
-  if (!(m_angle > 0.0 && m_angle <= 2.0 * ON_PI) || !(m_radius > 0.0))
-    return false;
+  if (!ON_Annotation2::IsValid(log) || m_points.Count() != 4) return false;
+  if (!(m_angle > 0.0 && m_angle <= 2.0 * ON_PI) || !(m_radius > 0.0)) return false;
   return !IsOrigin(m_points[1]) && !IsOrigin(m_points[2]) && !IsOrigin(m_points[3]);
 }
 
-double ON_AngularDimension2::NumericValue() const { return m_angle * ON_RADIANS_TO_DEGREES; }
+double ON_AngularDimension2::NumericValue() const {
+  return m_angle * ON_RADIANS_TO_DEGREES;
+}
 
 bool ON_AngularDimension2::Write(ON_BinaryArchive& archive) const {
-  return WriteAnnotation2(archive) && archive.WriteDouble(m_angle) &&
-         archive.WriteDouble(m_radius);
+  return WriteAnnotation2(archive) && archive.WriteDouble(m_angle) && archive.WriteDouble(m_radius);
 }
 
 bool ON_AngularDimension2::Read(ON_BinaryArchive& archive) {
   m_angle = 0.0;
   m_radius = 1.0;
-  return ReadAnnotation2(archive) && archive.ReadDouble(&m_angle) &&
-         archive.ReadDouble(&m_radius);
+  return ReadAnnotation2(archive) && archive.ReadDouble(&m_angle) && archive.ReadDouble(&m_radius);
 }
 
 // ---------------------------------------------------------------------------------------------

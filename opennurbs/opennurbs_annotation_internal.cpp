@@ -9,7 +9,9 @@ namespace on_annot {
 
 namespace {
 
-bool Huge(double v) { return !(std::fabs(v) <= kCoordinateLimit); }
+bool Huge(double v) {
+  return !(std::fabs(v) <= kCoordinateLimit);
+}
 
 } // namespace
 
@@ -39,8 +41,7 @@ bool GetPointsBBox(const ON_3dPoint* points, int count, double* boxmin, double* 
                          ON_3dPoint(boxmax[0], boxmax[1], boxmax[2]));
   for (int i = 0; i < count; ++i)
     box.Set(points[i], box.IsValid());
-  if (!box.IsValid())
-    return false;
+  if (!box.IsValid()) return false;
   for (int i = 0; i < 3; ++i) {
     boxmin[i] = box.m_min[i];
     boxmax[i] = box.m_max[i];
@@ -51,19 +52,16 @@ bool GetPointsBBox(const ON_3dPoint* points, int count, double* boxmin, double* 
 bool GetPlanePointsBBox(const ON_Plane& plane, const ON_SimpleArray<ON_2dPoint>& points,
                         double* boxmin, double* boxmax, bool bGrowBox) {
   ON_SimpleArray<ON_3dPoint> world(points.Count() + 1);
-  if (points.Count() == 0)
-    world.Append(plane.origin);
+  if (points.Count() == 0) world.Append(plane.origin);
   for (int i = 0; i < points.Count(); ++i)
     world.Append(plane.PointAt(points[i].x, points[i].y));
   return GetPointsBBox(world.Array(), world.Count(), boxmin, boxmax, bGrowBox);
 }
 
 bool HasHugeCoordinate(const ON_Plane& plane, const ON_SimpleArray<ON_2dPoint>& points) {
-  if (Huge(plane.origin.x) || Huge(plane.origin.y) || Huge(plane.origin.z))
-    return true;
+  if (Huge(plane.origin.x) || Huge(plane.origin.y) || Huge(plane.origin.z)) return true;
   for (int i = 0; i < points.Count(); ++i) {
-    if (Huge(points[i].x) || Huge(points[i].y))
-      return true;
+    if (Huge(points[i].x) || Huge(points[i].y)) return true;
   }
   return false;
 }

@@ -6,10 +6,11 @@
 #include "opennurbs_annotation_internal.h"
 #include "opennurbs_archive.h"
 
-
 ON_OBJECT_IMPLEMENT(ON_DimStyle, ON_Object, "81BD83D5-7120-41c4-9A57-C449336FF12C");
 
-ON_DimStyle::ON_DimStyle() { SetDefaults(); }
+ON_DimStyle::ON_DimStyle() {
+  SetDefaults();
+}
 
 void ON_DimStyle::SetDefaults() {
   m_dimstyle_name = L"Default";
@@ -52,7 +53,9 @@ bool ON_DimStyle::IsValid(ON_TextLog*) const {
   return !m_dimstyle_name.IsEmpty() && m_dimstyle_index >= 0;
 }
 
-void ON_DimStyle::SetName(const wchar_t* name) { m_dimstyle_name = on_annot::Trimmed(name); }
+void ON_DimStyle::SetName(const wchar_t* name) {
+  m_dimstyle_name = on_annot::Trimmed(name);
+}
 
 bool ON_DimStyle::Write(ON_BinaryArchive& archive) const {
   return archive.Write3dmChunkVersion(1, 1) && archive.WriteInt(m_dimstyle_index) &&
@@ -69,21 +72,17 @@ bool ON_DimStyle::Write(ON_BinaryArchive& archive) const {
 bool ON_DimStyle::Read(ON_BinaryArchive& archive) {
   SetDefaults();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major < 1)
-    return false;
-  const bool ok =
-      archive.ReadInt(&m_dimstyle_index) && archive.ReadString(m_dimstyle_name) &&
-      archive.ReadDouble(&m_extextension) && archive.ReadDouble(&m_extoffset) &&
-      archive.ReadDouble(&m_arrowsize) && archive.ReadDouble(&m_centermark) &&
-      archive.ReadDouble(&m_textgap) && archive.ReadInt(&m_textalign) &&
-      archive.ReadInt(&m_arrowtype) && archive.ReadInt(&m_angularunits) &&
-      archive.ReadInt(&m_lengthformat) && archive.ReadInt(&m_angleformat) &&
-      archive.ReadInt(&m_lengthresolution) && archive.ReadInt(&m_angleresolution) &&
-      archive.ReadInt(&m_fontindex);
-  if (!ok)
-    return false;
-  if (minor >= 1 && !archive.ReadDouble(&m_textheight))
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major < 1) return false;
+  const bool ok = archive.ReadInt(&m_dimstyle_index) && archive.ReadString(m_dimstyle_name) &&
+                  archive.ReadDouble(&m_extextension) && archive.ReadDouble(&m_extoffset) &&
+                  archive.ReadDouble(&m_arrowsize) && archive.ReadDouble(&m_centermark) &&
+                  archive.ReadDouble(&m_textgap) && archive.ReadInt(&m_textalign) &&
+                  archive.ReadInt(&m_arrowtype) && archive.ReadInt(&m_angularunits) &&
+                  archive.ReadInt(&m_lengthformat) && archive.ReadInt(&m_angleformat) &&
+                  archive.ReadInt(&m_lengthresolution) && archive.ReadInt(&m_angleresolution) &&
+                  archive.ReadInt(&m_fontindex);
+  if (!ok) return false;
+  if (minor >= 1 && !archive.ReadDouble(&m_textheight)) return false;
   // Minor 2 and later append prefixes, alternate units, an id and leader settings that this
   // toolkit does not keep; the chunk end skips them.
   return true;

@@ -17,8 +17,7 @@ void EncodeFaceName(const wchar_t* face, unsigned short units[kFaceUnits]) {
   for (int i = 0; face[i] != 0 && n < kFaceUnits; ++i) {
     const unsigned int c = static_cast<unsigned int>(face[i]);
     if (c >= 0x10000 && c <= 0x10FFFF) {
-      if (n + 2 > kFaceUnits)
-        break;
+      if (n + 2 > kFaceUnits) break;
       const unsigned int v = c - 0x10000;
       units[n++] = static_cast<unsigned short>(0xD800 + (v >> 10));
       units[n++] = static_cast<unsigned short>(0xDC00 + (v & 0x3FF));
@@ -50,7 +49,9 @@ void DecodeFaceName(const unsigned short units[kFaceUnits], wchar_t* face, int f
 
 } // namespace
 
-ON_Font::ON_Font() { Defaults(); }
+ON_Font::ON_Font() {
+  Defaults();
+}
 
 void ON_Font::Defaults() {
   m_font_name.Empty();
@@ -86,8 +87,7 @@ void ON_Font::SetFontName(const wchar_t* name) {
 }
 
 bool ON_Font::SetFontWeight(int weight) {
-  if (weight <= 0)
-    return false;
+  if (weight <= 0) return false;
   m_font_weight = weight;
   return true;
 }
@@ -107,16 +107,12 @@ bool ON_Font::Write(ON_BinaryArchive& archive) const {
 bool ON_Font::Read(ON_BinaryArchive& archive) {
   Defaults();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
-  if (!archive.ReadInt(&m_font_index) || !archive.ReadString(m_font_name))
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
+  if (!archive.ReadInt(&m_font_index) || !archive.ReadString(m_font_name)) return false;
   unsigned short units[kFaceUnits];
-  if (!archive.ReadShort(kFaceUnits, units))
-    return false;
+  if (!archive.ReadShort(kFaceUnits, units)) return false;
   DecodeFaceName(units, m_facename, face_name_size);
-  if (minor < 1)
-    return true;
+  if (minor < 1) return true;
   int italic = 0;
   if (!archive.ReadInt(&m_font_weight) || !archive.ReadInt(&italic) ||
       !archive.ReadDouble(&m_linefeed_ratio))

@@ -42,7 +42,10 @@ public:
   bool IsBold() const { return m_font_weight >= bold_weight; }
   bool SetBold(bool bold) { return SetFontWeight(bold ? bold_weight : normal_weight); }
 
-  bool SetIsItalic(bool italic) { m_font_italic = italic; return true; }
+  bool SetIsItalic(bool italic) {
+    m_font_italic = italic;
+    return true;
+  }
   bool IsItalic() const { return m_font_italic; }
 
   void SetLinefeedRatio(double ratio) { m_linefeed_ratio = ratio; }

@@ -10,14 +10,11 @@ ON_OBJECT_IMPLEMENT(ON_InstanceRef, ON_Geometry, "F9CFB638-B9D4-4340-87E3-C56E78
 namespace {
 
 bool CopyBox(const ON_BoundingBox& box, double* boxmin, double* boxmax, bool bGrowBox) {
-  if (!box.IsValid())
-    return bGrowBox;
+  if (!box.IsValid()) return bGrowBox;
   for (int i = 0; i < 3; ++i) {
     if (bGrowBox) {
-      if (box.m_min[i] < boxmin[i])
-        boxmin[i] = box.m_min[i];
-      if (box.m_max[i] > boxmax[i])
-        boxmax[i] = box.m_max[i];
+      if (box.m_min[i] < boxmin[i]) boxmin[i] = box.m_min[i];
+      if (box.m_max[i] > boxmax[i]) boxmax[i] = box.m_max[i];
     } else {
       boxmin[i] = box.m_min[i];
       boxmax[i] = box.m_max[i];
@@ -34,11 +31,12 @@ bool CopyBox(const ON_BoundingBox& box, double* boxmin, double* boxmax, bool bGr
 ON_InstanceDefinition::ON_InstanceDefinition()
     : m_uuid(ON_nil_uuid), m_idef_update_type(static_def) {}
 
-ON::object_type ON_InstanceDefinition::ObjectType() const { return ON::instance_definition; }
+ON::object_type ON_InstanceDefinition::ObjectType() const {
+  return ON::instance_definition;
+}
 
 bool ON_InstanceDefinition::IsValid(ON_TextLog*) const {
-  if (ON_UuidIsNil(m_uuid) || !m_bbox.IsValid())
-    return false;
+  if (ON_UuidIsNil(m_uuid) || !m_bbox.IsValid()) return false;
   if (m_idef_update_type == linked_def || m_idef_update_type == linked_and_embedded_def)
     return !m_source_archive.IsEmpty();
   return true;
@@ -48,13 +46,17 @@ bool ON_InstanceDefinition::GetBBox(double* boxmin, double* boxmax, bool bGrowBo
   return CopyBox(m_bbox, boxmin, boxmax, bGrowBox);
 }
 
-void ON_InstanceDefinition::SetName(const wchar_t* name) { m_name = on_annot::Trimmed(name); }
+void ON_InstanceDefinition::SetName(const wchar_t* name) {
+  m_name = on_annot::Trimmed(name);
+}
 
 void ON_InstanceDefinition::SetDescription(const wchar_t* description) {
   m_description = on_annot::Trimmed(description);
 }
 
-void ON_InstanceDefinition::SetURL(const wchar_t* url) { m_url = on_annot::Trimmed(url); }
+void ON_InstanceDefinition::SetURL(const wchar_t* url) {
+  m_url = on_annot::Trimmed(url);
+}
 
 void ON_InstanceDefinition::SetURL_Tag(const wchar_t* url_tag) {
   m_url_tag = on_annot::Trimmed(url_tag);
@@ -85,17 +87,14 @@ bool ON_InstanceDefinition::Read(ON_BinaryArchive& archive) {
   m_idef_update_type = static_def;
   m_source_archive.Empty();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   int update_type = 0;
-  const bool ok = archive.ReadUuid(m_uuid) &&
-                  archive.ReadArray(m_object_uuid) &&
+  const bool ok = archive.ReadUuid(m_uuid) && archive.ReadArray(m_object_uuid) &&
                   archive.ReadString(m_name) && archive.ReadString(m_description) &&
                   archive.ReadString(m_url) && archive.ReadString(m_url_tag) &&
                   archive.ReadBoundingBox(m_bbox) && archive.ReadInt(&update_type) &&
                   archive.ReadString(m_source_archive);
-  if (!ok)
-    return false;
+  if (!ok) return false;
   m_idef_update_type = (update_type >= static_def && update_type <= linked_def)
                            ? static_cast<IDEF_UPDATE_TYPE>(update_type)
                            : static_def;
@@ -107,14 +106,14 @@ bool ON_InstanceDefinition::Read(ON_BinaryArchive& archive) {
 // ---------------------------------------------------------------------------------------------
 // ON_InstanceRef
 
-ON_InstanceRef::ON_InstanceRef()
-    : m_instance_definition_uuid(ON_nil_uuid), m_xform(1) {}
+ON_InstanceRef::ON_InstanceRef() : m_instance_definition_uuid(ON_nil_uuid), m_xform(1) {}
 
-ON::object_type ON_InstanceRef::ObjectType() const { return ON::instance_reference; }
+ON::object_type ON_InstanceRef::ObjectType() const {
+  return ON::instance_reference;
+}
 
 bool ON_InstanceRef::IsValid(ON_TextLog*) const {
-  if (ON_UuidIsNil(m_instance_definition_uuid))
-    return false;
+  if (ON_UuidIsNil(m_instance_definition_uuid)) return false;
   ON_Xform inverse = m_xform;
   return inverse.Invert();
 }
@@ -140,8 +139,7 @@ bool ON_InstanceRef::Read(ON_BinaryArchive& archive) {
   m_xform = ON_Xform(1);
   m_bbox.Destroy();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   return archive.ReadUuid(m_instance_definition_uuid) && archive.ReadXform(m_xform) &&
          archive.ReadBoundingBox(m_bbox);
 }

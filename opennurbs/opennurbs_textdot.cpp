@@ -7,12 +7,15 @@
 ON_OBJECT_IMPLEMENT(ON_TextDot, ON_Geometry, "74198302-CDF4-4f95-9609-6D684F22AB37");
 
 ON_TextDot::ON_TextDot()
-    : m_point(0.0, 0.0, 0.0), m_height(14), m_text(L"1"), m_fontface(L"Arial bold"),
-      m_display(0) {}
+    : m_point(0.0, 0.0, 0.0), m_height(14), m_text(L"1"), m_fontface(L"Arial bold"), m_display(0) {}
 
-ON::object_type ON_TextDot::ObjectType() const { return ON::text_dot; }
+ON::object_type ON_TextDot::ObjectType() const {
+  return ON::text_dot;
+}
 
-bool ON_TextDot::IsValid(ON_TextLog*) const { return m_point.IsValid(); }
+bool ON_TextDot::IsValid(ON_TextLog*) const {
+  return m_point.IsValid();
+}
 
 bool ON_TextDot::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   return on_annot::GetPointsBBox(&m_point, 1, boxmin, boxmax, bGrowBox);
@@ -33,9 +36,7 @@ bool ON_TextDot::Read(ON_BinaryArchive& archive) {
   m_text.Empty();
   m_fontface.Empty();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
-  return archive.ReadPoint(m_point) && archive.ReadInt(&m_height) &&
-         archive.ReadString(m_text) && archive.ReadString(m_fontface) &&
-         archive.ReadInt(&m_display);
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
+  return archive.ReadPoint(m_point) && archive.ReadInt(&m_height) && archive.ReadString(m_text) &&
+         archive.ReadString(m_fontface) && archive.ReadInt(&m_display);
 }

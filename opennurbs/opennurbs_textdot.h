@@ -35,8 +35,8 @@ public:
   const wchar_t* FontFace() const { return m_fontface; }
   void SetFontFace(const wchar_t* face) { m_fontface = face ? face : L""; }
 
-  ON_3dPoint m_point;    // world coordinates
-  int m_height;          // text height in screen points
+  ON_3dPoint m_point; // world coordinates
+  int m_height;       // text height in screen points
   ON_wString m_text;
   ON_wString m_fontface; // may be empty in files from later writers: use a default face then
   int m_display;         // reserved display flags

@@ -165,10 +165,10 @@ TEST(Annotation2, DefaultsOfEachClass) {
   } cases[] = {
       {"linear", [] { return new ON_LinearDimension2; }, ON::dtDimLinear, ON::dtAboveLine, L"<>",
        5},
-      {"radial", [] { return new ON_RadialDimension2; }, ON::dtDimDiameter, ON::dtInLine,
-       diameter, 4},
-      {"angular", [] { return new ON_AngularDimension2; }, ON::dtDimAngular, ON::dtAboveLine,
-       angle, 4},
+      {"radial", [] { return new ON_RadialDimension2; }, ON::dtDimDiameter, ON::dtInLine, diameter,
+       4},
+      {"angular", [] { return new ON_AngularDimension2; }, ON::dtDimAngular, ON::dtAboveLine, angle,
+       4},
       {"text", [] { return new ON_TextEntity2; }, ON::dtTextBlock, ON::dtNormal, L"", 0},
       {"leader", [] { return new ON_Leader2; }, ON::dtLeader, ON::dtInLine, L"", 0},
   };
@@ -382,8 +382,7 @@ TEST(Annotation2, Version2WritesTheFirstGenerationForm) {
        &ON_AngularDimension::m_ON_AngularDimension_class_id},
       {"text", [] { return new ON_TextEntity2(MakeText2()); },
        &ON_TextEntity::m_ON_TextEntity_class_id},
-      {"leader", [] { return new ON_Leader2(MakeLeader2()); },
-       &ON_Leader::m_ON_Leader_class_id},
+      {"leader", [] { return new ON_Leader2(MakeLeader2()); }, &ON_Leader::m_ON_Leader_class_id},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -477,10 +476,10 @@ TEST(AnnotationRecords, TruncatedRecordsFailCleanly) {
   dot.m_text = L"dot";
   ON_TextEntity text;
   text.SetUserText(L"text");
-  const ON_Object* objects[] = {new ON_LinearDimension2(MakeLinear2()),
-                                new ON_AngularDimension2(MakeAngular2()),
-                                new ON_TextEntity2(MakeText2()), new ON_TextEntity(text),
-                                new ON_AnnotationTextDot(dot), new ON_TextDot()};
+  const ON_Object* objects[] = {
+      new ON_LinearDimension2(MakeLinear2()), new ON_AngularDimension2(MakeAngular2()),
+      new ON_TextEntity2(MakeText2()),        new ON_TextEntity(text),
+      new ON_AnnotationTextDot(dot),          new ON_TextDot()};
   for (const ON_Object* obj : objects) {
     SCOPED_TRACE(obj->ClassId()->ClassName());
     const std::vector<unsigned char> bytes = WriteRecord(*obj, 3);

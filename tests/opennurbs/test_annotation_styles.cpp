@@ -130,8 +130,8 @@ TEST(Font, ReadsMinorZeroAndTwo) {
   EXPECT_EQ(v12.FontWeight(), 700);
 
   ON_Font major2;
-  EXPECT_FALSE(ReadData<ON_Font>([](ON_BinaryArchive& a) { a.Write3dmChunkVersion(2, 0); },
-                                 major2));
+  EXPECT_FALSE(
+      ReadData<ON_Font>([](ON_BinaryArchive& a) { a.Write3dmChunkVersion(2, 0); }, major2));
 }
 
 TEST(DimStyle, DefaultsAreTheDocumentedOnes) {
@@ -209,8 +209,8 @@ void WriteStyle10(ON_BinaryArchive& a, const ON_DimStyle& ds, int major, int min
   a.Write3dmChunkVersion(major, minor);
   a.WriteInt(ds.m_dimstyle_index);
   a.WriteString(ds.m_dimstyle_name);
-  for (double d : {ds.m_extextension, ds.m_extoffset, ds.m_arrowsize, ds.m_centermark,
-                   ds.m_textgap})
+  for (double d :
+       {ds.m_extextension, ds.m_extoffset, ds.m_arrowsize, ds.m_centermark, ds.m_textgap})
     a.WriteDouble(d);
   for (int i : {ds.m_textalign, ds.m_arrowtype, ds.m_angularunits, ds.m_lengthformat,
                 ds.m_angleformat, ds.m_lengthresolution, ds.m_angleresolution, ds.m_fontindex})
@@ -221,8 +221,7 @@ TEST(DimStyle, ReadsOlderAndNewerMinorVersions) {
   const ON_DimStyle ds = MakeStyle();
 
   ON_DimStyle v10;
-  ASSERT_TRUE(ReadData<ON_DimStyle>([&](ON_BinaryArchive& a) { WriteStyle10(a, ds, 1, 0); },
-                                    v10));
+  ASSERT_TRUE(ReadData<ON_DimStyle>([&](ON_BinaryArchive& a) { WriteStyle10(a, ds, 1, 0); }, v10));
   EXPECT_DOUBLE_EQ(v10.TextHeight(), 1.0); // not in 1.0: the default stays
   EXPECT_EQ(v10.LengthResolution(), 4);
   EXPECT_EQ(v10.AngleResolution(), 3);
@@ -233,7 +232,7 @@ TEST(DimStyle, ReadsOlderAndNewerMinorVersions) {
       [&](ON_BinaryArchive& a) {
         WriteStyle10(a, ds, 1, 5);
         a.WriteDouble(ds.m_textheight);
-        a.WriteDouble(1.0);                  // length factor
+        a.WriteDouble(1.0);                 // length factor
         a.WriteString(ON_wString(L"pre"));  // prefix
         a.WriteString(ON_wString(L"post")); // suffix
         a.WriteBool(false);
@@ -242,8 +241,8 @@ TEST(DimStyle, ReadsOlderAndNewerMinorVersions) {
   ExpectSameStyle(ds, v15);
 
   ON_DimStyle major0;
-  EXPECT_FALSE(ReadData<ON_DimStyle>([&](ON_BinaryArchive& a) { WriteStyle10(a, ds, 0, 1); },
-                                     major0));
+  EXPECT_FALSE(
+      ReadData<ON_DimStyle>([&](ON_BinaryArchive& a) { WriteStyle10(a, ds, 0, 1); }, major0));
 }
 
 TEST(DimStyle, FromAnnotationSettings) {
@@ -274,8 +273,8 @@ TEST(AnnotationSettings, DefaultsAreOneForSizesAndZeroForFormats) {
   for (double v : {s.m_dimscale, s.m_textheight, s.m_dimexe, s.m_dimexo, s.m_arrowlength,
                    s.m_arrowwidth, s.m_centermark})
     EXPECT_EQ(v, 1.0);
-  for (int v : {s.m_arrowtype, s.m_angularunits, s.m_lengthformat, s.m_angleformat,
-                s.m_textalign, s.m_resolution})
+  for (int v : {s.m_arrowtype, s.m_angularunits, s.m_lengthformat, s.m_angleformat, s.m_textalign,
+                s.m_resolution})
     EXPECT_EQ(v, 0);
   EXPECT_EQ(s.m_dimunits, ON::no_unit_system);
   EXPECT_TRUE(s.m_facename.IsEmpty());
@@ -287,8 +286,10 @@ TEST(AnnotationSettings, AlignmentIsTranslatedOnlyForVersion2) {
     int stored_v2;
     int stored_v3;
   } cases[] = {
-      {ON::dtNormal, 0, ON::dtNormal},       {ON::dtHorizontal, 2, ON::dtHorizontal},
-      {ON::dtAboveLine, 0, ON::dtAboveLine}, {ON::dtInLine, 1, ON::dtInLine},
+      {ON::dtNormal, 0, ON::dtNormal},
+      {ON::dtHorizontal, 2, ON::dtHorizontal},
+      {ON::dtAboveLine, 0, ON::dtAboveLine},
+      {ON::dtInLine, 1, ON::dtInLine},
   };
   for (const Case& c : cases) {
     for (int version : {2, 3}) {

@@ -64,8 +64,7 @@ std::vector<unsigned char> DefinitionData(const ON_InstanceDefinition& idef, int
     const unsigned char checksum[48] = {7, 7, 7};
     out.WriteByte(sizeof checksum, checksum);
   }
-  if (minor >= 2)
-    out.WriteInt(2); // unit system
+  if (minor >= 2) out.WriteInt(2); // unit system
   if (minor >= 3) {
     out.WriteDouble(1.0);
     out.WriteBool(false);
