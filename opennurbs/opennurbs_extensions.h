@@ -67,7 +67,8 @@ public:
   void Destroy();
 
   // Reads a whole archive of version 2 or 3. On failure the model keeps what was read before
-  // the failure. No audit or repair follows the read.
+  // the failure. No audit or repair follows the read. A file that does not open leaves the
+  // model untouched.
   bool Read(ON_BinaryArchive& archive, ON_TextLog* error_log = nullptr);
   bool Read(const char* filename, ON_TextLog* error_log = nullptr);
   bool Read(const wchar_t* filename, ON_TextLog* error_log = nullptr);
@@ -86,8 +87,11 @@ public:
   void Polish();
 
   // Negative: a fatal fault (an index field that differs from the entry's position, a
-  // definition whose members place the definition itself). Otherwise the number of non-fatal problems found; with
-  // bAttemptRepair those are repaired where possible and counted in repair_count.
+  // definition whose members place the definition itself). Otherwise the number of non-fatal
+  // problems found, each also appended to warnings as a code (1 nil object id, 2 repeated
+  // object id, 3 missing object, 4 layer index outside the layer table, 5 layer without a
+  // name, 6 repeated layer name); with bAttemptRepair those are repaired where possible and
+  // counted in repair_count.
   int Audit(bool bAttemptRepair = false, int* repair_count = nullptr,
             ON_TextLog* text_log = nullptr, ON_SimpleArray<int>* warnings = nullptr);
   bool IsValid(ON_TextLog* text_log = nullptr) const;

@@ -11,7 +11,8 @@ const int kFirstVersionWithFonts = 200109180;
 const int kFirstVersionWithDimStyles = 200109260;
 const int kFirstVersionWithIDefs = 200205110;
 
-bool IsV3Table(unsigned int tcode)
+// Top-level chunks that archives of versions 2 and 3 place between or after the tables.
+bool IsTopLevelChunkOfTheseVersions(unsigned int tcode)
 {
   switch (tcode) {
   case TCODE_PROPERTIES_TABLE:
@@ -167,7 +168,7 @@ ONX_ModelReader::Entry ONX_ModelReader::FindTable(unsigned int table_tcode)
       return Entry::failed; // the file ends before the table
     if (tcode == table_tcode)
       return Entry::found;
-    if (IsV3Table(tcode))
+    if (IsTopLevelChunkOfTheseVersions(tcode))
       return Entry::absent;
     // Some version-3 files hold a stray hatch-pattern table, other writers add their own
     // chunks: anything that is no table of these archives is passed by its length.
@@ -483,9 +484,9 @@ bool ONX_Model::Read(ON_BinaryArchive& archive, ON_TextLog*)
   return ok;
 }
 
+// A file that does not open leaves the model as it was.
 bool ONX_Model::Read(const char* filename, ON_TextLog* error_log)
 {
-  Destroy();
   FILE* fp = ON::OpenFile(filename, "rb");
   if (!fp)
     return false;
@@ -500,7 +501,6 @@ bool ONX_Model::Read(const char* filename, ON_TextLog* error_log)
 
 bool ONX_Model::Read(const wchar_t* filename, ON_TextLog* error_log)
 {
-  Destroy();
   FILE* fp = ON::OpenFile(filename, L"rb");
   if (!fp)
     return false;

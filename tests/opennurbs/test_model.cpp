@@ -529,3 +529,48 @@ TEST(ModelRead, SingleByteCorruptionsNeverCrash)
   }
   SUCCEED();
 }
+
+TEST(ModelRead, AFileThatDoesNotOpenLeavesTheModelAsItWas)
+{
+  ONX_Model model;
+  FillModel(model);
+  EXPECT_FALSE(model.Read("/nonexistent/folder/model.3dm"));
+  EXPECT_FALSE(model.Read(L"/nonexistent/folder/model.3dm"));
+  EXPECT_EQ(4, model.m_layer_table.Count());
+  EXPECT_EQ(2, model.m_object_table.Count());
+}
+
+TEST(ModelAudit, NonFatalProblemsAreCountedAndRepaired)
+{
+  const ON_UUID same = Uuid("12121212-2222-3333-4444-555555555555");
+  const struct {
+    const char* name;
+    ON_UUID first_id;
+    ON_UUID second_id;
+    int second_layer;
+    int expected_code;
+  } cases[] = {
+      {"nil object id", ON_nil_uuid, Uuid("13131313-2222-3333-4444-555555555555"), 0, 1},
+      {"repeated object id", same, same, 0, 2},
+      {"layer index outside the table", same, Uuid("14141414-2222-3333-4444-555555555555"), 7,
+       4},
+  };
+  for (const auto& c : cases) {
+    ONX_Model model;
+    model.m_layer_table.Append(MakeLayer(L"Default", ON_Color(0u), 0));
+    ON_3dmObjectAttributes a, b;
+    a.m_uuid = c.first_id;
+    b.m_uuid = c.second_id;
+    b.m_layer_index = c.second_layer;
+    AddMarker(model, 1, a);
+    AddMarker(model, 2, b);
+    ON_SimpleArray<int> warnings;
+    EXPECT_EQ(1, model.Audit(false, nullptr, nullptr, &warnings)) << c.name;
+    ASSERT_EQ(1, warnings.Count()) << c.name;
+    EXPECT_EQ(c.expected_code, warnings[0]) << c.name;
+    int repairs = 0;
+    EXPECT_EQ(1, model.Audit(true, &repairs)) << c.name;
+    EXPECT_EQ(1, repairs) << c.name;
+    EXPECT_EQ(0, model.Audit(false)) << c.name;
+  }
+}
