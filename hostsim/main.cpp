@@ -1,0 +1,229 @@
+// hostsim: plays the drawing host headless. Starts with an empty drawing, loads a plug-in,
+// sends application messages, runs commands by name with a script of answers, and prints the
+// transcript and a dump of the drawing. Exit status 0 when every action ran without a
+// contract breach, 1 on a breach, a script failure or a failed action, 2 on a usage error.
+#include <bvkui.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "Host.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: hostsim [options] ACTION...\n"
+    "options:\n"
+    "  --plugin PATH          the module that `load` loads\n"
+    "  --vernum TEXT          value of the system variable _VERNUM\n"
+    "  --sysvar NAME=VALUE    any system variable\n"
+    "  --registry FILE        the registry store\n"
+    "  --ui-script FILE       answers for dialogs, file dialogs, message boxes, picks\n"
+    "  --ui-policy strict|lenient\n"
+    "  --fail SPEC            make a host call fail: point[=status][@skip][#times]\n"
+    "  --transcript FILE|-    where the transcript goes (default: standard output)\n"
+    "  --dump FILE|-          where the final drawing dump goes (default: standard output)\n"
+    "  --app-name TEXT        the host application's name (default AutoCAD)\n"
+    "  --leader-dimasz X      arrow size of a leader nobody set one for (default 0.18)\n"
+    "actions: load [PATH] | unload | cmd NAME | msg CODE | dump\n"
+    "         | expect-command NAME known|unknown\n";
+
+struct Options {
+  std::string plugin;
+  std::vector<std::pair<std::wstring, std::wstring>> sysVars;
+  std::string registry;
+  std::string uiScript;
+  bool strict = true;
+  std::vector<std::string> faults;
+  std::string transcriptOut = "-";
+  std::string dumpOut = "-";
+  std::wstring appName = L"AutoCAD";
+  double leaderArrowSize = 0.18;
+  std::vector<std::string> actions;
+};
+
+int Usage(const std::string& why) {
+  std::cerr << "hostsim: " << why << "\n" << kUsage;
+  return 2;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+bool WriteOut(const std::string& where, const std::string& text) {
+  if (where == "-") {
+    std::cout << text;
+    return true;
+  }
+  std::ofstream out(where, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// Splits "cmd Raftel" given as one argument into its words.
+std::vector<std::string> Words(const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  for (const std::string& a : args) {
+    std::istringstream in(a);
+    std::string w;
+    while (in >> w) words.push_back(w);
+  }
+  return words;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  int i = 1;
+  auto value = [&](const char* name, std::string& out) {
+    if (i + 1 >= argc) {
+      error = std::string(name) + " needs a value";
+      return false;
+    }
+    out = argv[++i];
+    return true;
+  };
+  for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
+    std::string opt = argv[i], v;
+    if (opt == "--help") {
+      error = "help";
+      return false;
+    }
+    if (!value(opt.c_str(), v)) return false;
+    if (opt == "--plugin") {
+      o.plugin = v;
+    } else if (opt == "--vernum") {
+      o.sysVars.push_back({L"_VERNUM", bvkui::FromUtf8(v)});
+    } else if (opt == "--sysvar") {
+      size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--sysvar wants NAME=VALUE";
+        return false;
+      }
+      o.sysVars.push_back({bvkui::FromUtf8(v.substr(0, eq)), bvkui::FromUtf8(v.substr(eq + 1))});
+    } else if (opt == "--registry") {
+      o.registry = v;
+    } else if (opt == "--ui-script") {
+      o.uiScript = v;
+    } else if (opt == "--ui-policy") {
+      if (v != "strict" && v != "lenient") {
+        error = "--ui-policy is strict or lenient";
+        return false;
+      }
+      o.strict = v == "strict";
+    } else if (opt == "--fail") {
+      o.faults.push_back(v);
+    } else if (opt == "--transcript") {
+      o.transcriptOut = v;
+    } else if (opt == "--dump") {
+      o.dumpOut = v;
+    } else if (opt == "--app-name") {
+      o.appName = bvkui::FromUtf8(v);
+    } else if (opt == "--leader-dimasz") {
+      char* end = nullptr;
+      o.leaderArrowSize = std::strtod(v.c_str(), &end);
+      if (*end != '\0') {
+        error = "--leader-dimasz wants a number";
+        return false;
+      }
+    } else {
+      error = "unknown option " + opt;
+      return false;
+    }
+  }
+  o.actions = Words(std::vector<std::string>(argv + i, argv + argc));
+  if (o.actions.empty()) error = "no action";
+  return error.empty();
+}
+
+// Runs the actions in order; answers false on a malformed action list.
+bool RunActions(hostsim::Host& host, const Options& o, std::string& error) {
+  const std::vector<std::string>& a = o.actions;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const std::string& act = a[i];
+    auto next = [&](const char* what, std::string& out) {
+      if (i + 1 >= a.size()) {
+        error = act + " needs " + what;
+        return false;
+      }
+      out = a[++i];
+      return true;
+    };
+    std::string arg;
+    if (act == "load") {
+      std::string path = o.plugin;
+      if (i + 1 < a.size() && a[i + 1].find('/') != std::string::npos) path = a[++i];
+      if (path.empty()) {
+        error = "load needs --plugin or a path";
+        return false;
+      }
+      host.Load(path);
+    } else if (act == "unload") {
+      host.Unload();
+    } else if (act == "cmd") {
+      if (!next("a command name", arg)) return false;
+      host.Command(bvkui::FromUtf8(arg));
+    } else if (act == "msg") {
+      if (!next("a message code", arg)) return false;
+      host.Message(std::atoi(arg.c_str()));
+    } else if (act == "dump") {
+      std::cout << "== drawing ==\n" << host.Dump();
+    } else if (act == "expect-command") {
+      std::string state;
+      if (!next("a command name", arg) || !next("known or unknown", state)) return false;
+      if (state != "known" && state != "unknown") {
+        error = "expect-command wants known or unknown";
+        return false;
+      }
+      host.ExpectCommand(bvkui::FromUtf8(arg), state == "known");
+    } else {
+      error = "unknown action " + act;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!ParseOptions(argc, argv, o, error)) return Usage(error);
+
+  hostsim::Host host(o.appName);
+  for (const auto& v : o.sysVars) arxsim::setSysVar(v.first, v.second);
+  for (const std::string& f : o.faults) {
+    if (!arxsim::addFault(f)) return Usage("malformed --fail " + f);
+  }
+  arxsim::setDefaultLeaderArrowSize(o.leaderArrowSize);
+  if (!o.registry.empty()) bvkwin::SetRegistryPath(o.registry);
+  bvkui::Script().SetStrict(o.strict);
+  if (!o.uiScript.empty()) {
+    std::string text, why;
+    if (!ReadFile(o.uiScript, text)) return Usage("cannot read " + o.uiScript);
+    if (!bvkui::Script().LoadText(text, &why)) return Usage(o.uiScript + ": " + why);
+  }
+
+  if (!RunActions(host, o, error)) return Usage(error);
+  host.Finish();
+
+  std::string transcript = host.Transcript();
+  if (!transcript.empty() && transcript.back() != '\n') transcript += '\n';
+  WriteOut(o.transcriptOut, "== transcript ==\n" + transcript);
+  WriteOut(o.dumpOut, "== drawing ==\n" + host.Dump());
+  std::vector<std::string> failures = host.Failures();
+  std::cout << "== result ==\n";
+  if (failures.empty()) std::cout << "ok\n";
+  for (const std::string& f : failures) std::cout << "breach: " << f << "\n";
+  std::cout.flush();
+  return failures.empty() ? 0 : 1;
+}

@@ -1,0 +1,146 @@
+// The host simulator with a test plug-in built in the tree: as a program (exit status,
+// transcript, drawing dump) and in-process through its core.
+#include <gtest/gtest.h>
+
+#include <bvkui.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "Host.h"
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+RunResult RunHostsim(const std::string& arguments) {
+  RunResult run;
+  std::string command = std::string(HOSTSIM_PATH) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Plugin() { return std::string("--plugin ") + TEST_PLUGIN_PATH; }
+
+std::string WriteScript(const std::string& name, const std::string& text) {
+  std::string path = testing::TempDir() + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(HostsimProgram, LoadsThePluginRunsACommandAndDumpsTheDrawing) {
+  RunResult run = RunHostsim(Plugin() + " load 'cmd AddLine' 'cmd Hello' unload");
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  EXPECT_NE(run.output.find("== transcript ==\nCommand: AddLine\nCommand: Hello\nHello from the test plug-in\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("name=\"Lines\" color=aci:7 frozen=false locked=false off=false"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("[block *Model_Space]\nAcDbLine #"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("layer=\"Lines\" color=rgb:255,0,0 start=(0.000000,0.000000,0.000000) "
+                            "end=(10.000000,0.000000,0.000000)"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("== result ==\nok\n"), std::string::npos) << run.output;
+}
+
+TEST(HostsimProgram, BrokenContractsMakeTheExitStatusNonZero) {
+  struct Case {
+    const char* what;
+    const char* actions;
+    const char* breach;
+  } cases[] = {
+      {"an object left open", "load 'cmd LeaveOpen' unload",
+       "breach: cmd LeaveOpen: object left open: AcDbLayerTable"},
+      {"a resource handle pushed and never popped", "load 'cmd PushOnly' unload",
+       "breach: cmd PushOnly: resource handle stack not restored"},
+      {"an unknown command", "load 'cmd Nothing' unload", "breach: cmd Nothing: unknown command"},
+      {"a message box nobody expected", "--vernum Z.1 load 'cmd Check' unload", "breach: script: "},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunHostsim(Plugin() + " " + c.actions);
+    EXPECT_EQ(1, run.exitCode) << c.what << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.breach), std::string::npos) << c.what << "\n" << run.output;
+  }
+}
+
+TEST(HostsimProgram, AnotherReleaseShowsTheWarningAndNothingElse) {
+  std::string script = WriteScript("release.ui", "message-box ok caption=\"Incompatible AutoCAD Version\"\n");
+  RunResult run = RunHostsim(Plugin() + " --vernum Z.1 --ui-script " + script + " load 'cmd Check' unload");
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  EXPECT_NE(run.output.find("Command: Check\n[message-box] owner=\"main window\" caption=\"Incompatible AutoCAD "
+                            "Version\" type=48 text=\"This plug-in is designed to work with AutoCAD 2007 based "
+                            "products only\" -> 1\n== drawing =="),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(std::string::npos, run.output.find("release ok"));
+}
+
+TEST(HostsimProgram, FileDialogAnswersComeFromTheScript) {
+  std::string script = WriteScript("ask.ui", "file-dialog \"/tmp/box.3dm\"\nfile-dialog cancel\n");
+  RunResult run = RunHostsim(Plugin() + " --ui-script " + script + " load 'cmd Ask' 'cmd _Ask' unload");
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  EXPECT_NE(run.output.find("picked /tmp/box.3dm\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Failure [Command cancelled]\n"), std::string::npos) << run.output;
+}
+
+TEST(HostsimProgram, ForcedFailureReachesThePlugin) {
+  RunResult run = RunHostsim(Plugin() + " --fail append=26 load 'cmd AddLine' unload");
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  EXPECT_NE(run.output.find("AddLine failed with status 26\n"), std::string::npos) << run.output;
+  EXPECT_EQ(std::string::npos, run.output.find("AcDbLine #")) << run.output;
+}
+
+TEST(HostsimProgram, UsageErrorsAnswerTwo) {
+  for (const char* args : {"", "--fail '' load", "--ui-policy maybe load", "frobnicate", "--plugin"}) {
+    EXPECT_EQ(2, RunHostsim(args).exitCode) << args;
+  }
+}
+
+TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {
+  bvkui::ResetAll();
+  hostsim::Host host;
+  ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH)) << host.Failures().front();
+  EXPECT_EQ(6u, acedRegCmds->arxsimCommands().size());
+  EXPECT_TRUE(host.ExpectCommand(L"_AddLine", true));
+  EXPECT_TRUE(host.ExpectCommand(L"addline", true));
+  EXPECT_EQ(1, arxsim::initAcUiCalls());
+  ASSERT_TRUE(host.Unload());
+  EXPECT_TRUE(acedRegCmds->arxsimCommands().empty());
+  EXPECT_TRUE(host.ExpectCommand(L"AddLine", false));
+  ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH));
+  EXPECT_EQ(6u, acedRegCmds->arxsimCommands().size());
+  AcEdCommand* command = acedRegCmds->lookupCmd(L"Hello");
+  ASSERT_NE(nullptr, command);
+  EXPECT_NE(nullptr, command->resourceHandle) << "the module's instance, stored by its DLL entry";
+  for (int code : {0, 3, 4, 5, 15, 16, 200}) EXPECT_TRUE(host.Message(code)) << code;
+  EXPECT_EQ(6u, acedRegCmds->arxsimCommands().size());
+  ASSERT_TRUE(host.Unload());
+  host.Finish();
+  EXPECT_TRUE(host.Ok());
+}
+
+TEST(HostsimCore, EachBreachIsReportedOnceWithTheActionThatCausedIt) {
+  bvkui::ResetAll();
+  hostsim::Host host;
+  ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH));
+  host.Command(L"LeaveOpen");
+  host.Command(L"AddLine");
+  host.Unload();
+  std::vector<std::string> failures = host.Failures();
+  ASSERT_EQ(1u, failures.size());
+  EXPECT_EQ(0u, failures[0].find("cmd LeaveOpen: object left open: AcDbLayerTable")) << failures[0];
+}
+
+}  // namespace

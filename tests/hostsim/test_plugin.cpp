@@ -1,0 +1,72 @@
+// A small plug-in for the host simulator's tests: an application object with a handful of
+// commands that add an entity, print, check the release, ask for a file, and break the
+// host's contracts on purpose (an object left open, a resource handle pushed and not popped).
+#include <afxdlgs.h>
+#include <afxwin.h>
+
+#include "BVKAcadUtils.h"
+#include "arx/AcExtensionModule.h"
+#include "arx/AcRxArxApp.h"
+
+AC_IMPLEMENT_EXTENSION_MODULE(TestPlugDLL)
+
+class CTestPlugApp : public AcRxArxApp {
+ public:
+  static void HSIM_AddLine() {
+    AcDbLine* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+    AcCmColor red;
+    red.setRGB(255, 0, 0);
+    Acad::ErrorStatus es = BVKAcadUtils::AddEntity(line, CString(L"Lines"), red, nullptr);
+    if (es == Acad::eOk) {
+      line->close();
+    } else {
+      delete line;
+      acutPrintf(L"AddLine failed with status %d\n", static_cast<int>(es));
+    }
+  }
+
+  static void HSIM_Hello() { acutPrintf(L"Hello from %s\n", L"the test plug-in"); }
+
+  static void HSIM_Check() {
+    if (!BVKAcadUtils::CheckAcadRelease(7)) return;
+    acutPrintf(L"release ok\n");
+  }
+
+  static void HSIM_Ask() {
+    CFileDialog dialog(TRUE, L"3dm", nullptr, 6, L"Rhino 3DM Files (*.3dm)|*.3dm||", nullptr);
+    if (dialog.DoModal() != IDOK) {
+      acutPrintf(L"Failure [Command cancelled]\n");
+      return;
+    }
+    acutPrintf(L"picked %s\n", dialog.GetPathName().GetString());
+  }
+
+  static void HSIM_LeaveOpen() {
+    AcDbLayerTable* table = nullptr;
+    acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForRead);
+  }
+
+  static void HSIM_PushOnly() { acDocManagerPtr()->pushResourceHandle(TestPlugDLL.ModuleResourceInstance()); }
+
+  void RegisterServerComponents() override {}
+};
+
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _AddLine, AddLine, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Hello, Hello, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Check, Check, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Ask, Ask, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _LeaveOpen, LeaveOpen, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _PushOnly, PushOnly, ACRX_CMD_TRANSPARENT, nullptr)
+
+IMPLEMENT_ARX_ENTRYPOINT(CTestPlugApp)
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    theArxApp.m_hdllInstance = instance;
+    TestPlugDLL.AttachInstance(instance);
+    InitAcUiDLL();
+  } else if (reason == DLL_PROCESS_DETACH) {
+    TestPlugDLL.DetachInstance();
+  }
+  return TRUE;
+}
