@@ -320,3 +320,20 @@ int bvkwin_sprintf(char* buffer, const char* format, ...) {
   std::memcpy(buffer, s.c_str(), s.size() + 1);
   return static_cast<int>(s.size());
 }
+
+int _snwprintf(wchar_t* buffer, std::size_t count, const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = bvkwin_vswprintf(buffer, count, format, args);
+  va_end(args);
+  return n;
+}
+
+int _swprintf(wchar_t* buffer, const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::wstring s = bvkwin::FormatV(format, args);
+  va_end(args);
+  std::wmemcpy(buffer, s.c_str(), s.size() + 1);
+  return static_cast<int>(s.size());
+}

@@ -64,8 +64,10 @@ TEST(WinFormat, SwprintfRoutesToTheWindowsRules) {
   EXPECT_EQ(swprintf(small, 4, L"%s", L"toolong"), -1);
   EXPECT_STREQ(small, L"too");
   TCHAR tbuf[16];
-  _stprintf(tbuf, 16, _T("%s-%d"), _T("a"), 3);
+  _stprintf(tbuf, _T("%s-%d"), _T("a"), 3); // the size-less form, as the _t name is
   EXPECT_STREQ(tbuf, _T("a-3"));
+  _sntprintf(tbuf, 4, _T("%s"), _T("abcdef"));
+  EXPECT_STREQ(tbuf, _T("abc"));
 }
 
 TEST(WinUuid, FreshUuidsAreVersion4NeverNilAndReproducibleWhenSeeded) {

@@ -49,6 +49,9 @@ BVKWIN_API int bvkwin_vfprintf(FILE* stream, const char* format, va_list args);
 BVKWIN_API int bvkwin_swprintf(wchar_t* buffer, std::size_t count, const wchar_t* format, ...);
 BVKWIN_API int bvkwin_vswprintf(wchar_t* buffer, std::size_t count, const wchar_t* format,
                                 va_list args);
+// The older Windows forms without a size (the caller's buffer is trusted, as on Windows).
+BVKWIN_API int _swprintf(wchar_t* buffer, const wchar_t* format, ...);
+BVKWIN_API int _snwprintf(wchar_t* buffer, std::size_t count, const wchar_t* format, ...);
 BVKWIN_API int bvkwin_sprintf(char* buffer, const char* format, ...);
 BVKWIN_API int bvkwin_snprintf(char* buffer, std::size_t count, const char* format, ...);
 BVKWIN_API int bvkwin_vsnprintf(char* buffer, std::size_t count, const char* format,
@@ -112,9 +115,9 @@ using ::bvkwin_vswprintf;
 #define _fputtc bvkwin_fputwc
 #define _ftprintf bvkwin_fwprintf
 #define _vftprintf bvkwin_vfwprintf
-#define _stprintf bvkwin_swprintf
-#define _sntprintf bvkwin_swprintf
-#define _vstprintf bvkwin_vswprintf
+#define _stprintf _swprintf
+#define _sntprintf _snwprintf
+#define _vsntprintf bvkwin_vswprintf
 #define _tsplitpath _wsplitpath
 #define _tmakepath _wmakepath
 #define _tgetenv _wgetenv
@@ -151,7 +154,7 @@ using ::bvkwin_vswprintf;
 #define _vftprintf bvkwin_vfprintf
 #define _stprintf bvkwin_sprintf
 #define _sntprintf bvkwin_snprintf
-#define _vstprintf bvkwin_vsnprintf
+#define _vsntprintf bvkwin_vsnprintf
 #define _tsplitpath _splitpath
 #define _tmakepath _makepath
 #define _tgetenv bvkwin_getenv
