@@ -11,7 +11,7 @@
 namespace bvkwin {
 namespace {
 
-template <class Ch> struct Spec {
+template <class Ch> struct Directive {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -24,9 +24,9 @@ template <class Ch> std::basic_string<Ch> FromNarrow(const std::string& s) {
 }
 
 template <class Ch> void Pad(std::basic_string<Ch>& out, const std::basic_string<Ch>& body,
-                             const Spec<Ch>& spec) {
-  const bool left = spec.flags.find('-') != std::string::npos;
-  std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+                             const Directive<Ch>& dir) {
+  const bool left = dir.flags.find('-') != std::string::npos;
+  std::size_t width = dir.width > 0 ? static_cast<std::size_t>(dir.width) : 0;
   std::size_t fill = body.size() < width ? width - body.size() : 0;
   if (!left) out.append(fill, Ch(' '));
   out += body;
@@ -44,7 +44,7 @@ std::string WidenExponent(std::string s) {
   return s;
 }
 
-std::string NarrowSpec(const std::string& flags, int width, int precision, const char* size,
+std::string NarrowDirective(const std::string& flags, int width, int precision, const char* size,
                        char conversion) {
   std::string f = "%" + flags;
   if (width >= 0) f += std::to_string(width);
@@ -54,14 +54,14 @@ std::string NarrowSpec(const std::string& flags, int width, int precision, const
   return f;
 }
 
-template <class Ch> std::basic_string<Ch> TextArg(const Spec<Ch>& spec, va_list& args) {
+template <class Ch> std::basic_string<Ch> TextArg(const Directive<Ch>& dir, va_list& args) {
   // Which width the argument has: the format's own unless the size or upper case says other.
   const bool formatWide = sizeof(Ch) == sizeof(wchar_t);
   bool argWide = formatWide;
-  if (spec.size == "h") argWide = false;
-  else if (spec.size == "l" || spec.size == "w") argWide = true;
-  else if (spec.conversion == Ch('S') || spec.conversion == Ch('C')) argWide = !formatWide;
-  const bool isChar = spec.conversion == Ch('c') || spec.conversion == Ch('C');
+  if (dir.size == "h") argWide = false;
+  else if (dir.size == "l" || dir.size == "w") argWide = true;
+  else if (dir.conversion == Ch('S') || dir.conversion == Ch('C')) argWide = !formatWide;
+  const bool isChar = dir.conversion == Ch('c') || dir.conversion == Ch('C');
 
   std::basic_string<Ch> body;
   if (isChar) {
@@ -85,41 +85,41 @@ template <class Ch> std::basic_string<Ch> TextArg(const Spec<Ch>& spec, va_list&
     for (const char* c = static_cast<const char*>(p); *c; ++c)
       body.push_back(static_cast<Ch>(static_cast<unsigned char>(*c)));
   }
-  if (spec.precision >= 0 && body.size() > static_cast<std::size_t>(spec.precision))
-    body.resize(spec.precision);
+  if (dir.precision >= 0 && body.size() > static_cast<std::size_t>(dir.precision))
+    body.resize(dir.precision);
   return body;
 }
 
-template <class Ch> std::string IntegerArg(const Spec<Ch>& spec, va_list& args) {
-  const char conv = static_cast<char>(spec.conversion);
+template <class Ch> std::string IntegerArg(const Directive<Ch>& dir, va_list& args) {
+  const char conv = static_cast<char>(dir.conversion);
   const bool isSigned = conv == 'd' || conv == 'i';
-  const std::string& z = spec.size;
+  const std::string& z = dir.size;
   char buf[128];
   std::string f;
   if (z == "ll" || z == "I64" || z == "j") {
-    f = NarrowSpec(spec.flags, spec.width, spec.precision, "ll", conv);
+    f = NarrowDirective(dir.flags, dir.width, dir.precision, "ll", conv);
     if (isSigned) std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, long long));
     else std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned long long));
   } else if (z == "l" || z == "I" || z == "z" || z == "t") {
     // A Linux long (and size_t) is 64 bits; it is read as what the caller passed.
-    f = NarrowSpec(spec.flags, spec.width, spec.precision, "l", conv);
+    f = NarrowDirective(dir.flags, dir.width, dir.precision, "l", conv);
     if (isSigned) std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, long));
     else std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned long));
   } else {
     const char* size = z == "h" ? "h" : z == "hh" ? "hh" : "";
-    f = NarrowSpec(spec.flags, spec.width, spec.precision, size, conv);
+    f = NarrowDirective(dir.flags, dir.width, dir.precision, size, conv);
     if (isSigned) std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, int));
     else std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned));
   }
   return buf;
 }
 
-template <class Ch> std::string FloatArg(const Spec<Ch>& spec, va_list& args) {
-  const char conv = static_cast<char>(spec.conversion);
-  std::string f = NarrowSpec(spec.flags, -1, spec.precision, spec.size == "L" ? "L" : "", conv);
+template <class Ch> std::string FloatArg(const Directive<Ch>& dir, va_list& args) {
+  const char conv = static_cast<char>(dir.conversion);
+  std::string f = NarrowDirective(dir.flags, -1, dir.precision, dir.size == "L" ? "L" : "", conv);
   std::string body;
   int n;
-  if (spec.size == "L") {
+  if (dir.size == "L") {
     long double v = va_arg(args, long double);
     n = std::snprintf(nullptr, 0, f.c_str(), v);
     body.resize(n + 1);
@@ -133,9 +133,9 @@ template <class Ch> std::string FloatArg(const Spec<Ch>& spec, va_list& args) {
   body.resize(n);
   if (conv == 'e' || conv == 'E' || conv == 'g' || conv == 'G') body = WidenExponent(body);
   // Width after the exponent fix, so that the padding counts the digit that was added.
-  const bool left = spec.flags.find('-') != std::string::npos;
-  const bool zero = spec.flags.find('0') != std::string::npos && !left;
-  std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+  const bool left = dir.flags.find('-') != std::string::npos;
+  const bool zero = dir.flags.find('0') != std::string::npos && !left;
+  std::size_t width = dir.width > 0 ? static_cast<std::size_t>(dir.width) : 0;
   if (body.size() < width) {
     std::size_t fill = width - body.size();
     if (left) body.append(fill, ' ');
@@ -163,60 +163,60 @@ template <class Ch> std::basic_string<Ch> FormatAny(const Ch* format, va_list ar
       ++p;
       continue;
     }
-    Spec<Ch> spec;
+    Directive<Ch> dir;
     while (*p == Ch('-') || *p == Ch('+') || *p == Ch(' ') || *p == Ch('#') || *p == Ch('0'))
-      spec.flags.push_back(static_cast<char>(*p++));
+      dir.flags.push_back(static_cast<char>(*p++));
     if (*p == Ch('*')) {
-      spec.width = va_arg(ap, int);
-      if (spec.width < 0) {
-        spec.flags.push_back('-');
-        spec.width = -spec.width;
+      dir.width = va_arg(ap, int);
+      if (dir.width < 0) {
+        dir.flags.push_back('-');
+        dir.width = -dir.width;
       }
       ++p;
     } else {
       for (; *p >= Ch('0') && *p <= Ch('9'); ++p)
-        spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (*p - Ch('0'));
+        dir.width = (dir.width < 0 ? 0 : dir.width) * 10 + (*p - Ch('0'));
     }
     if (*p == Ch('.')) {
       ++p;
-      spec.precision = 0;
+      dir.precision = 0;
       if (*p == Ch('*')) {
-        spec.precision = va_arg(ap, int);
+        dir.precision = va_arg(ap, int);
         ++p;
       } else {
-        for (; *p >= Ch('0') && *p <= Ch('9'); ++p) spec.precision = spec.precision * 10 + (*p - Ch('0'));
+        for (; *p >= Ch('0') && *p <= Ch('9'); ++p) dir.precision = dir.precision * 10 + (*p - Ch('0'));
       }
     }
-    if (p[0] == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4')) spec.size = "I64", p += 3;
-    else if (p[0] == Ch('I') && p[1] == Ch('3') && p[2] == Ch('2')) spec.size = "I32", p += 3;
-    else if (p[0] == Ch('I')) spec.size = "I", p += 1;
-    else if (p[0] == Ch('h') && p[1] == Ch('h')) spec.size = "hh", p += 2;
-    else if (p[0] == Ch('l') && p[1] == Ch('l')) spec.size = "ll", p += 2;
+    if (p[0] == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4')) dir.size = "I64", p += 3;
+    else if (p[0] == Ch('I') && p[1] == Ch('3') && p[2] == Ch('2')) dir.size = "I32", p += 3;
+    else if (p[0] == Ch('I')) dir.size = "I", p += 1;
+    else if (p[0] == Ch('h') && p[1] == Ch('h')) dir.size = "hh", p += 2;
+    else if (p[0] == Ch('l') && p[1] == Ch('l')) dir.size = "ll", p += 2;
     else if (*p == Ch('h') || *p == Ch('l') || *p == Ch('w') || *p == Ch('L') || *p == Ch('z') ||
              *p == Ch('j') || *p == Ch('t'))
-      spec.size = std::string(1, static_cast<char>(*p++));
-    if (spec.size == "I32") spec.size = "";
-    spec.conversion = *p;
+      dir.size = std::string(1, static_cast<char>(*p++));
+    if (dir.size == "I32") dir.size = "";
+    dir.conversion = *p;
     if (!*p) {
       out.append(start, p);
       break;
     }
     ++p;
-    switch (static_cast<char>(spec.conversion)) {
+    switch (static_cast<char>(dir.conversion)) {
     case 's': case 'S': case 'c': case 'C':
-      Pad(out, TextArg(spec, ap), spec);
+      Pad(out, TextArg(dir, ap), dir);
       break;
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
-      out += FromNarrow<Ch>(IntegerArg(spec, ap));
+      out += FromNarrow<Ch>(IntegerArg(dir, ap));
       break;
     case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-      out += FromNarrow<Ch>(FloatArg(spec, ap));
+      out += FromNarrow<Ch>(FloatArg(dir, ap));
       break;
     case 'p': {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%016llX",
                     static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(ap, void*))));
-      Pad(out, FromNarrow<Ch>(buf), spec);
+      Pad(out, FromNarrow<Ch>(buf), dir);
       break;
     }
     case 'n':

@@ -31,6 +31,9 @@
 #define BVKWIN_DECLSPEC_dllimport __attribute__((visibility("default")))
 #define BVKWIN_DECLSPEC_noinline __attribute__((noinline))
 #define BVKWIN_DECLSPEC_novtable
+#define BVKWIN_DECLSPEC_selectany __attribute__((weak))
+#define BVKWIN_DECLSPEC_noreturn __attribute__((noreturn))
+#define BVKWIN_DECLSPEC_thread thread_local
 
 typedef int BOOL;
 typedef unsigned char BYTE;
