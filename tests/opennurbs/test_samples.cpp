@@ -483,3 +483,34 @@ TEST(Samples, EveryReadArchiveWrittenAsVersionThreeAndTwoReadsBackEqual)
   EXPECT_TRUE(differences.empty()) << differences.size() << " differences:\n"
                                    << Joined(differences);
 }
+
+TEST(Samples, TruncatedAndCorruptedSamplesFailCleanly)
+{
+  const fs::path root(BVK_TESTDATA_DIR);
+  const char* names[] = {"samples/V2/v2_my_spot_light.3dm", "samples/V2/v2_my_mesh_with_material.3dm",
+                         "samples/V3/v3_my_points.3dm", "samples/V3/v3_point_with_user_Data.3dm"};
+  int checked = 0;
+  for (const char* name : names) {
+    const fs::path file = root / name;
+    if (!fs::exists(file))
+      continue;
+    checked++;
+    const std::vector<unsigned char> good = ReadBytes(file);
+    // Archives of these versions end with the end mark, so every cut-short copy fails.
+    for (size_t n = 0; n < good.size(); n++) {
+      ONX_Model model;
+      EXPECT_FALSE(ReadModel(std::vector<unsigned char>(good.begin(), good.begin() + n), model))
+          << name << " cut to " << n << " bytes";
+    }
+    // A changed byte may fail the read or not, but the read returns and the model stays sound.
+    for (size_t i = 0; i < good.size(); i++) {
+      std::vector<unsigned char> bytes = good;
+      bytes[i] ^= 0xA5;
+      ONX_Model model;
+      ReadModel(bytes, model);
+      EXPECT_LE(model.m_object_table.Count(), 8) << name << " byte " << i;
+    }
+  }
+  if (checked == 0)
+    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+}
