@@ -61,6 +61,7 @@ void ON_Mesh::EmptyDefaultValues() {
 }
 
 void ON_Mesh::Destroy() {
+  DestroyTopology();
   m_V.Destroy();
   m_F.Destroy();
   m_N.Destroy();
@@ -139,6 +140,7 @@ bool ON_Mesh::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
 }
 
 bool ON_Mesh::Transform(const ON_Xform& xform) {
+  DestroyTopology();
   for (int i = 0; i < m_V.Count(); ++i) {
     ON_3dPoint p(m_V[i]);
     p.Transform(xform);
@@ -187,7 +189,7 @@ bool ReadCompressedArray(ON_BinaryArchive& file, ON_SimpleArray<T>& a, int count
   if (!file.ReadCompressedBufferSize(&size))
     return false;
   if (size == 0)
-    return file.ReadCompressedBuffer(0, nullptr, nullptr) || true;
+    return true;
   if (size != (size_t)count * sizeof(T))
     return false;
   a.SetCapacity(count);

@@ -6,6 +6,9 @@
 #include "opennurbs_geometry.h"
 #include "opennurbs_point.h"
 
+#include <memory>
+#include <vector>
+
 // Four vertex indices; a triangle repeats its third index in the fourth place.
 struct ON_MeshFace {
   int vi[4];
@@ -20,6 +23,62 @@ struct ON_MeshFace {
 struct ON_SurfaceCurvature {
   double k1;
   double k2;
+};
+
+class ON_Mesh;
+
+// All mesh vertices at one location.
+struct ON_MeshTopologyVertex {
+  int m_tope_count;    // edges that start or end here, ascending
+  const int* m_topei;
+  int m_v_count;       // mesh vertices at this location
+  const int* m_vi;
+};
+
+// An edge always runs from the lower to the higher topological vertex index.
+struct ON_MeshTopologyEdge {
+  int m_topvi[2];
+  int m_topf_count;    // faces using the edge, ascending (a face may appear twice)
+  const int* m_topfi;
+};
+
+// Side k of a face runs from corner k-1 (corner 3 for side 0) to corner k. m_reve[k] is set
+// when the edge runs against the side. A triangle repeats its third edge as the fourth.
+struct ON_MeshTopologyFace {
+  int m_topei[4];
+  char m_reve[4];
+  bool IsTriangle() const { return m_topei[2] == m_topei[3] && m_topei[0] != m_topei[1]; }
+  bool IsQuad() const { return m_topei[2] != m_topei[3]; }
+  bool IsValid() const { return m_topei[0] != m_topei[1]; }
+};
+
+// The connectivity of a mesh's faces through shared vertex locations. Built from the mesh
+// that owns it; the lists of vertices and edges point into the topology's own storage.
+class ON_MeshTopology {
+public:
+  ON_MeshTopology() = default;
+  ON_MeshTopology(const ON_MeshTopology&) = delete;
+  ON_MeshTopology& operator=(const ON_MeshTopology&) = delete;
+
+  bool Create(const ON_Mesh& mesh);
+  void Destroy();
+  bool IsValid() const { return m_bIsValid; }
+  int TopVertexCount() const { return m_topv.Count(); }
+  int TopEdgeCount() const { return m_tope.Count(); }
+  int TopFaceCount() const { return m_topf.Count(); }
+  ON_3fPoint TopVertexPoint(int topv_index) const;
+
+  const ON_Mesh* m_mesh = nullptr;
+  ON_SimpleArray<int> m_topv_map;  // mesh vertex -> topological vertex
+  ON_SimpleArray<ON_MeshTopologyVertex> m_topv;
+  ON_SimpleArray<ON_MeshTopologyEdge> m_tope;
+  ON_SimpleArray<ON_MeshTopologyFace> m_topf;
+
+private:
+  bool m_bIsValid = false;
+  std::vector<int> m_vi_pool;
+  std::vector<int> m_topei_pool;
+  std::vector<int> m_topfi_pool;
 };
 
 class ON_Mesh : public ON_Geometry {
@@ -80,6 +139,11 @@ public:
   bool ConvertQuadsToTriangles();
   bool ComputeFaceNormals();
 
+  // Built on the first request and kept until DestroyTopology (or an edit made through the
+  // mesh's own functions); copies of the mesh start without one.
+  const ON_MeshTopology& Topology() const;
+  void DestroyTopology();
+
   ON_3fPointArray m_V;
   ON_SimpleArray<ON_MeshFace> m_F;
   ON_3fVectorArray m_N;   // vertex normals
@@ -98,6 +162,18 @@ public:
   int m_mesh_is_closed = -1;
 
 private:
+  // Holds the cached topology; copying a mesh never copies it.
+  struct TopologyCache {
+    TopologyCache() = default;
+    TopologyCache(const TopologyCache&) {}
+    TopologyCache& operator=(const TopologyCache&) {
+      top.reset();
+      return *this;
+    }
+    std::unique_ptr<ON_MeshTopology> top;
+  };
+  mutable TopologyCache m_top;
+
   bool ReadFaces(ON_BinaryArchive& file, int face_count);
   bool WriteFaces(ON_BinaryArchive& file) const;
   bool ReadVertexArraysV1(ON_BinaryArchive& file);

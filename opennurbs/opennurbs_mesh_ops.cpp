@@ -33,10 +33,12 @@ void KeepEntries(A& list, const std::vector<int>& new_index) {
 }  // namespace
 
 bool ON_Mesh::SetVertex(int vertex_index, const ON_3dPoint& p) {
+  DestroyTopology();
   return SetOrAppend(m_V, vertex_index, ON_3fPoint((float)p.x, (float)p.y, (float)p.z));
 }
 
 bool ON_Mesh::SetVertex(int vertex_index, const ON_3fPoint& p) {
+  DestroyTopology();
   return SetOrAppend(m_V, vertex_index, p);
 }
 
@@ -51,16 +53,19 @@ bool ON_Mesh::SetTextureCoord(int vertex_index, double s, double t) {
 }
 
 bool ON_Mesh::SetTriangle(int face_index, int a, int b, int c) {
+  DestroyTopology();
   const ON_MeshFace f = {{a, b, c, c}};
   return SetOrAppend(m_F, face_index, f);
 }
 
 bool ON_Mesh::SetQuad(int face_index, int a, int b, int c, int d) {
+  DestroyTopology();
   const ON_MeshFace f = {{a, b, c, d}};
   return SetOrAppend(m_F, face_index, f);
 }
 
 bool ON_Mesh::Append(const ON_Mesh& mesh) {
+  DestroyTopology();
   if (&mesh == this) {
     const ON_Mesh copy(mesh);
     return Append(copy);
@@ -100,6 +105,7 @@ bool ON_Mesh::Append(const ON_Mesh& mesh) {
 }
 
 int ON_Mesh::CullDegenerateFaces() {
+  DestroyTopology();
   const int vcount = m_V.Count();
   const bool bFaceNormals = m_FN.Count() == m_F.Count();
   int kept = 0;
@@ -140,6 +146,7 @@ int ON_Mesh::CullDegenerateFaces() {
 }
 
 int ON_Mesh::CullUnusedVertices() {
+  DestroyTopology();
   const int vcount = m_V.Count();
   std::vector<int> new_index(vcount, -1);
   for (int i = 0; i < m_F.Count(); ++i)
@@ -180,6 +187,7 @@ bool ON_Mesh::Compact() {
 }
 
 bool ON_Mesh::ConvertQuadsToTriangles() {
+  DestroyTopology();
   const int vcount = m_V.Count();
   const int fcount = m_F.Count();
   const bool bFaceNormals = m_FN.Count() == fcount;

@@ -373,3 +373,29 @@ TEST(CurveOwnership, PolyCurveAppendChainsDomains) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every prefix of a record and every single-byte change either reads or fails; none may
+// crash or read out of bounds (the sanitizer build checks the latter).
+TEST(CurveArchive, DamagedRecordsFailCleanly) {
+  const std::unique_ptr<ON_Curve> pc = MakePolyCurve();
+  const ON_NurbsCurve nurbs =
+      MakeNurbs(3, 3, {{0, 0, 0}, {1, 2, 0}, {3, 0, 1}, {4, 4, 4}}, {0, 0, 1, 2, 2});
+  const ON_Object* objects[] = {pc.get(), &nurbs};
+  for (const ON_Object* obj : objects) {
+    const std::vector<unsigned char> bytes = WriteRecord(*obj, 3);
+    ASSERT_FALSE(bytes.empty());
+    for (size_t n = 0; n < bytes.size(); ++n) {
+      const std::vector<unsigned char> prefix(bytes.begin(), bytes.begin() + n);
+      EXPECT_FALSE(ReadRecord(prefix, 3)) << "prefix " << n;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      std::vector<unsigned char> bad = bytes;
+      bad[i] ^= 0x5A;
+      ReadRecord(bad, 3);
+    }
+  }
+}
+
+}  // namespace

@@ -256,3 +256,63 @@ TEST(MeshEdit, AppendKeepsFrontAndShiftsIndices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeshArchive, DamagedRecordsFailCleanly) {
+  const std::vector<unsigned char> bytes = geomtest::WriteRecord(StripMesh(200, true), 3);
+  ASSERT_FALSE(bytes.empty());
+  for (size_t n = 0; n < bytes.size(); n += 7) {
+    const std::vector<unsigned char> prefix(bytes.begin(), bytes.begin() + n);
+    EXPECT_FALSE(ReadRecord(prefix, 3)) << "prefix " << n;
+  }
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    std::vector<unsigned char> bad = bytes;
+    bad[i] ^= 0xA5;
+    ReadRecord(bad, 3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeshTopology, SharedLocationsJoinAndSidesPointAlongTheFace) {
+  // Two triangles of a unit square; the second uses its own copy of the corner (1, 1).
+  ON_Mesh m = Square();
+  m.SetVertex(4, ON_3dPoint(1, 1, 0));
+  m.SetTriangle(0, 0, 1, 2);
+  m.SetTriangle(1, 0, 4, 3);
+  const ON_MeshTopology& top = m.Topology();
+  ASSERT_TRUE(top.IsValid());
+  // Locations in ascending x, y: (0,0) (0,1) (1,0) (1,1).
+  ASSERT_EQ(top.TopVertexCount(), 4);
+  EXPECT_EQ(top.m_topv[3].m_v_count, 2);
+  EXPECT_EQ(top.m_topv_map[2], 3);
+  EXPECT_EQ(top.m_topv_map[4], 3);
+  ASSERT_EQ(top.TopEdgeCount(), 5);
+  const int expected_edges[5][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}};
+  for (int e = 0; e < 5; ++e) {
+    EXPECT_EQ(top.m_tope[e].m_topvi[0], expected_edges[e][0]) << e;
+    EXPECT_EQ(top.m_tope[e].m_topvi[1], expected_edges[e][1]) << e;
+  }
+  EXPECT_EQ(top.m_tope[2].m_topf_count, 2);  // the shared diagonal
+  // Corner k of a face is the end of side k and lies at the face's vertex k.
+  for (int f = 0; f < 2; ++f) {
+    const ON_MeshTopologyFace& tf = top.m_topf[f];
+    EXPECT_TRUE(tf.IsTriangle());
+    for (int k = 0; k < 3; ++k) {
+      const ON_MeshTopologyEdge& e = top.m_tope[tf.m_topei[k]];
+      const int corner = tf.m_reve[k] ? e.m_topvi[0] : e.m_topvi[1];
+      EXPECT_TRUE(top.TopVertexPoint(corner) == m.m_V[m.m_F[f].vi[k]]) << f << " " << k;
+    }
+  }
+  EXPECT_EQ(top.m_topf[0].m_topei[3], top.m_topf[0].m_topei[2]);
+  // Editing through the mesh drops the cached topology; copies start without one.
+  const ON_Mesh copy(m);
+  EXPECT_EQ(copy.Topology().TopVertexCount(), 4);
+  m.SetVertex(5, ON_3dPoint(5, 5, 5));
+  EXPECT_EQ(m.Topology().TopVertexCount(), 5);
+}
+
+}  // namespace
