@@ -1,0 +1,269 @@
+// The reading half of BVK3DM: ReadStart and ReadEnd over the library's read model, the table
+// getters, the look-ups by uuid and by name, the object getters and the object class names.
+#include "StdAfx.h"
+
+#include "BVK3DM.h"
+
+// The read model. Constructed when the library loads, ahead of the write model and the
+// application object (this file is linked first), and destroyed after them. Every pointer the
+// getters hand out points into it and lives until ReadStart next empties it.
+static ONX_Model m_readModel;
+
+namespace {
+
+const char* const kUnableToRead = "Unable to read file";
+
+// Answered for an index outside a pointer table, because callers use what they get without a
+// test. Created at first use and kept until the library unloads; every call answers the same
+// object.
+ON_Font* EmptyFont() {
+  static ON_Font font;
+  return &font;
+}
+
+ON_DimStyle* EmptyDimStyle() {
+  static ON_DimStyle style;
+  return &style;
+}
+
+ON_Bitmap* EmptyBitmap() {
+  static ON_WindowsBitmap bitmap;
+  return &bitmap;
+}
+
+template <class Array> bool IsInside(const Array& table, int index) {
+  return index >= 0 && index < table.Count();
+}
+
+// The model keeps some tables as pointers and others as objects; both hand out pointers.
+template <class T> T* PointerAt(ON_SimpleArray<T*>& table, int index) { return table[index]; }
+template <class T> T* PointerAt(ON_ClassArray<T>& table, int index) { return &table[index]; }
+
+template <class T, class Table> void CopyPointers(Table& from, ON_SimpleArray<T*>& to) {
+  to.Empty();
+  to.Reserve(from.Count());
+  for (int i = 0; i < from.Count(); i++) to.Append(PointerAt(from, i));
+}
+
+// A null entry never reaches a caller: it too answers the empty object.
+template <class T, class Table> T* PointerOrEmpty(Table& table, int index, T* empty) {
+  if (!IsInside(table, index)) return empty;
+  T* entry = PointerAt(table, index);
+  return entry ? entry : empty;
+}
+
+template <class T> void CopyTable(const ON_ClassArray<T>& from, ON_ClassArray<T>& to) {
+  to.Empty();
+  to.Reserve(from.Count());
+  for (int i = 0; i < from.Count(); i++) to.Append(from[i]);
+}
+
+template <class T> T EntryOrDefault(const ON_ClassArray<T>& table, int index) {
+  return IsInside(table, index) ? table[index] : T();
+}
+
+const ONX_Model_Object* ObjectEntry(int index) {
+  return IsInside(m_readModel.m_object_table, index) ? &m_readModel.m_object_table[index] : nullptr;
+}
+
+// The class tests of GetObjectClassName, in the order they are tried. ON_AnnotationTextDot
+// derives from ON_Point and so comes first.
+template <class T> bool IsKind(const ON_Object* object) { return T::Cast(object) != nullptr; }
+
+struct NamedClass {
+  const char* name;
+  bool (*isKind)(const ON_Object*);
+};
+
+const NamedClass kNamedClasses[] = {
+    {"ON_AnnotationTextDot", IsKind<ON_AnnotationTextDot>},
+    {"ON_Point", IsKind<ON_Point>},
+    {"ON_PointCloud", IsKind<ON_PointCloud>},
+    {"ON_LineCurve", IsKind<ON_LineCurve>},
+    {"ON_PolylineCurve", IsKind<ON_PolylineCurve>},
+    {"ON_ArcCurve", IsKind<ON_ArcCurve>},
+    {"ON_NurbsCurve", IsKind<ON_NurbsCurve>},
+    {"ON_PolyCurve", IsKind<ON_PolyCurve>},
+    {"ON_Brep", IsKind<ON_Brep>},
+    {"ON_Mesh", IsKind<ON_Mesh>},
+    {"ON_TextEntity", IsKind<ON_TextEntity>},
+    {"ON_Leader", IsKind<ON_Leader>},
+    {"ON_RadialDimension", IsKind<ON_RadialDimension>},
+    {"ON_LinearDimension", IsKind<ON_LinearDimension>},
+    {"ON_AngularDimension", IsKind<ON_AngularDimension>},
+    {"ON_TextEntity2", IsKind<ON_TextEntity2>},
+    {"ON_Leader2", IsKind<ON_Leader2>},
+    {"ON_RadialDimension2", IsKind<ON_RadialDimension2>},
+    {"ON_LinearDimension2", IsKind<ON_LinearDimension2>},
+    {"ON_AngularDimension2", IsKind<ON_AngularDimension2>},
+    {"ON_TextDot", IsKind<ON_TextDot>},
+    {"ON_AnnotationArrow", IsKind<ON_AnnotationArrow>},
+    {"ON_InstanceDefinition", IsKind<ON_InstanceDefinition>},
+    {"ON_InstanceRef", IsKind<ON_InstanceRef>},
+};
+
+} // namespace
+
+BVK3DM::BVK3DM() {}
+
+BVK3DM::~BVK3DM() {}
+
+BVK3DM& BVK3DM::operator=(const BVK3DM&) { return *this; }
+
+// ----- The sequence ----------------------------------------------------------------------------
+
+int BVK3DM::ReadStart(const CString& path, ON_3dmProperties& properties, int& objectCount,
+                      CString& error) {
+  FILE* file = path.IsEmpty() ? nullptr : _tfopen(path, _T("rb"));
+  if (!file) {
+    error = kUnableToRead;
+    return 0;
+  }
+
+  // From here on the previous model is gone, whether this read succeeds or not.
+  m_readModel.Destroy();
+  bool read = false;
+  {
+    ON_BinaryFile archive(ON::read3dm, file);
+    read = m_readModel.Read(archive, nullptr);
+  }
+  fclose(file);
+
+  if (!read) {
+    error = kUnableToRead;
+    return 0;
+  }
+  properties = m_readModel.m_properties;
+  objectCount = m_readModel.m_object_table.Count();
+  return 1;
+}
+
+int BVK3DM::ReadStart(const CString& path, ON_3dmProperties& properties, CString& error) {
+  int objectCount = 0;
+  return ReadStart(path, properties, objectCount, error);
+}
+
+int BVK3DM::ReadEnd() { return 1; }
+
+// ----- Pointer tables --------------------------------------------------------------------------
+
+void BVK3DM::ReadGetBitmapTable(ON_SimpleArray<ON_Bitmap*>& table) {
+  CopyPointers(m_readModel.m_bitmap_table, table);
+}
+
+int BVK3DM::ReadGetBitmapTableSize() { return m_readModel.m_bitmap_table.Count(); }
+
+ON_Bitmap* BVK3DM::ReadGetBitmap(int index) {
+  return PointerOrEmpty(m_readModel.m_bitmap_table, index, EmptyBitmap());
+}
+
+void BVK3DM::ReadGetDimStyleTable(ON_SimpleArray<ON_DimStyle*>& table) {
+  CopyPointers(m_readModel.m_dimstyle_table, table);
+}
+
+int BVK3DM::ReadGetDimStyleTableSize() { return m_readModel.m_dimstyle_table.Count(); }
+
+ON_DimStyle* BVK3DM::ReadGetDimStyle(int index) {
+  return PointerOrEmpty(m_readModel.m_dimstyle_table, index, EmptyDimStyle());
+}
+
+void BVK3DM::ReadGetFontTable(ON_SimpleArray<ON_Font*>& table) {
+  CopyPointers(m_readModel.m_font_table, table);
+}
+
+int BVK3DM::ReadGetFontTableSize() { return m_readModel.m_font_table.Count(); }
+
+ON_Font* BVK3DM::ReadGetFont(int index) {
+  return PointerOrEmpty(m_readModel.m_font_table, index, EmptyFont());
+}
+
+// ----- Value tables ----------------------------------------------------------------------------
+
+void BVK3DM::ReadGetGroupTable(ON_ClassArray<ON_Group>& table) {
+  CopyTable(m_readModel.m_group_table, table);
+}
+
+int BVK3DM::ReadGetGroupTableSize() { return m_readModel.m_group_table.Count(); }
+
+ON_Group BVK3DM::ReadGetGroup(int index) { return EntryOrDefault(m_readModel.m_group_table, index); }
+
+void BVK3DM::ReadGetInstanceDefinitionTable(ON_ClassArray<ON_InstanceDefinition>& table) {
+  CopyTable(m_readModel.m_idef_table, table);
+}
+
+int BVK3DM::ReadGetInstanceDefinitionTableSize() { return m_readModel.m_idef_table.Count(); }
+
+ON_InstanceDefinition BVK3DM::ReadGetInstanceDefinition(int index) {
+  return EntryOrDefault(m_readModel.m_idef_table, index);
+}
+
+void BVK3DM::ReadGetLayerTable(ON_ClassArray<ON_Layer>& table) {
+  CopyTable(m_readModel.m_layer_table, table);
+}
+
+int BVK3DM::ReadGetLayerTableSize() { return m_readModel.m_layer_table.Count(); }
+
+ON_Layer BVK3DM::ReadGetLayer(int index) { return EntryOrDefault(m_readModel.m_layer_table, index); }
+
+void BVK3DM::ReadGetMaterialTable(ON_ClassArray<ON_Material>& table) {
+  CopyTable(m_readModel.m_material_table, table);
+}
+
+int BVK3DM::ReadGetMaterialTableSize() { return m_readModel.m_material_table.Count(); }
+
+ON_Material BVK3DM::ReadGetMaterial(int index) {
+  return EntryOrDefault(m_readModel.m_material_table, index);
+}
+
+// ----- Look-ups --------------------------------------------------------------------------------
+
+int BVK3DM::ReadGetInstanceDefinitionIndex(ON_UUID uuid) {
+  if (ON_UuidIsNil(uuid)) return -1;
+  return m_readModel.IDefIndex(uuid);
+}
+
+int BVK3DM::ReadGetInstanceDefinitionIndex(const wchar_t* name) {
+  if (!name || !name[0]) return -1;
+  return m_readModel.IDefIndex(name);
+}
+
+ON_InstanceDefinition BVK3DM::ReadGetInstanceDefinition(ON_UUID uuid) {
+  return EntryOrDefault(m_readModel.m_idef_table, ReadGetInstanceDefinitionIndex(uuid));
+}
+
+ON_InstanceDefinition BVK3DM::ReadGetInstanceDefinition(const wchar_t* name) {
+  return EntryOrDefault(m_readModel.m_idef_table, ReadGetInstanceDefinitionIndex(name));
+}
+
+int BVK3DM::ReadGetObjectIndex(ON_UUID uuid) {
+  if (ON_UuidIsNil(uuid)) return -1;
+  return m_readModel.ObjectIndex(uuid);
+}
+
+// ----- Objects ---------------------------------------------------------------------------------
+
+int BVK3DM::ReadGetObjectTableSize() { return m_readModel.m_object_table.Count(); }
+
+const ON_Object* BVK3DM::ReadGetObject(int index) {
+  const ONX_Model_Object* entry = ObjectEntry(index);
+  return entry ? entry->m_object : nullptr;
+}
+
+ON_3dmObjectAttributes BVK3DM::ReadGetObjectAttributes(int index) {
+  const ONX_Model_Object* entry = ObjectEntry(index);
+  return entry ? entry->m_attributes : ON_3dmObjectAttributes();
+}
+
+CString BVK3DM::ReadGetObjectClassName(int index) { return GetObjectClassName(ReadGetObject(index)); }
+
+CString BVK3DM::GetObjectClassName(const ON_Object* object) {
+  CString name;
+  if (!object) return name;
+  for (const NamedClass& named : kNamedClasses) {
+    if (named.isKind(object)) {
+      name = named.name;
+      break;
+    }
+  }
+  return name;
+}
