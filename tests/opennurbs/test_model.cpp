@@ -291,6 +291,12 @@ TEST(ModelWrite, AnEmptyPolishedModelHoldsTheDefaultLayerAndNoObject)
   EXPECT_EQ(0, back.m_layer_table[0].LayerIndex());
   EXPECT_EQ(0, back.m_object_table.Count());
   EXPECT_EQ(bytes.size(), back.m_file_length);
+
+  // Polish adds no font or dimension style: a version-3 file of an empty model holds none.
+  ASSERT_TRUE(WriteModel(model, 3, bytes));
+  ASSERT_TRUE(ReadModel(bytes, back));
+  EXPECT_EQ(0, back.m_font_table.Count());
+  EXPECT_EQ(0, back.m_dimstyle_table.Count());
 }
 
 TEST(ModelWrite, VersionTwoHasNoFontDimStyleOrDefinitionTable)
@@ -572,5 +578,48 @@ TEST(ModelAudit, NonFatalProblemsAreCountedAndRepaired)
     EXPECT_EQ(1, model.Audit(true, &repairs)) << c.name;
     EXPECT_EQ(1, repairs) << c.name;
     EXPECT_EQ(0, model.Audit(false)) << c.name;
+  }
+}
+
+TEST(ModelBitmap, PaletteLengthsOfOldAndNewWritersAreBothRead)
+{
+  // 8-bit images: old writers leave biClrUsed 0 and mean a full palette of 256 entries, others
+  // store no palette; palette and pixels may also come as two buffers.
+  const int kPixels = 16;
+  const struct {
+    const char* name;
+    int clr_used;
+    std::vector<size_t> buffers;
+    bool ok;
+    size_t palette_bytes;
+  } cases[] = {
+      {"full palette implied", 0, {1024 + kPixels}, true, 1024},
+      {"no palette", 0, {kPixels}, true, 0},
+      {"stated palette", 4, {16 + kPixels}, true, 16},
+      {"two buffers", 0, {1024, kPixels}, true, 1024},
+      {"sizes that fit no reading", 0, {kPixels + 3}, false, 0},
+  };
+  for (const auto& c : cases) {
+    ON_BinaryArchiveBuffer out(ON::write3dm);
+    out.SetArchive3dmVersion(3);
+    const int header[3] = {40, 4, 4};
+    ASSERT_TRUE(out.WriteInt(3, header));
+    ASSERT_TRUE(out.WriteShort(static_cast<short>(1)) && out.WriteShort(static_cast<short>(8)));
+    const int rest[6] = {0, kPixels, 0, 0, c.clr_used, 0};
+    ASSERT_TRUE(out.WriteInt(6, rest));
+    for (size_t size : c.buffers) {
+      const Bytes data(size, 0x11);
+      ASSERT_TRUE(out.WriteCompressedBuffer(size, data.data()));
+    }
+    const Bytes bytes(out.Buffer(), out.Buffer() + out.SizeOfBuffer());
+    ON_BinaryArchiveBuffer in(ON::read3dm, bytes.data(), bytes.size());
+    in.SetArchive3dmVersion(3);
+    ON_WindowsBitmap bitmap;
+    EXPECT_EQ(c.ok, bitmap.ReadCompressed(in)) << c.name;
+    if (!c.ok)
+      continue;
+    EXPECT_EQ(c.palette_bytes, bitmap.m_palette.size()) << c.name;
+    EXPECT_EQ(static_cast<size_t>(kPixels), bitmap.SizeofImage()) << c.name;
+    EXPECT_EQ(8, bitmap.BitsPerPixel()) << c.name;
   }
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "json_lite.h"
@@ -262,8 +263,9 @@ fs::path Dump3dmProgram()
   return fs::path(BVK_BINARY_DIR) / "tools" / "dump3dm" / "dump3dm";
 }
 
-// dump3dm's output for the file, or false when the program is not built.
-bool RunDump3dm(const fs::path& file, JsonValue& out)
+// dump3dm's output for the file, or false when the program is not built; exit_status gets
+// the program's exit status.
+bool RunDump3dm(const fs::path& file, JsonValue& out, int* exit_status = nullptr)
 {
   const fs::path program = Dump3dmProgram();
   if (!fs::exists(program))
@@ -277,7 +279,9 @@ bool RunDump3dm(const fs::path& file, JsonValue& out)
   size_t n = 0;
   while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
     text.append(buffer, n);
-  pclose(pipe);
+  const int status = pclose(pipe);
+  if (exit_status)
+    *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return ParseJson(text, out);
 }
 
@@ -446,6 +450,14 @@ TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly)
     ONX_Model model;
     EXPECT_FALSE(model.Read(file.string().c_str())) << file;
     EXPECT_EQ(0, model.m_object_table.Count()) << file;
+  }
+  // dump3dm reports the failed read and exits with status 1.
+  JsonValue dump;
+  int status = 0;
+  if (RunDump3dm(files.front(), dump, &status)) {
+    EXPECT_EQ(1, status);
+    EXPECT_FALSE(dump["readOk"].b);
+    EXPECT_EQ(1, static_cast<int>(dump["archiveVersion"].number));
   }
 }
 
