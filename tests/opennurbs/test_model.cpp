@@ -478,24 +478,33 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept)
   const size_t name_offset = Find(good, locked_name, 12, layer_offset);
   ASSERT_NE(std::string::npos, name_offset);
 
+  // The first marker's class data: version 1.0, then its value 7.
+  const unsigned char marker_data[5] = {0x10, 7, 0, 0, 0};
+  const size_t marker_offset = Find(good, marker_data, 5, object_offset);
+  ASSERT_NE(std::string::npos, marker_offset);
+
   const struct {
     const char* name;
     Bytes bytes;
     int min_layers; // what the partial model must still hold
+    int min_objects;
   } cases[] = {
-      {"no signature", [&] { Bytes b = good; b[0] = 'X'; return b; }(), 0},
-      {"version 1", [&] { Bytes b = good; b[31] = '1'; return b; }(), 0},
-      {"version 4", [&] { Bytes b = good; b[31] = '4'; return b; }(), 0},
-      {"cut in the object table", Bytes(good.begin(), good.begin() + object_offset + 40), 4},
-      {"cut before the end mark", Bytes(good.begin(), good.end() - 12), 4},
+      {"no signature", [&] { Bytes b = good; b[0] = 'X'; return b; }(), 0, 0},
+      {"version 1", [&] { Bytes b = good; b[31] = '1'; return b; }(), 0, 0},
+      {"version 4", [&] { Bytes b = good; b[31] = '4'; return b; }(), 0, 0},
+      {"cut in the object table", Bytes(good.begin(), good.begin() + object_offset + 40), 4, 0},
+      {"cut before the end mark", Bytes(good.begin(), good.end() - 12), 4, 2},
       {"crc error in a layer record", [&] { Bytes b = good; b[name_offset] ^= 0x20; return b; }(),
-       4},
-      {"empty", Bytes(), 0},
+       4, 2},
+      {"crc error in an object record",
+       [&] { Bytes b = good; b[marker_offset + 1] = 9; return b; }(), 4, 2},
+      {"empty", Bytes(), 0, 0},
   };
   for (const auto& c : cases) {
     ONX_Model model;
     EXPECT_FALSE(ReadModel(c.bytes, model)) << c.name;
     EXPECT_GE(model.m_layer_table.Count(), c.min_layers) << c.name;
+    EXPECT_GE(model.m_object_table.Count(), c.min_objects) << c.name;
   }
 }
 
