@@ -5,6 +5,7 @@
 
 #include "geometry_json.h"
 #include "json_writer.h"
+#include "library_class.h"
 #include "opennurbs_extensions.h"
 
 namespace {
@@ -59,6 +60,7 @@ void WriteObject(int index, const ONX_Model_Object& mo, JsonWriter& json)
     json.Key("geometry");
     json.Null();
   }
+  WriteLibraryClass(index, json);
   json.EndObject();
 }
 
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
   }
   ONX_Model model;
   const bool ok = model.Read(argv[1]);
+  LibraryReadStart(argv[1]);
   JsonWriter json;
   json.BeginObject();
   json.Key("archiveVersion");
