@@ -2,6 +2,7 @@
 // leader settings, and the geometry values they stand on.
 #include <cmath>
 
+#include "arx/AcDbDrawnEntities.h"
 #include "arx_fixture.h"
 
 namespace {
@@ -280,6 +281,90 @@ TEST(ArxColor, DefaultIsNeitherByLayerNorTrueColour) {
   EXPECT_EQ(1, c.colorIndex()) << "pure red is colour index 1";
   c.setRGB(255, 255, 255);
   EXPECT_EQ(7, c.colorIndex());
+}
+
+}  // namespace
+
+namespace {
+
+AcDbPolyline* MakePolyline(std::initializer_list<std::pair<AcGePoint2d, double>> vertices, bool closed) {
+  auto* p = new AcDbPolyline;
+  unsigned int i = 0;
+  for (const auto& v : vertices) p->addVertexAt(i++, v.first, v.second);
+  p->setClosed(closed);
+  return p;
+}
+
+TEST_F(ArxTest, LightweightPolylineSegmentsFollowTheBulgesAndTheClosedFlag) {
+  struct Case {
+    const char* what;
+    AcDbPolyline* polyline;
+    std::vector<AcDbPolyline::SegType> types;
+  } cases[] = {
+      {"open square side", MakePolyline({{{0, 0}, 0}, {{1, 0}, 0}, {{1, 1}, 0}}, false),
+       {AcDbPolyline::kLine, AcDbPolyline::kLine, AcDbPolyline::kEmpty}},
+      {"closed: the last vertex carries the closing segment",
+       MakePolyline({{{0, 0}, 0}, {{1, 0}, 1.0}, {{1, 1}, 0}}, true),
+       {AcDbPolyline::kLine, AcDbPolyline::kArc, AcDbPolyline::kLine}},
+      {"coincident vertices", MakePolyline({{{0, 0}, 0}, {{0, 0}, 0}, {{2, 0}, 0}}, false),
+       {AcDbPolyline::kCoincident, AcDbPolyline::kLine, AcDbPolyline::kEmpty}},
+      {"a single vertex", MakePolyline({{{3, 3}, 0}}, true), {AcDbPolyline::kPoint}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.types.size(), c.polyline->numVerts()) << c.what;
+    for (unsigned int i = 0; i < c.types.size(); ++i) EXPECT_EQ(c.types[i], c.polyline->segType(i)) << c.what << " " << i;
+    delete c.polyline;
+  }
+}
+
+TEST_F(ArxTest, BulgeArcRunsFromItsVertexToTheNextOnEitherSide) {
+  for (double bulge : {0.41421356237309503, -0.41421356237309503, 1.0, -2.0}) {
+    AcDbPolyline* p = MakePolyline({{{0, 0}, bulge}, {{2, 0}, 0}}, false);
+    AcGeCircArc3d arc;
+    ASSERT_EQ(Acad::eOk, p->getArcSegAt(0, arc)) << bulge;
+    EXPECT_TRUE(arc.startPoint().isEqualTo(AcGePoint3d(0, 0, 0), AcGeTol())) << bulge;
+    EXPECT_TRUE(arc.endPoint().isEqualTo(AcGePoint3d(2, 0, 0), AcGeTol())) << bulge;
+    AcGePoint3d middle = arc.pointAt((arc.startAng() + arc.endAng()) / 2);
+    // A positive bulge turns counter-clockwise from the first vertex: it passes below the chord.
+    EXPECT_EQ(bulge > 0, middle.y < 0) << bulge;
+    delete p;
+  }
+}
+
+TEST_F(ArxTest, EllipseParametersAndAxes) {
+  AcDbEllipse e(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), AcGeVector3d(2, 0, 0), 0.5);
+  EXPECT_TRUE(e.minorAxis().isEqualTo(AcGeVector3d(0, 1, 0)));
+  EXPECT_TRUE(e.isClosed());
+  EXPECT_NEAR(kPi / 2, e.paramAtAngle(kPi / 2), 1e-12);
+  EXPECT_NEAR(2 * kPi, e.paramAtAngle(2 * kPi), 1e-12);
+  // At 45 degrees from the major axis: tan(t) = tan(45) / 0.5 = 2.
+  EXPECT_NEAR(std::atan(2.0), e.paramAtAngle(kPi / 4), 1e-12);
+  AcDbEllipse arc(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), AcGeVector3d(2, 0, 0), 0.5, 0.0, kPi);
+  EXPECT_FALSE(arc.isClosed());
+}
+
+TEST_F(ArxTest, CompoundEntitiesExplodeIntoNewPartsOrFailWhenTold) {
+  AcDbMline mline;
+  mline.arxsimAddLinePart(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+  mline.arxsimAddLinePart(AcGePoint3d(0, 1, 0), AcGePoint3d(1, 1, 0));
+  AcDbVoidPtrArray parts;
+  long before = arxsim::liveHeapObjects();
+  ASSERT_EQ(Acad::eOk, mline.explode(parts));
+  ASSERT_EQ(2, parts.length());
+  for (int i = 0; i < parts.length(); ++i) {
+    auto* line = AcDbLine::cast(static_cast<AcRxObject*>(parts[i]));
+    ASSERT_NE(nullptr, line);
+    EXPECT_TRUE(line->isNewObject());
+    line->close();  // a part nothing owns: closing deletes it
+  }
+  EXPECT_EQ(before, arxsim::liveHeapObjects());
+  arxsim::addFault(std::string("explode:AcDb3dSolid"));
+  AcDb3dSolid solid;
+  AcDbVoidPtrArray none;
+  EXPECT_NE(Acad::eOk, solid.explode(none));
+  EXPECT_EQ(0, none.length());
+  EXPECT_STREQ(L"AcDbAttribute", AcDbAttribute().isA()->name());
+  EXPECT_TRUE(AcDbAttribute().isKindOf(AcDbText::desc()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "arx/AcCm.h"
 #include "arx/AcDbCore.h"
+#include "arx/AcDbDrawnEntities.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbTables.h"
 #include "arx/AcEd.h"
