@@ -27,41 +27,32 @@ public:
 
   ON::object_mode Mode() const { return static_cast<ON::object_mode>(m_mode); }
   void SetMode(ON::object_mode mode);
-  ON::object_color_source ColorSource() const
-  {
+  ON::object_color_source ColorSource() const {
     return static_cast<ON::object_color_source>(m_color_source);
   }
   void SetColorSource(ON::object_color_source source);
-  ON::object_linetype_source LinetypeSource() const
-  {
+  ON::object_linetype_source LinetypeSource() const {
     return static_cast<ON::object_linetype_source>(m_linetype_source);
   }
-  void SetLinetypeSource(ON::object_linetype_source source)
-  {
+  void SetLinetypeSource(ON::object_linetype_source source) {
     m_linetype_source = static_cast<unsigned char>(source);
   }
-  ON::object_material_source MaterialSource() const
-  {
+  ON::object_material_source MaterialSource() const {
     return static_cast<ON::object_material_source>(m_material_source);
   }
-  void SetMaterialSource(ON::object_material_source source)
-  {
+  void SetMaterialSource(ON::object_material_source source) {
     m_material_source = static_cast<unsigned char>(source);
   }
-  ON::plot_color_source PlotColorSource() const
-  {
+  ON::plot_color_source PlotColorSource() const {
     return static_cast<ON::plot_color_source>(m_plot_color_source);
   }
-  void SetPlotColorSource(ON::plot_color_source source)
-  {
+  void SetPlotColorSource(ON::plot_color_source source) {
     m_plot_color_source = static_cast<unsigned char>(source);
   }
-  ON::plot_weight_source PlotWeightSource() const
-  {
+  ON::plot_weight_source PlotWeightSource() const {
     return static_cast<ON::plot_weight_source>(m_plot_weight_source);
   }
-  void SetPlotWeightSource(ON::plot_weight_source source)
-  {
+  void SetPlotWeightSource(ON::plot_weight_source source) {
     m_plot_weight_source = static_cast<unsigned char>(source);
   }
 

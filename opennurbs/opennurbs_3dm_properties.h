@@ -64,8 +64,8 @@ public:
   void Default();
 
   // The records inside the properties table (reading consumes its end-of-table chunk, writing
-  // leaves it to the table's end). Reading reports the toolkit version stored by the file's writer (0 when absent); writing
-  // stores the given one.
+  // leaves it to the table's end). Reading reports the toolkit version stored by the file's writer
+  // (0 when absent); writing stores the given one.
   bool Read(ON_BinaryArchive& archive, int* opennurbs_version = nullptr);
   bool Write(ON_BinaryArchive& archive, int opennurbs_version) const;
 

@@ -12,28 +12,22 @@ const int kUnitsLayoutWritten = 102;
 const int kUnitsLayoutMin = 100;
 const int kUnitsLayoutMax = 199;
 
-template <class Body>
-bool WriteRecord(ON_BinaryArchive& archive, unsigned int tcode, Body body)
-{
-  if (!archive.BeginWrite3dmChunk(tcode, 0))
-    return false;
+template <class Body> bool WriteRecord(ON_BinaryArchive& archive, unsigned int tcode, Body body) {
+  if (!archive.BeginWrite3dmChunk(tcode, 0)) return false;
   const bool ok = body();
   return archive.EndWrite3dmChunk() && ok;
 }
 
-bool WriteShortRecord(ON_BinaryArchive& archive, unsigned int tcode, int value)
-{
+bool WriteShortRecord(ON_BinaryArchive& archive, unsigned int tcode, int value) {
   return archive.BeginWrite3dmChunk(tcode, value) && archive.EndWrite3dmChunk();
 }
 } // namespace
 
-ON_3dmUnitsAndTolerances::ON_3dmUnitsAndTolerances()
-{
+ON_3dmUnitsAndTolerances::ON_3dmUnitsAndTolerances() {
   Default();
 }
 
-void ON_3dmUnitsAndTolerances::Default()
-{
+void ON_3dmUnitsAndTolerances::Default() {
   m_unit_system = ON::millimeters;
   m_absolute_tolerance = 0.01;
   m_angle_tolerance = ON_PI / 60.0;
@@ -44,8 +38,7 @@ void ON_3dmUnitsAndTolerances::Default()
   m_custom_unit_name = L"Units";
 }
 
-bool ON_3dmUnitsAndTolerances::Write(ON_BinaryArchive& archive) const
-{
+bool ON_3dmUnitsAndTolerances::Write(ON_BinaryArchive& archive) const {
   return archive.WriteInt(kUnitsLayoutWritten) && archive.WriteInt(m_unit_system) &&
          archive.WriteDouble(m_absolute_tolerance) && archive.WriteDouble(m_angle_tolerance) &&
          archive.WriteDouble(m_relative_tolerance) && archive.WriteInt(m_distance_display_mode) &&
@@ -53,8 +46,7 @@ bool ON_3dmUnitsAndTolerances::Write(ON_BinaryArchive& archive) const
          archive.WriteDouble(m_custom_unit_scale) && archive.WriteString(m_custom_unit_name);
 }
 
-bool ON_3dmUnitsAndTolerances::Read(ON_BinaryArchive& archive)
-{
+bool ON_3dmUnitsAndTolerances::Read(ON_BinaryArchive& archive) {
   Default();
   int layout = 0, units = 0;
   if (!archive.ReadInt(&layout) || layout < kUnitsLayoutMin || layout > kUnitsLayoutMax)
@@ -77,13 +69,11 @@ bool ON_3dmUnitsAndTolerances::Read(ON_BinaryArchive& archive)
   return true;
 }
 
-ON_3dmSettings::ON_3dmSettings()
-{
+ON_3dmSettings::ON_3dmSettings() {
   Default();
 }
 
-void ON_3dmSettings::Default()
-{
+void ON_3dmSettings::Default() {
   m_model_URL.Empty();
   m_ModelUnitsAndTolerances.Default();
   m_current_layer_index = 0;
@@ -96,14 +86,12 @@ void ON_3dmSettings::Default()
   m_current_dimstyle_index = 0;
 }
 
-bool ON_3dmSettings::Read(ON_BinaryArchive& archive)
-{
+bool ON_3dmSettings::Read(ON_BinaryArchive& archive) {
   Default();
   for (;;) {
     unsigned int tcode = 0;
     int value = 0;
-    if (!archive.BeginRead3dmChunk(&tcode, &value))
-      return false;
+    if (!archive.BeginRead3dmChunk(&tcode, &value)) return false;
     bool ok = true;
     switch (tcode) {
     case TCODE_ENDOFTABLE:
@@ -115,8 +103,8 @@ bool ON_3dmSettings::Read(ON_BinaryArchive& archive)
       m_current_layer_index = value;
       break;
     case TCODE_SETTINGS_CURRENT_MATERIAL_INDEX:
-      ok = archive.ReadInt(&m_current_material_index) &&
-           archive.ReadInt(&m_current_material_source);
+      ok =
+          archive.ReadInt(&m_current_material_index) && archive.ReadInt(&m_current_material_source);
       break;
     case TCODE_SETTINGS_CURRENT_COLOR:
       ok = archive.ReadColor(m_current_color) && archive.ReadInt(&m_current_color_source);
@@ -136,13 +124,11 @@ bool ON_3dmSettings::Read(ON_BinaryArchive& archive)
     default:
       break; // views, mesh, render, grid and annotation records are skipped by length
     }
-    if (!archive.EndRead3dmChunk() || !ok)
-      return false;
+    if (!archive.EndRead3dmChunk() || !ok) return false;
   }
 }
 
-bool ON_3dmSettings::Write(ON_BinaryArchive& archive) const
-{
+bool ON_3dmSettings::Write(ON_BinaryArchive& archive) const {
   const bool ok =
       WriteRecord(archive, TCODE_SETTINGS_UNITSANDTOLS,
                   [&] { return m_ModelUnitsAndTolerances.Write(archive); }) &&
@@ -158,13 +144,10 @@ bool ON_3dmSettings::Write(ON_BinaryArchive& archive) const
                            archive.WriteInt(m_current_color_source);
                   }) &&
       WriteShortRecord(archive, TCODE_SETTINGS_CURRENT_WIRE_DENSITY, m_current_wire_density);
-  if (!ok)
-    return false;
-  if (!m_model_URL.IsEmpty() &&
-      !WriteRecord(archive, TCODE_SETTINGS_MODEL_URL,
-                   [&] { return archive.WriteString(m_model_URL); }))
+  if (!ok) return false;
+  if (!m_model_URL.IsEmpty() && !WriteRecord(archive, TCODE_SETTINGS_MODEL_URL,
+                                             [&] { return archive.WriteString(m_model_URL); }))
     return false;
   return WriteShortRecord(archive, TCODE_SETTINGS_CURRENT_FONT_INDEX, m_current_font_index) &&
-         WriteShortRecord(archive, TCODE_SETTINGS_CURRENT_DIMSTYLE_INDEX,
-                          m_current_dimstyle_index);
+         WriteShortRecord(archive, TCODE_SETTINGS_CURRENT_DIMSTYLE_INDEX, m_current_dimstyle_index);
 }

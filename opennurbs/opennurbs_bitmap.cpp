@@ -16,22 +16,22 @@ const size_t kPaletteEntryBytes = 4;
 
 // Palette entries that a header announces. Old writers leave biClrUsed 0 for 1-, 4- and 8-bit
 // images, where the full palette is meant; later readers count 0 there, so both are tried.
-size_t PaletteCount(const ON_WindowsBitmapHeader& h, bool bFullPaletteWhenUnset)
-{
-  if (h.biClrUsed > 0)
-    return static_cast<size_t>(h.biClrUsed);
-  if (!bFullPaletteWhenUnset)
-    return 0;
+size_t PaletteCount(const ON_WindowsBitmapHeader& h, bool bFullPaletteWhenUnset) {
+  if (h.biClrUsed > 0) return static_cast<size_t>(h.biClrUsed);
+  if (!bFullPaletteWhenUnset) return 0;
   switch (h.biBitCount) {
-  case 1: return 2;
-  case 4: return 16;
-  case 8: return 256;
-  default: return 0;
+  case 1:
+    return 2;
+  case 4:
+    return 16;
+  case 8:
+    return 256;
+  default:
+    return 0;
   }
 }
 
-bool ReadHeader(ON_BinaryArchive& archive, ON_WindowsBitmapHeader& h)
-{
+bool ReadHeader(ON_BinaryArchive& archive, ON_WindowsBitmapHeader& h) {
   return archive.ReadInt(&h.biSize) && archive.ReadInt(&h.biWidth) &&
          archive.ReadInt(&h.biHeight) && archive.ReadShort(&h.biPlanes) &&
          archive.ReadShort(&h.biBitCount) && archive.ReadInt(&h.biCompression) &&
@@ -40,8 +40,7 @@ bool ReadHeader(ON_BinaryArchive& archive, ON_WindowsBitmapHeader& h)
          archive.ReadInt(&h.biClrImportant);
 }
 
-bool WriteHeader(ON_BinaryArchive& archive, const ON_WindowsBitmapHeader& h)
-{
+bool WriteHeader(ON_BinaryArchive& archive, const ON_WindowsBitmapHeader& h) {
   return archive.WriteInt(h.biSize) && archive.WriteInt(h.biWidth) &&
          archive.WriteInt(h.biHeight) && archive.WriteShort(h.biPlanes) &&
          archive.WriteShort(h.biBitCount) && archive.WriteInt(h.biCompression) &&
@@ -51,13 +50,10 @@ bool WriteHeader(ON_BinaryArchive& archive, const ON_WindowsBitmapHeader& h)
 }
 
 // Raw bytes whose count comes from the file: refused when the chunk cannot hold them.
-bool ReadBytes(ON_BinaryArchive& archive, size_t count, std::vector<unsigned char>& bytes)
-{
+bool ReadBytes(ON_BinaryArchive& archive, size_t count, std::vector<unsigned char>& bytes) {
   bytes.clear();
-  if (count == 0)
-    return true;
-  if (!archive.CountFitsInChunk(count, 1))
-    return false;
+  if (count == 0) return true;
+  if (!archive.CountFitsInChunk(count, 1)) return false;
   bytes.resize(count);
   if (!archive.ReadByte(count, bytes.data())) {
     bytes.clear();
@@ -67,14 +63,11 @@ bool ReadBytes(ON_BinaryArchive& archive, size_t count, std::vector<unsigned cha
 }
 
 // One compressed buffer into bytes; its size comes from the archive, which bounds it.
-bool ReadBuffer(ON_BinaryArchive& archive, std::vector<unsigned char>& bytes)
-{
+bool ReadBuffer(ON_BinaryArchive& archive, std::vector<unsigned char>& bytes) {
   size_t size = 0;
-  if (!archive.ReadCompressedBufferSize(&size))
-    return false;
+  if (!archive.ReadCompressedBufferSize(&size)) return false;
   bytes.clear();
-  if (size == 0)
-    return true;
+  if (size == 0) return true;
   bytes.resize(size);
   int bFailedCRC = 0;
   if (!archive.ReadCompressedBuffer(size, bytes.data(), &bFailedCRC)) {
@@ -85,23 +78,19 @@ bool ReadBuffer(ON_BinaryArchive& archive, std::vector<unsigned char>& bytes)
 }
 } // namespace
 
-ON::object_type ON_Bitmap::ObjectType() const
-{
+ON::object_type ON_Bitmap::ObjectType() const {
   return ON::unknown_object_type;
 }
 
-void ON_WindowsBitmap::Destroy()
-{
+void ON_WindowsBitmap::Destroy() {
   m_header = ON_WindowsBitmapHeader();
   m_palette.clear();
   m_bits.clear();
 }
 
-bool ON_WindowsBitmap::Create(int width, int height, int bits_per_pixel)
-{
+bool ON_WindowsBitmap::Create(int width, int height, int bits_per_pixel) {
   Destroy();
-  if (width <= 0 || height <= 0 || (bits_per_pixel != 24 && bits_per_pixel != 32))
-    return false;
+  if (width <= 0 || height <= 0 || (bits_per_pixel != 24 && bits_per_pixel != 32)) return false;
   const size_t scan = ((static_cast<size_t>(width) * bits_per_pixel + 31) / 32) * 4;
   m_header.biWidth = width;
   m_header.biHeight = height;
@@ -111,23 +100,19 @@ bool ON_WindowsBitmap::Create(int width, int height, int bits_per_pixel)
   return true;
 }
 
-bool ON_WindowsBitmap::IsValid(ON_TextLog*) const
-{
+bool ON_WindowsBitmap::IsValid(ON_TextLog*) const {
   return !m_bits.empty() && m_header.biWidth > 0 && m_header.biHeight != 0;
 }
 
-bool ON_WindowsBitmap::Write(ON_BinaryArchive& archive) const
-{
+bool ON_WindowsBitmap::Write(ON_BinaryArchive& archive) const {
   return WriteCompressed(archive);
 }
 
-bool ON_WindowsBitmap::Read(ON_BinaryArchive& archive)
-{
+bool ON_WindowsBitmap::Read(ON_BinaryArchive& archive) {
   return ReadCompressed(archive);
 }
 
-bool ON_WindowsBitmap::WriteCompressed(ON_BinaryArchive& archive) const
-{
+bool ON_WindowsBitmap::WriteCompressed(ON_BinaryArchive& archive) const {
   // Readers that count no palette for an unset biClrUsed must agree with those that count a
   // full one, so the real palette length is always stored.
   ON_WindowsBitmapHeader h = m_header;
@@ -139,16 +124,12 @@ bool ON_WindowsBitmap::WriteCompressed(ON_BinaryArchive& archive) const
          archive.WriteCompressedBuffer(data.size(), data.empty() ? nullptr : data.data());
 }
 
-bool ON_WindowsBitmap::ReadCompressed(ON_BinaryArchive& archive)
-{
+bool ON_WindowsBitmap::ReadCompressed(ON_BinaryArchive& archive) {
   Destroy();
-  if (!ReadHeader(archive, m_header))
-    return false;
+  if (!ReadHeader(archive, m_header)) return false;
   std::vector<unsigned char> first;
-  if (!ReadBuffer(archive, first))
-    return false;
-  if (m_header.biSizeImage < 0)
-    return false;
+  if (!ReadBuffer(archive, first)) return false;
+  if (m_header.biSizeImage < 0) return false;
   const size_t image = static_cast<size_t>(m_header.biSizeImage);
   for (bool bFull : {false, true}) {
     const size_t palette = PaletteCount(m_header, bFull) * kPaletteEntryBytes;
@@ -166,42 +147,34 @@ bool ON_WindowsBitmap::ReadCompressed(ON_BinaryArchive& archive)
   return false;
 }
 
-bool ON_WindowsBitmap::ReadUncompressed(ON_BinaryArchive& archive)
-{
+bool ON_WindowsBitmap::ReadUncompressed(ON_BinaryArchive& archive) {
   Destroy();
-  if (!ReadHeader(archive, m_header) || m_header.biSizeImage < 0)
-    return false;
+  if (!ReadHeader(archive, m_header) || m_header.biSizeImage < 0) return false;
   const size_t palette = PaletteCount(m_header, true) * kPaletteEntryBytes;
   const size_t image = static_cast<size_t>(m_header.biSizeImage);
-  if (!ReadBytes(archive, palette, m_palette) ||
-      !ReadBytes(archive, image, m_bits)) {
+  if (!ReadBytes(archive, palette, m_palette) || !ReadBytes(archive, image, m_bits)) {
     Destroy();
     return false;
   }
   return true;
 }
 
-bool ON_WindowsBitmapEx::Write(ON_BinaryArchive& archive) const
-{
+bool ON_WindowsBitmapEx::Write(ON_BinaryArchive& archive) const {
   return archive.Write3dmChunkVersion(1, 0) && archive.WriteString(m_bitmap_filename) &&
          WriteCompressed(archive);
 }
 
-bool ON_WindowsBitmapEx::Read(ON_BinaryArchive& archive)
-{
+bool ON_WindowsBitmapEx::Read(ON_BinaryArchive& archive) {
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   return archive.ReadString(m_bitmap_filename) && ReadCompressed(archive);
 }
 
-bool ON_EmbeddedBitmap::IsValid(ON_TextLog*) const
-{
+bool ON_EmbeddedBitmap::IsValid(ON_TextLog*) const {
   return !m_buffer.empty();
 }
 
-bool ON_EmbeddedBitmap::Write(ON_BinaryArchive& archive) const
-{
+bool ON_EmbeddedBitmap::Write(ON_BinaryArchive& archive) const {
   const int kCompressed = 1;
   return archive.Write3dmChunkVersion(1, 0) && archive.WriteString(m_bitmap_filename) &&
          archive.WriteInt(m_buffer_crc) && archive.WriteInt(kCompressed) &&
@@ -209,20 +182,16 @@ bool ON_EmbeddedBitmap::Write(ON_BinaryArchive& archive) const
                                        m_buffer.empty() ? nullptr : m_buffer.data());
 }
 
-bool ON_EmbeddedBitmap::Read(ON_BinaryArchive& archive)
-{
+bool ON_EmbeddedBitmap::Read(ON_BinaryArchive& archive) {
   m_buffer.clear();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   int storage = 0;
   if (!archive.ReadString(m_bitmap_filename) || !archive.ReadInt(&m_buffer_crc) ||
       !archive.ReadInt(&storage))
     return false;
-  if (storage == 1)
-    return ReadBuffer(archive, m_buffer);
-  if (storage != 0)
-    return false;
+  if (storage == 1) return ReadBuffer(archive, m_buffer);
+  if (storage != 0) return false;
   unsigned int size = 0;
   return archive.ReadInt(&size) && ReadBytes(archive, size, m_buffer);
 }

@@ -65,7 +65,9 @@ public:
   bool Read(ON_BinaryArchive& archive) override;
 
   int Width() const override { return m_header.biWidth; }
-  int Height() const override { return m_header.biHeight < 0 ? -m_header.biHeight : m_header.biHeight; }
+  int Height() const override {
+    return m_header.biHeight < 0 ? -m_header.biHeight : m_header.biHeight;
+  }
   int BitsPerPixel() const override { return m_header.biBitCount; }
   size_t SizeofImage() const override { return m_bits.size(); }
   const unsigned char* Bits() const override { return m_bits.empty() ? nullptr : m_bits.data(); }
@@ -111,8 +113,7 @@ public:
   int Height() const override { return 0; }
   int BitsPerPixel() const override { return 0; }
   size_t SizeofImage() const override { return m_buffer.size(); }
-  const unsigned char* Bits() const override
-  {
+  const unsigned char* Bits() const override {
     return m_buffer.empty() ? nullptr : m_buffer.data();
   }
 

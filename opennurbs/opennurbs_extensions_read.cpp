@@ -12,8 +12,7 @@ const int kFirstVersionWithDimStyles = 200109260;
 const int kFirstVersionWithIDefs = 200205110;
 
 // Top-level chunks that archives of versions 2 and 3 place between or after the tables.
-bool IsTopLevelChunkOfTheseVersions(unsigned int tcode)
-{
+bool IsTopLevelChunkOfTheseVersions(unsigned int tcode) {
   switch (tcode) {
   case TCODE_PROPERTIES_TABLE:
   case TCODE_SETTINGS_TABLE:
@@ -39,9 +38,8 @@ bool IsTopLevelChunkOfTheseVersions(unsigned int tcode)
 // problem that leaves the archive position sound only clears m_result.
 class ONX_ModelReader {
 public:
-  ONX_ModelReader(ONX_Model& model, ON_BinaryArchive& archive) : m_model(model), m_archive(archive)
-  {
-  }
+  ONX_ModelReader(ONX_Model& model, ON_BinaryArchive& archive)
+      : m_model(model), m_archive(archive) {}
 
   bool Run();
 
@@ -92,57 +90,44 @@ private:
   std::vector<std::pair<ON_Object*, ON_3dmObjectAttributes>> m_objects;
 };
 
-bool ONX_ModelReader::Run()
-{
-  if (!ReadStartSection() || !ReadPropertiesAndSettings())
-    return false;
-  if (!ReadTables())
-    return false;
+bool ONX_ModelReader::Run() {
+  if (!ReadStartSection() || !ReadPropertiesAndSettings()) return false;
+  if (!ReadTables()) return false;
   return ReadTail() && m_result;
 }
 
-bool ONX_ModelReader::ReadStartSection()
-{
+bool ONX_ModelReader::ReadStartSection() {
   int version = 0;
   const bool ok = m_archive.Read3dmStartSection(&version, m_model.m_sStartSectionComments);
   // The version is kept also when the section is refused (a version this toolkit cannot read).
   m_model.m_3dm_file_version = m_archive.Archive3dmVersion();
-  if (!ok)
-    return false;
+  if (!ok) return false;
   // Version 1 archives have no tables; versions after 3 are not archives this toolkit reads.
   return version == 2 || version == 3;
 }
 
-bool ONX_ModelReader::SkipChunk()
-{
+bool ONX_ModelReader::SkipChunk() {
   unsigned int tcode = 0;
   int value = 0;
   return m_archive.BeginRead3dmChunk(&tcode, &value) && m_archive.EndRead3dmChunk();
 }
 
-bool ONX_ModelReader::ReadPropertiesAndSettings()
-{
-  if (FindTable(TCODE_PROPERTIES_TABLE) != Entry::found)
-    return false;
-  if (!m_archive.BeginRead3dmTable(TCODE_PROPERTIES_TABLE))
-    return false;
+bool ONX_ModelReader::ReadPropertiesAndSettings() {
+  if (FindTable(TCODE_PROPERTIES_TABLE) != Entry::found) return false;
+  if (!m_archive.BeginRead3dmTable(TCODE_PROPERTIES_TABLE)) return false;
   int opennurbs_version = 0;
   const bool properties_ok = m_model.m_properties.Read(m_archive, &opennurbs_version);
-  if (!m_archive.EndRead3dmTable(TCODE_PROPERTIES_TABLE) || !properties_ok)
-    return false;
+  if (!m_archive.EndRead3dmTable(TCODE_PROPERTIES_TABLE) || !properties_ok) return false;
   m_model.m_3dm_opennurbs_version = opennurbs_version;
   m_archive.SetArchiveOpenNURBSVersion(opennurbs_version);
 
-  if (FindTable(TCODE_SETTINGS_TABLE) != Entry::found)
-    return false;
-  if (!m_archive.BeginRead3dmTable(TCODE_SETTINGS_TABLE))
-    return false;
+  if (FindTable(TCODE_SETTINGS_TABLE) != Entry::found) return false;
+  if (!m_archive.BeginRead3dmTable(TCODE_SETTINGS_TABLE)) return false;
   const bool settings_ok = m_model.m_settings.Read(m_archive);
   return m_archive.EndRead3dmTable(TCODE_SETTINGS_TABLE) && settings_ok;
 }
 
-bool ONX_ModelReader::CanHaveTable(unsigned int table_tcode) const
-{
+bool ONX_ModelReader::CanHaveTable(unsigned int table_tcode) const {
   const int writer = m_model.m_3dm_opennurbs_version;
   const bool v3 = m_model.m_3dm_file_version >= 3;
   switch (table_tcode) {
@@ -159,30 +144,24 @@ bool ONX_ModelReader::CanHaveTable(unsigned int table_tcode) const
   }
 }
 
-ONX_ModelReader::Entry ONX_ModelReader::FindTable(unsigned int table_tcode)
-{
+ONX_ModelReader::Entry ONX_ModelReader::FindTable(unsigned int table_tcode) {
   for (;;) {
     unsigned int tcode = 0;
     int value = 0;
     if (!m_archive.PeekAt3dmChunkType(&tcode, &value))
       return Entry::failed; // the file ends before the table
-    if (tcode == table_tcode)
-      return Entry::found;
-    if (IsTopLevelChunkOfTheseVersions(tcode))
-      return Entry::absent;
+    if (tcode == table_tcode) return Entry::found;
+    if (IsTopLevelChunkOfTheseVersions(tcode)) return Entry::absent;
     // Some version-3 files hold a stray hatch-pattern table, other writers add their own
     // chunks: anything that is no table of these archives is passed by its length.
-    if (!SkipChunk())
-      return Entry::failed;
+    if (!SkipChunk()) return Entry::failed;
   }
 }
 
 template <class Handler>
 bool ONX_ModelReader::ReadTable(unsigned int table_tcode, unsigned int record_tcode,
-                                Handler handler)
-{
-  if (!m_archive.BeginRead3dmTable(table_tcode))
-    return false;
+                                Handler handler) {
+  if (!m_archive.BeginRead3dmTable(table_tcode)) return false;
   const int crc_errors_before = m_archive.BadCRCCount();
   bool ok = true;
   for (;;) {
@@ -203,25 +182,21 @@ bool ONX_ModelReader::ReadTable(unsigned int table_tcode, unsigned int record_tc
       break;
     }
   }
-  if (!m_archive.EndRead3dmTable(table_tcode))
-    ok = false;
-  if (m_archive.BadCRCCount() != crc_errors_before)
-    m_result = false;
+  if (!m_archive.EndRead3dmTable(table_tcode)) ok = false;
+  if (m_archive.BadCRCCount() != crc_errors_before) m_result = false;
   return ok;
 }
 
 template <class Handler>
 bool ONX_ModelReader::ReadTableIfPresent(unsigned int table_tcode, unsigned int record_tcode,
-                                         Handler handler)
-{
+                                         Handler handler) {
   switch (FindTable(table_tcode)) {
   case Entry::failed:
     return false;
   case Entry::absent:
     // A table that this file's writer could have written and did not: the file is damaged,
     // but what follows may still be read.
-    if (CanHaveTable(table_tcode))
-      m_result = false;
+    if (CanHaveTable(table_tcode)) m_result = false;
     return true;
   case Entry::found:
     break;
@@ -229,8 +204,7 @@ bool ONX_ModelReader::ReadTableIfPresent(unsigned int table_tcode, unsigned int 
   return ReadTable(table_tcode, record_tcode, handler);
 }
 
-bool ONX_ModelReader::ReadTables()
-{
+bool ONX_ModelReader::ReadTables() {
   const bool ok =
       ReadTableIfPresent(TCODE_BITMAP_TABLE, TCODE_BITMAP_RECORD,
                          [this] { return ReadBitmapRecord(); }) &&
@@ -248,8 +222,7 @@ bool ONX_ModelReader::ReadTables()
                          [this] { return ReadLightRecord(); }) &&
       ReadTableIfPresent(TCODE_INSTANCE_DEFINITION_TABLE, TCODE_INSTANCE_DEFINITION_RECORD,
                          [this] { return ReadIDefRecord(); });
-  if (!ok)
-    return false;
+  if (!ok) return false;
   const bool objects_ok = ReadTableIfPresent(TCODE_OBJECT_TABLE, TCODE_OBJECT_RECORD,
                                              [this] { return ReadObjectRecord(); });
   // Whatever was read stays in the model, also when the table broke off.
@@ -265,8 +238,7 @@ bool ONX_ModelReader::ReadTables()
   return objects_ok;
 }
 
-ON_Object* ONX_ModelReader::ReadClassRecord()
-{
+ON_Object* ONX_ModelReader::ReadClassRecord() {
   ON_Object* object = nullptr;
   const int rc = m_archive.ReadObject(&object);
   if (rc != 1) {
@@ -276,8 +248,7 @@ ON_Object* ONX_ModelReader::ReadClassRecord()
   return object;
 }
 
-bool ONX_ModelReader::ReadBitmapRecord()
-{
+bool ONX_ModelReader::ReadBitmapRecord() {
   ON_Object* object = ReadClassRecord();
   ON_Bitmap* bitmap = ON_Bitmap::Cast(object);
   if (!bitmap) {
@@ -289,8 +260,7 @@ bool ONX_ModelReader::ReadBitmapRecord()
   return true;
 }
 
-bool ONX_ModelReader::ReadMaterialRecord()
-{
+bool ONX_ModelReader::ReadMaterialRecord() {
   ON_Object* object = ReadClassRecord();
   ON_Material* material = ON_Material::Cast(object);
   // A material that cannot be read keeps its place, so that the material indices of the
@@ -303,26 +273,21 @@ bool ONX_ModelReader::ReadMaterialRecord()
   return true;
 }
 
-bool ONX_ModelReader::ReadLayerRecord()
-{
+bool ONX_ModelReader::ReadLayerRecord() {
   ON_Object* object = ReadClassRecord();
-  if (const ON_Layer* layer = ON_Layer::Cast(object))
-    m_model.m_layer_table.Append(*layer);
+  if (const ON_Layer* layer = ON_Layer::Cast(object)) m_model.m_layer_table.Append(*layer);
   delete object;
   return true;
 }
 
-bool ONX_ModelReader::ReadGroupRecord()
-{
+bool ONX_ModelReader::ReadGroupRecord() {
   ON_Object* object = ReadClassRecord();
-  if (const ON_Group* group = ON_Group::Cast(object))
-    m_model.m_group_table.Append(*group);
+  if (const ON_Group* group = ON_Group::Cast(object)) m_model.m_group_table.Append(*group);
   delete object;
   return true;
 }
 
-bool ONX_ModelReader::ReadFontRecord()
-{
+bool ONX_ModelReader::ReadFontRecord() {
   ON_Object* object = ReadClassRecord();
   if (ON_Font* font = ON_Font::Cast(object)) {
     m_model.m_font_table.Append(font);
@@ -332,8 +297,7 @@ bool ONX_ModelReader::ReadFontRecord()
   return true;
 }
 
-bool ONX_ModelReader::ReadDimStyleRecord()
-{
+bool ONX_ModelReader::ReadDimStyleRecord() {
   ON_Object* object = ReadClassRecord();
   if (ON_DimStyle* dimstyle = ON_DimStyle::Cast(object)) {
     m_model.m_dimstyle_table.Append(dimstyle);
@@ -343,8 +307,7 @@ bool ONX_ModelReader::ReadDimStyleRecord()
   return true;
 }
 
-bool ONX_ModelReader::ReadIDefRecord()
-{
+bool ONX_ModelReader::ReadIDefRecord() {
   ON_Object* object = ReadClassRecord();
   if (const ON_InstanceDefinition* idef = ON_InstanceDefinition::Cast(object))
     m_model.m_idef_table.Append(*idef);
@@ -354,24 +317,19 @@ bool ONX_ModelReader::ReadIDefRecord()
 
 bool ONX_ModelReader::ReadAttributesUntil(unsigned int end_tcode,
                                           ON_3dmObjectAttributes& attributes,
-                                          unsigned int attributes_tcode)
-{
+                                          unsigned int attributes_tcode) {
   for (;;) {
     unsigned int tcode = 0;
     int value = 0;
-    if (!m_archive.BeginRead3dmChunk(&tcode, &value))
-      return false;
+    if (!m_archive.BeginRead3dmChunk(&tcode, &value)) return false;
     if (tcode == attributes_tcode && !attributes.Read(m_archive))
       attributes.Default(); // damaged attributes: the object keeps default ones
-    if (!m_archive.EndRead3dmChunk())
-      return false;
-    if (tcode == end_tcode)
-      return true;
+    if (!m_archive.EndRead3dmChunk()) return false;
+    if (tcode == end_tcode) return true;
   }
 }
 
-bool ONX_ModelReader::ReadLightRecord()
-{
+bool ONX_ModelReader::ReadLightRecord() {
   ON_Object* object = ReadClassRecord();
   ON_Light* light = ON_Light::Cast(object);
   if (!light) {
@@ -388,24 +346,18 @@ bool ONX_ModelReader::ReadLightRecord()
   return true;
 }
 
-bool ONX_ModelReader::ReadObjectRecord()
-{
+bool ONX_ModelReader::ReadObjectRecord() {
   unsigned int tcode = 0;
   int value = 0;
-  if (!m_archive.BeginRead3dmChunk(&tcode, &value))
-    return false;
-  if (!m_archive.EndRead3dmChunk())
-    return false;
-  if (tcode != TCODE_OBJECT_RECORD_TYPE)
-    return true; // not an object record as written: skipped
+  if (!m_archive.BeginRead3dmChunk(&tcode, &value)) return false;
+  if (!m_archive.EndRead3dmChunk()) return false;
+  if (tcode != TCODE_OBJECT_RECORD_TYPE) return true; // not an object record as written: skipped
   // Unknown classes (newer or not yet supported) and objects that fail to read are skipped
   // with the rest of their record.
   ON_Object* object = ReadClassRecord();
-  if (!object)
-    return true;
+  if (!object) return true;
   ON_3dmObjectAttributes attributes;
-  if (!ReadAttributesUntil(TCODE_OBJECT_RECORD_END, attributes,
-                           TCODE_OBJECT_RECORD_ATTRIBUTES)) {
+  if (!ReadAttributesUntil(TCODE_OBJECT_RECORD_END, attributes, TCODE_OBJECT_RECORD_ATTRIBUTES)) {
     delete object;
     return false;
   }
@@ -413,19 +365,15 @@ bool ONX_ModelReader::ReadObjectRecord()
   return true;
 }
 
-bool ONX_ModelReader::ReadGoo(size_t count, std::vector<unsigned char>& goo)
-{
+bool ONX_ModelReader::ReadGoo(size_t count, std::vector<unsigned char>& goo) {
   goo.clear();
-  if (!m_archive.CountFitsInChunk(count, 1))
-    return false;
+  if (!m_archive.CountFitsInChunk(count, 1)) return false;
   goo.resize(count);
   return m_archive.ReadByte(count, goo.data());
 }
 
-bool ONX_ModelReader::ReadUserTable()
-{
-  if (!m_archive.BeginRead3dmTable(TCODE_USER_TABLE))
-    return false;
+bool ONX_ModelReader::ReadUserTable() {
+  if (!m_archive.BeginRead3dmTable(TCODE_USER_TABLE)) return false;
   ONX_Model_UserData entry;
   bool have_uuid = false, have_record = false;
   bool ok = true;
@@ -444,39 +392,32 @@ bool ONX_ModelReader::ReadUserTable()
       ok = false;
       break;
     }
-    if (tcode == TCODE_ENDOFTABLE)
-      break;
+    if (tcode == TCODE_ENDOFTABLE) break;
   }
-  if (!m_archive.EndRead3dmTable(TCODE_USER_TABLE))
-    ok = false;
+  if (!m_archive.EndRead3dmTable(TCODE_USER_TABLE)) ok = false;
   if (ok && have_uuid && (have_record || entry.m_goo.empty()))
     m_model.m_userdata_table.Append(entry);
   return ok;
 }
 
-bool ONX_ModelReader::ReadTail()
-{
+bool ONX_ModelReader::ReadTail() {
   for (;;) {
     unsigned int tcode = 0;
     int value = 0;
     // Archives of versions 2 and 3 always end with the end mark: without it the file was cut.
-    if (!m_archive.PeekAt3dmChunkType(&tcode, &value))
-      return false;
+    if (!m_archive.PeekAt3dmChunkType(&tcode, &value)) return false;
     if (tcode == TCODE_ENDOFFILE) {
       size_t file_length = 0;
-      if (!m_archive.Read3dmEndMark(&file_length))
-        return false;
+      if (!m_archive.Read3dmEndMark(&file_length)) return false;
       m_model.m_file_length = static_cast<unsigned int>(file_length);
       return true;
     }
     const bool ok = tcode == TCODE_USER_TABLE ? ReadUserTable() : SkipChunk();
-    if (!ok)
-      return false;
+    if (!ok) return false;
   }
 }
 
-bool ONX_Model::Read(ON_BinaryArchive& archive, ON_TextLog*)
-{
+bool ONX_Model::Read(ON_BinaryArchive& archive, ON_TextLog*) {
   Destroy();
   ONX_ModelReader reader(*this, archive);
   const bool ok = reader.Run();
@@ -485,11 +426,9 @@ bool ONX_Model::Read(ON_BinaryArchive& archive, ON_TextLog*)
 }
 
 // A file that does not open leaves the model as it was.
-bool ONX_Model::Read(const char* filename, ON_TextLog* error_log)
-{
+bool ONX_Model::Read(const char* filename, ON_TextLog* error_log) {
   FILE* fp = ON::OpenFile(filename, "rb");
-  if (!fp)
-    return false;
+  if (!fp) return false;
   bool ok = false;
   {
     ON_BinaryFile archive(ON::read3dm, fp);
@@ -499,11 +438,9 @@ bool ONX_Model::Read(const char* filename, ON_TextLog* error_log)
   return ok;
 }
 
-bool ONX_Model::Read(const wchar_t* filename, ON_TextLog* error_log)
-{
+bool ONX_Model::Read(const wchar_t* filename, ON_TextLog* error_log) {
   FILE* fp = ON::OpenFile(filename, L"rb");
-  if (!fp)
-    return false;
+  if (!fp) return false;
   bool ok = false;
   {
     ON_BinaryFile archive(ON::read3dm, fp);

@@ -5,13 +5,11 @@
 
 ON_OBJECT_IMPLEMENT(ON_Light, ON_Geometry, "85A08513-F383-11d3-BFE7-0010830122F0");
 
-ON_Light::ON_Light()
-{
+ON_Light::ON_Light() {
   Default();
 }
 
-void ON_Light::Default()
-{
+void ON_Light::Default() {
   m_bOn = true;
   m_style = ON::camera_directional_light;
   m_intensity = 1.0;
@@ -33,20 +31,16 @@ void ON_Light::Default()
   m_light_name.Empty();
 }
 
-bool ON_Light::IsValid(ON_TextLog*) const
-{
+bool ON_Light::IsValid(ON_TextLog*) const {
   return m_style > ON::unknown_light_style && m_style < ON::light_style_count;
 }
 
-ON::object_type ON_Light::ObjectType() const
-{
+ON::object_type ON_Light::ObjectType() const {
   return ON::light_object;
 }
 
-bool ON_Light::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const
-{
-  if (!boxmin || !boxmax)
-    return false;
+bool ON_Light::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
+  if (!boxmin || !boxmax) return false;
   ON_BoundingBox box;
   if (bGrowBox) {
     box.m_min = ON_3dPoint(boxmin);
@@ -60,8 +54,7 @@ bool ON_Light::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const
   return true;
 }
 
-bool ON_Light::Transform(const ON_Xform& xform)
-{
+bool ON_Light::Transform(const ON_Xform& xform) {
   m_location = xform * m_location;
   m_direction = xform * m_direction;
   m_length = xform * m_length;
@@ -69,8 +62,7 @@ bool ON_Light::Transform(const ON_Xform& xform)
   return true;
 }
 
-bool ON_Light::Write(ON_BinaryArchive& archive) const
-{
+bool ON_Light::Write(ON_BinaryArchive& archive) const {
   return archive.Write3dmChunkVersion(1, 2) && archive.WriteInt(m_bOn ? 1 : 0) &&
          archive.WriteInt(m_style) && archive.WriteDouble(m_intensity) &&
          archive.WriteDouble(m_watts) && archive.WriteColor(m_ambient) &&
@@ -83,12 +75,10 @@ bool ON_Light::Write(ON_BinaryArchive& archive) const
          archive.WriteVector(m_width) && archive.WriteDouble(m_hotspot);
 }
 
-bool ON_Light::Read(ON_BinaryArchive& archive)
-{
+bool ON_Light::Read(ON_BinaryArchive& archive) {
   Default();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   int on = 0, style = 0;
   if (!archive.ReadInt(&on) || !archive.ReadInt(&style) || !archive.ReadDouble(&m_intensity) ||
       !archive.ReadDouble(&m_watts) || !archive.ReadColor(m_ambient) ||
@@ -101,10 +91,8 @@ bool ON_Light::Read(ON_BinaryArchive& archive)
     return false;
   m_bOn = on != 0;
   m_style = ON::LightStyle(style);
-  if (minor >= 1 && (!archive.ReadVector(m_length) || !archive.ReadVector(m_width)))
-    return false;
-  if (minor >= 2)
-    return archive.ReadDouble(&m_hotspot);
+  if (minor >= 1 && (!archive.ReadVector(m_length) || !archive.ReadVector(m_width))) return false;
+  if (minor >= 2) return archive.ReadDouble(&m_hotspot);
   // Records without a hotspot describe the spot's falloff by the exponent alone.
   double hotspot = 1.0 - m_spot_exponent / 128.0;
   m_hotspot = hotspot < 0.0 ? 0.0 : (hotspot > 1.0 ? 1.0 : hotspot);

@@ -26,7 +26,10 @@ public:
   bool GetBBox(double* boxmin, double* boxmax, bool bGrowBox = false) const override;
   bool Transform(const ON_Xform& xform) override;
 
-  bool Enable(bool bOn = true) { m_bOn = bOn; return true; }
+  bool Enable(bool bOn = true) {
+    m_bOn = bOn;
+    return true;
+  }
   bool IsEnabled() const { return m_bOn; }
   ON::light_style Style() const { return m_style; }
   void SetStyle(ON::light_style style) { m_style = style; }

@@ -20,8 +20,7 @@ struct JsonValue {
   bool IsNull() const { return type == null_value; }
   bool Has(const std::string& key) const { return members.count(key) != 0; }
   // The member, or a null value when absent.
-  const JsonValue& operator[](const std::string& key) const
-  {
+  const JsonValue& operator[](const std::string& key) const {
     static const JsonValue none;
     auto it = members.find(key);
     return it == members.end() ? none : it->second;
@@ -35,33 +34,27 @@ class Parser {
 public:
   explicit Parser(const std::string& s) : m_s(s) {}
 
-  bool Parse(JsonValue& v)
-  {
-    if (!Value(v))
-      return false;
+  bool Parse(JsonValue& v) {
+    if (!Value(v)) return false;
     Space();
     return m_i == m_s.size();
   }
 
 private:
-  void Space()
-  {
-    while (m_i < m_s.size() && (m_s[m_i] == ' ' || m_s[m_i] == '\n' || m_s[m_i] == '\r' ||
-                                m_s[m_i] == '\t'))
+  void Space() {
+    while (m_i < m_s.size() &&
+           (m_s[m_i] == ' ' || m_s[m_i] == '\n' || m_s[m_i] == '\r' || m_s[m_i] == '\t'))
       m_i++;
   }
 
-  bool Literal(const char* word)
-  {
+  bool Literal(const char* word) {
     const std::string w(word);
-    if (m_s.compare(m_i, w.size(), w) != 0)
-      return false;
+    if (m_s.compare(m_i, w.size(), w) != 0) return false;
     m_i += w.size();
     return true;
   }
 
-  static void AppendUtf8(std::string& out, unsigned long c)
-  {
+  static void AppendUtf8(std::string& out, unsigned long c) {
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -79,19 +72,15 @@ private:
     }
   }
 
-  bool Hex4(unsigned long& c)
-  {
-    if (m_i + 4 > m_s.size())
-      return false;
+  bool Hex4(unsigned long& c) {
+    if (m_i + 4 > m_s.size()) return false;
     c = std::strtoul(m_s.substr(m_i, 4).c_str(), nullptr, 16);
     m_i += 4;
     return true;
   }
 
-  bool String(std::string& out)
-  {
-    if (m_i >= m_s.size() || m_s[m_i] != '"')
-      return false;
+  bool String(std::string& out) {
+    if (m_i >= m_s.size() || m_s[m_i] != '"') return false;
     m_i++;
     while (m_i < m_s.size() && m_s[m_i] != '"') {
       char c = m_s[m_i++];
@@ -99,43 +88,48 @@ private:
         out += c;
         continue;
       }
-      if (m_i >= m_s.size())
-        return false;
+      if (m_i >= m_s.size()) return false;
       c = m_s[m_i++];
       switch (c) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
       case 'u': {
         unsigned long u = 0;
-        if (!Hex4(u))
-          return false;
+        if (!Hex4(u)) return false;
         if (u >= 0xD800 && u < 0xDC00 && m_s.compare(m_i, 2, "\\u") == 0) {
           m_i += 2;
           unsigned long low = 0;
-          if (!Hex4(low))
-            return false;
+          if (!Hex4(low)) return false;
           u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
         }
         AppendUtf8(out, u);
         break;
       }
-      default: out += c;
+      default:
+        out += c;
       }
     }
-    if (m_i >= m_s.size())
-      return false;
+    if (m_i >= m_s.size()) return false;
     m_i++;
     return true;
   }
 
-  bool Value(JsonValue& v)
-  {
+  bool Value(JsonValue& v) {
     Space();
-    if (m_i >= m_s.size())
-      return false;
+    if (m_i >= m_s.size()) return false;
     const char c = m_s[m_i];
     if (c == '{') {
       m_i++;
@@ -148,22 +142,17 @@ private:
       for (;;) {
         Space();
         std::string key;
-        if (!String(key))
-          return false;
+        if (!String(key)) return false;
         Space();
-        if (m_i >= m_s.size() || m_s[m_i++] != ':')
-          return false;
-        if (!Value(v.members[key]))
-          return false;
+        if (m_i >= m_s.size() || m_s[m_i++] != ':') return false;
+        if (!Value(v.members[key])) return false;
         Space();
-        if (m_i >= m_s.size())
-          return false;
+        if (m_i >= m_s.size()) return false;
         if (m_s[m_i] == ',') {
           m_i++;
           continue;
         }
-        if (m_s[m_i++] != '}')
-          return false;
+        if (m_s[m_i++] != '}') return false;
         return true;
       }
     }
@@ -177,17 +166,14 @@ private:
       }
       for (;;) {
         v.items.emplace_back();
-        if (!Value(v.items.back()))
-          return false;
+        if (!Value(v.items.back())) return false;
         Space();
-        if (m_i >= m_s.size())
-          return false;
+        if (m_i >= m_s.size()) return false;
         if (m_s[m_i] == ',') {
           m_i++;
           continue;
         }
-        if (m_s[m_i++] != ']')
-          return false;
+        if (m_s[m_i++] != ']') return false;
         return true;
       }
     }
@@ -204,13 +190,11 @@ private:
       v.type = JsonValue::bool_value;
       return true;
     }
-    if (Literal("null"))
-      return true;
+    if (Literal("null")) return true;
     const char* begin = m_s.c_str() + m_i;
     char* end = nullptr;
     v.number = std::strtod(begin, &end);
-    if (end == begin)
-      return false;
+    if (end == begin) return false;
     v.type = JsonValue::number_value;
     m_i += static_cast<size_t>(end - begin);
     return true;
@@ -221,8 +205,7 @@ private:
 };
 } // namespace json_lite_detail
 
-inline bool ParseJson(const std::string& text, JsonValue& value)
-{
+inline bool ParseJson(const std::string& text, JsonValue& value) {
   value = JsonValue();
   return json_lite_detail::Parser(text).Parse(value);
 }

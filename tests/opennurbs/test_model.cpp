@@ -16,15 +16,12 @@ class TestMarker : public ON_Geometry {
   ON_OBJECT_DECLARE(TestMarker);
 
 public:
-  bool Write(ON_BinaryArchive& archive) const override
-  {
+  bool Write(ON_BinaryArchive& archive) const override {
     return archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(m_value);
   }
-  bool Read(ON_BinaryArchive& archive) override
-  {
+  bool Read(ON_BinaryArchive& archive) override {
     int major = 0, minor = 0;
-    return archive.Read3dmChunkVersion(&major, &minor) && major == 1 &&
-           archive.ReadInt(&m_value);
+    return archive.Read3dmChunkVersion(&major, &minor) && major == 1 && archive.ReadInt(&m_value);
   }
   ON::object_type ObjectType() const override { return ON::point_object; }
   int m_value = 0;
@@ -36,27 +33,23 @@ using Bytes = std::vector<unsigned char>;
 
 const char* kMarkerClassUuid = "5B1D8A20-3C55-4E8B-9E4A-7A0F1C2D3E4F";
 
-ON_UUID Uuid(const char* text)
-{
+ON_UUID Uuid(const char* text) {
   return ON_UuidFromString(text);
 }
 
-bool WriteModel(ONX_Model& model, int version, Bytes& bytes)
-{
+bool WriteModel(ONX_Model& model, int version, Bytes& bytes) {
   ON_BinaryArchiveBuffer archive(ON::write3dm);
   const bool ok = model.Write(archive, version);
   bytes.assign(archive.Buffer(), archive.Buffer() + archive.SizeOfBuffer());
   return ok;
 }
 
-bool ReadModel(const Bytes& bytes, ONX_Model& model)
-{
+bool ReadModel(const Bytes& bytes, ONX_Model& model) {
   ON_BinaryArchiveBuffer archive(ON::read3dm, bytes.data(), bytes.size());
   return model.Read(archive);
 }
 
-void AddMarker(ONX_Model& model, int value, const ON_3dmObjectAttributes& attributes)
-{
+void AddMarker(ONX_Model& model, int value, const ON_3dmObjectAttributes& attributes) {
   TestMarker* marker = new TestMarker;
   marker->m_value = value;
   ONX_Model_Object& mo = model.m_object_table.AppendNew();
@@ -65,8 +58,7 @@ void AddMarker(ONX_Model& model, int value, const ON_3dmObjectAttributes& attrib
   mo.m_attributes = attributes;
 }
 
-ON_Layer MakeLayer(const wchar_t* name, ON_Color color, int index)
-{
+ON_Layer MakeLayer(const wchar_t* name, ON_Color color, int index) {
   ON_Layer layer;
   layer.SetLayerName(name);
   layer.SetColor(color);
@@ -75,8 +67,7 @@ ON_Layer MakeLayer(const wchar_t* name, ON_Color color, int index)
 }
 
 // A model with something in every table the writer stores.
-void FillModel(ONX_Model& model)
-{
+void FillModel(ONX_Model& model) {
   model.m_properties.m_Application.m_application_name = L"model tests";
   model.m_properties.m_Notes.m_notes = L"notes";
   model.m_properties.m_RevisionHistory.NewRevision(L"tester");
@@ -149,8 +140,7 @@ void FillModel(ONX_Model& model)
   user.m_goo = {1, 2, 3, 4, 5};
 }
 
-void ExpectSameAttributes(const ON_3dmObjectAttributes& a, const ON_3dmObjectAttributes& b)
-{
+void ExpectSameAttributes(const ON_3dmObjectAttributes& a, const ON_3dmObjectAttributes& b) {
   EXPECT_EQ(a.m_uuid, b.m_uuid);
   EXPECT_EQ(0, a.m_name.Compare(b.m_name));
   EXPECT_EQ(0, a.m_url.Compare(b.m_url));
@@ -170,19 +160,16 @@ void ExpectSameAttributes(const ON_3dmObjectAttributes& a, const ON_3dmObjectAtt
 }
 
 // Offset of the first occurrence of needle in bytes, or npos.
-size_t Find(const Bytes& bytes, const void* needle, size_t size, size_t from = 0)
-{
+size_t Find(const Bytes& bytes, const void* needle, size_t size, size_t from = 0) {
   const unsigned char* n = static_cast<const unsigned char*>(needle);
   for (size_t i = from; i + size <= bytes.size(); i++) {
-    if (0 == std::memcmp(bytes.data() + i, n, size))
-      return i;
+    if (0 == std::memcmp(bytes.data() + i, n, size)) return i;
   }
   return std::string::npos;
 }
 } // namespace
 
-TEST(ModelWrite, EveryTableReadsBackAsWritten)
-{
+TEST(ModelWrite, EveryTableReadsBackAsWritten) {
   for (int version : {3, 2}) {
     SCOPED_TRACE(version);
     ONX_Model model;
@@ -258,8 +245,7 @@ TEST(ModelWrite, EveryTableReadsBackAsWritten)
   }
 }
 
-TEST(ModelWrite, VersionTwoIsKeptAndEveryOtherVersionGivesThree)
-{
+TEST(ModelWrite, VersionTwoIsKeptAndEveryOtherVersionGivesThree) {
   const struct {
     const char* name;
     int asked;
@@ -277,8 +263,7 @@ TEST(ModelWrite, VersionTwoIsKeptAndEveryOtherVersionGivesThree)
   }
 }
 
-TEST(ModelWrite, AnEmptyPolishedModelHoldsTheDefaultLayerAndNoObject)
-{
+TEST(ModelWrite, AnEmptyPolishedModelHoldsTheDefaultLayerAndNoObject) {
   ONX_Model model;
   model.Polish();
   Bytes bytes;
@@ -299,8 +284,7 @@ TEST(ModelWrite, AnEmptyPolishedModelHoldsTheDefaultLayerAndNoObject)
   EXPECT_EQ(0, back.m_dimstyle_table.Count());
 }
 
-TEST(ModelWrite, VersionTwoHasNoFontDimStyleOrDefinitionTable)
-{
+TEST(ModelWrite, VersionTwoHasNoFontDimStyleOrDefinitionTable) {
   ONX_Model model;
   model.m_font_table.Append(new ON_Font);
   model.m_dimstyle_table.Append(new ON_DimStyle);
@@ -322,8 +306,7 @@ TEST(ModelWrite, VersionTwoHasNoFontDimStyleOrDefinitionTable)
   EXPECT_STREQ(L"block", back.m_idef_table[0].Name());
 }
 
-TEST(ModelWrite, AFatalAuditWritesNothing)
-{
+TEST(ModelWrite, AFatalAuditWritesNothing) {
   ONX_Model model;
   model.m_layer_table.Append(MakeLayer(L"Walls", ON_Color(1, 2, 3, 0), 5));
   EXPECT_LT(model.Audit(false), 0);
@@ -339,8 +322,7 @@ TEST(ModelWrite, AFatalAuditWritesNothing)
   EXPECT_TRUE(WriteModel(model, 3, bytes));
 }
 
-TEST(ModelPolish, AddsTheDefaultLayerAndFreshIdsOnlyWhereMissing)
-{
+TEST(ModelPolish, AddsTheDefaultLayerAndFreshIdsOnlyWhereMissing) {
   ONX_Model model;
   ON_3dmObjectAttributes kept;
   kept.m_uuid = Uuid("66666666-2222-3333-4444-555555555555");
@@ -368,8 +350,7 @@ TEST(ModelPolish, AddsTheDefaultLayerAndFreshIdsOnlyWhereMissing)
   EXPECT_EQ(0, with_layer.m_layer_table[0].LayerName().Compare(L"Walls"));
 }
 
-TEST(ModelLookup, ObjectIndexByUuid)
-{
+TEST(ModelLookup, ObjectIndexByUuid) {
   ONX_Model model;
   ON_3dmObjectAttributes a;
   a.m_uuid = Uuid("77777777-2222-3333-4444-555555555555");
@@ -390,8 +371,7 @@ TEST(ModelLookup, ObjectIndexByUuid)
   EXPECT_EQ(2, model.ObjectIndex(b.m_uuid));
 }
 
-TEST(ModelLookup, InstanceDefinitionByUuidAndByNameWithoutRegardToCase)
-{
+TEST(ModelLookup, InstanceDefinitionByUuidAndByNameWithoutRegardToCase) {
   ONX_Model model;
   const wchar_t* names[] = {L"Block 1", L"BLOCK 1", L"Other"};
   for (int i = 0; i < 3; i++) {
@@ -416,8 +396,7 @@ TEST(ModelLookup, InstanceDefinitionByUuidAndByNameWithoutRegardToCase)
   EXPECT_EQ(-1, model.IDefIndex(Uuid("99999999-0000-0000-0000-000000000009")));
 }
 
-TEST(ModelObject, CopiesDuplicateAnOwnedObject)
-{
+TEST(ModelObject, CopiesDuplicateAnOwnedObject) {
   ONX_Model_Object owner;
   TestMarker* marker = new TestMarker;
   marker->m_value = 5;
@@ -435,8 +414,7 @@ TEST(ModelObject, CopiesDuplicateAnOwnedObject)
   EXPECT_FALSE(shared.m_bDeleteObject);
 }
 
-TEST(ModelDestroy, EmptiesEveryTable)
-{
+TEST(ModelDestroy, EmptiesEveryTable) {
   ONX_Model model;
   FillModel(model);
   model.Destroy();
@@ -454,8 +432,7 @@ TEST(ModelDestroy, EmptiesEveryTable)
 
 namespace {
 // A written v3 model with two layers and two objects, for damage tests.
-Bytes SampleArchive()
-{
+Bytes SampleArchive() {
   ONX_Model model;
   FillModel(model);
   Bytes bytes;
@@ -464,8 +441,7 @@ Bytes SampleArchive()
 }
 } // namespace
 
-TEST(ModelRead, FailuresAreReportedAndThePartialModelKept)
-{
+TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
   const Bytes good = SampleArchive();
   const unsigned int layer_table = TCODE_LAYER_TABLE;
   const size_t layer_offset = Find(good, &layer_table, 4);
@@ -489,15 +465,43 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept)
     int min_layers; // what the partial model must still hold
     int min_objects;
   } cases[] = {
-      {"no signature", [&] { Bytes b = good; b[0] = 'X'; return b; }(), 0, 0},
-      {"version 1", [&] { Bytes b = good; b[31] = '1'; return b; }(), 0, 0},
-      {"version 4", [&] { Bytes b = good; b[31] = '4'; return b; }(), 0, 0},
+      {"no signature",
+       [&] {
+         Bytes b = good;
+         b[0] = 'X';
+         return b;
+       }(),
+       0, 0},
+      {"version 1",
+       [&] {
+         Bytes b = good;
+         b[31] = '1';
+         return b;
+       }(),
+       0, 0},
+      {"version 4",
+       [&] {
+         Bytes b = good;
+         b[31] = '4';
+         return b;
+       }(),
+       0, 0},
       {"cut in the object table", Bytes(good.begin(), good.begin() + object_offset + 40), 4, 0},
       {"cut before the end mark", Bytes(good.begin(), good.end() - 12), 4, 2},
-      {"crc error in a layer record", [&] { Bytes b = good; b[name_offset] ^= 0x20; return b; }(),
+      {"crc error in a layer record",
+       [&] {
+         Bytes b = good;
+         b[name_offset] ^= 0x20;
+         return b;
+       }(),
        4, 2},
       {"crc error in an object record",
-       [&] { Bytes b = good; b[marker_offset + 1] = 9; return b; }(), 4, 2},
+       [&] {
+         Bytes b = good;
+         b[marker_offset + 1] = 9;
+         return b;
+       }(),
+       4, 2},
       {"empty", Bytes(), 0, 0},
   };
   for (const auto& c : cases) {
@@ -508,8 +512,7 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept)
   }
 }
 
-TEST(ModelRead, EveryTruncationFailsCleanly)
-{
+TEST(ModelRead, EveryTruncationFailsCleanly) {
   const Bytes good = SampleArchive();
   for (size_t n = 0; n < good.size(); n++) {
     ONX_Model model;
@@ -517,8 +520,7 @@ TEST(ModelRead, EveryTruncationFailsCleanly)
   }
 }
 
-TEST(ModelRead, UnknownClassesAreSkippedAndTheReadSucceeds)
-{
+TEST(ModelRead, UnknownClassesAreSkippedAndTheReadSucceeds) {
   Bytes bytes = SampleArchive();
   const ON_UUID marker = Uuid(kMarkerClassUuid);
   const size_t first = Find(bytes, &marker, sizeof(marker));
@@ -533,8 +535,7 @@ TEST(ModelRead, UnknownClassesAreSkippedAndTheReadSucceeds)
   EXPECT_EQ(8, TestMarker::Cast(model.m_object_table[0].m_object)->m_value);
 }
 
-TEST(ModelRead, SingleByteCorruptionsNeverCrash)
-{
+TEST(ModelRead, SingleByteCorruptionsNeverCrash) {
   const Bytes good = SampleArchive();
   for (size_t i = 0; i < good.size(); i++) {
     Bytes b = good;
@@ -545,8 +546,7 @@ TEST(ModelRead, SingleByteCorruptionsNeverCrash)
   SUCCEED();
 }
 
-TEST(ModelRead, AFileThatDoesNotOpenLeavesTheModelAsItWas)
-{
+TEST(ModelRead, AFileThatDoesNotOpenLeavesTheModelAsItWas) {
   ONX_Model model;
   FillModel(model);
   EXPECT_FALSE(model.Read("/nonexistent/folder/model.3dm"));
@@ -555,8 +555,7 @@ TEST(ModelRead, AFileThatDoesNotOpenLeavesTheModelAsItWas)
   EXPECT_EQ(2, model.m_object_table.Count());
 }
 
-TEST(ModelAudit, NonFatalProblemsAreCountedAndRepaired)
-{
+TEST(ModelAudit, NonFatalProblemsAreCountedAndRepaired) {
   const ON_UUID same = Uuid("12121212-2222-3333-4444-555555555555");
   const struct {
     const char* name;
@@ -567,8 +566,7 @@ TEST(ModelAudit, NonFatalProblemsAreCountedAndRepaired)
   } cases[] = {
       {"nil object id", ON_nil_uuid, Uuid("13131313-2222-3333-4444-555555555555"), 0, 1},
       {"repeated object id", same, same, 0, 2},
-      {"layer index outside the table", same, Uuid("14141414-2222-3333-4444-555555555555"), 7,
-       4},
+      {"layer index outside the table", same, Uuid("14141414-2222-3333-4444-555555555555"), 7, 4},
   };
   for (const auto& c : cases) {
     ONX_Model model;
@@ -590,8 +588,7 @@ TEST(ModelAudit, NonFatalProblemsAreCountedAndRepaired)
   }
 }
 
-TEST(ModelBitmap, PaletteLengthsOfOldAndNewWritersAreBothRead)
-{
+TEST(ModelBitmap, PaletteLengthsOfOldAndNewWritersAreBothRead) {
   // 8-bit images: old writers leave biClrUsed 0 and mean a full palette of 256 entries, others
   // store no palette; palette and pixels may also come as two buffers.
   const int kPixels = 16;
@@ -625,8 +622,7 @@ TEST(ModelBitmap, PaletteLengthsOfOldAndNewWritersAreBothRead)
     in.SetArchive3dmVersion(3);
     ON_WindowsBitmap bitmap;
     EXPECT_EQ(c.ok, bitmap.ReadCompressed(in)) << c.name;
-    if (!c.ok)
-      continue;
+    if (!c.ok) continue;
     EXPECT_EQ(c.palette_bytes, bitmap.m_palette.size()) << c.name;
     EXPECT_EQ(static_cast<size_t>(kPixels), bitmap.SizeofImage()) << c.name;
     EXPECT_EQ(8, bitmap.BitsPerPixel()) << c.name;

@@ -25,23 +25,19 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<fs::path> Files(const fs::path& dir, const char* extension)
-{
+std::vector<fs::path> Files(const fs::path& dir, const char* extension) {
   std::vector<fs::path> files;
   std::error_code ec;
-  if (!fs::is_directory(dir, ec))
-    return files;
+  if (!fs::is_directory(dir, ec)) return files;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (entry.path().extension() == extension)
-      files.push_back(entry.path());
+    if (entry.path().extension() == extension) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
 // The V2/V3 samples and the v2/v3 fixtures, each with its dump.
-std::vector<fs::path> ReadableArchives()
-{
+std::vector<fs::path> ReadableArchives() {
   const fs::path root(BVK_TESTDATA_DIR);
   std::vector<fs::path> all;
   for (const char* dir : {"samples/V2", "samples/V3", "fixtures/v2", "fixtures/v3"}) {
@@ -51,22 +47,19 @@ std::vector<fs::path> ReadableArchives()
   return all;
 }
 
-std::string ReadText(const fs::path& path)
-{
+std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
 
-std::vector<unsigned char> ReadBytes(const fs::path& path)
-{
+std::vector<unsigned char> ReadBytes(const fs::path& path) {
   const std::string text = ReadText(path);
   return std::vector<unsigned char>(text.begin(), text.end());
 }
 
-std::string Utf8(const wchar_t* s)
-{
+std::string Utf8(const wchar_t* s) {
   std::string out;
   for (; s && *s; s++) {
     const unsigned long c = static_cast<unsigned long>(*s);
@@ -89,38 +82,32 @@ std::string Utf8(const wchar_t* s)
   return out;
 }
 
-std::string UuidText(const ON_UUID& uuid)
-{
+std::string UuidText(const ON_UUID& uuid) {
   char text[37];
   return ON_UuidToString(uuid, text);
 }
 
-const char* ColorSourceName(int source)
-{
+const char* ColorSourceName(int source) {
   static const char* names[] = {"ColorFromLayer", "ColorFromObject", "ColorFromMaterial",
                                 "ColorFromParent"};
   return (source >= 0 && source < 4) ? names[source] : "?";
 }
 
-const char* ModeName(int mode)
-{
+const char* ModeName(int mode) {
   static const char* names[] = {"Normal", "Hidden", "Locked", "InstanceDefinitionObject"};
   return (mode >= 0 && mode < 4) ? names[mode] : "?";
 }
 
 // The dump names a Rhino-internal class "old poly curve->ON_PolyCurve".
-std::string ToolkitClassName(const std::string& archive_class)
-{
+std::string ToolkitClassName(const std::string& archive_class) {
   const size_t arrow = archive_class.find("->");
   return arrow == std::string::npos ? archive_class : archive_class.substr(arrow + 2);
 }
 
 // The toolkit reads records of a class only once the class is registered and can be created.
-bool ToolkitHasClass(const std::string& name)
-{
+bool ToolkitHasClass(const std::string& name) {
   const ON_ClassId* id = ON_ClassId::ClassId(name.c_str());
-  if (!id)
-    return false;
+  if (!id) return false;
   ON_Object* probe = id->Create();
   delete probe;
   return probe != nullptr;
@@ -129,11 +116,8 @@ bool ToolkitHasClass(const std::string& name)
 class Report {
 public:
   explicit Report(std::string file) : m_file(std::move(file)) {}
-  template <class A, class B>
-  void Check(const std::string& what, const A& ours, const B& theirs)
-  {
-    if (ours == theirs)
-      return;
+  template <class A, class B> void Check(const std::string& what, const A& ours, const B& theirs) {
+    if (ours == theirs) return;
     std::ostringstream s;
     s << m_file << ": " << what << ": ours " << ours << ", dump " << theirs;
     m_lines.push_back(s.str());
@@ -147,8 +131,7 @@ private:
 };
 
 void CompareRgb(Report& report, const std::string& what, const ON_Color& color,
-                const JsonValue& rgb)
-{
+                const JsonValue& rgb) {
   if (rgb.size() < 3) {
     report.Add(what + ": no colour in the dump");
     return;
@@ -158,8 +141,7 @@ void CompareRgb(Report& report, const std::string& what, const ON_Color& color,
   report.Check(what + " blue", color.Blue(), static_cast<int>(rgb[2].number));
 }
 
-void CompareLayers(Report& report, const ONX_Model& model, const JsonValue& dump)
-{
+void CompareLayers(Report& report, const ONX_Model& model, const JsonValue& dump) {
   const JsonValue& layers = dump["layers"];
   report.Check("layer count", static_cast<size_t>(model.m_layer_table.Count()), layers.size());
   const size_t n = std::min(static_cast<size_t>(model.m_layer_table.Count()), layers.size());
@@ -181,14 +163,12 @@ struct ExpectedObject {
   const JsonValue* object;
 };
 
-std::vector<ExpectedObject> ExpectedObjects(Report& report, const JsonValue& dump)
-{
+std::vector<ExpectedObject> ExpectedObjects(Report& report, const JsonValue& dump) {
   std::vector<ExpectedObject> expected;
   const JsonValue& records = dump["archive"]["objectRecords"];
   std::vector<const JsonValue*> objects;
   for (const JsonValue& o : dump["objects"].items) {
-    if (o["class"].text != "Light")
-      objects.push_back(&o);
+    if (o["class"].text != "Light") objects.push_back(&o);
   }
   if (objects.size() != records.size()) {
     report.Add("dump: objects and object records differ in number");
@@ -196,15 +176,13 @@ std::vector<ExpectedObject> ExpectedObjects(Report& report, const JsonValue& dum
   }
   for (size_t i = 0; i < records.size(); i++) {
     const std::string name = ToolkitClassName(records[i][1].text);
-    if (ToolkitHasClass(name))
-      expected.push_back({name, records[i][3].text, objects[i]});
+    if (ToolkitHasClass(name)) expected.push_back({name, records[i][3].text, objects[i]});
   }
   return expected;
 }
 
 void CompareObjects(Report& report, const ONX_Model& model,
-                    const std::vector<ExpectedObject>& expected)
-{
+                    const std::vector<ExpectedObject>& expected) {
   report.Check("object count (classes the toolkit has)",
                static_cast<size_t>(model.m_object_table.Count()), expected.size());
   const size_t n = std::min(static_cast<size_t>(model.m_object_table.Count()), expected.size());
@@ -215,8 +193,7 @@ void CompareObjects(Report& report, const ONX_Model& model,
     const ON_3dmObjectAttributes& a = mo.m_attributes;
     const std::string what = "object " + std::to_string(i);
     const ON_ClassId* id = ON_ClassId::ClassId(e.class_name.c_str());
-    if (!mo.m_object || !mo.m_object->IsKindOf(id))
-      report.Add(what + ": not an " + e.class_name);
+    if (!mo.m_object || !mo.m_object->IsKindOf(id)) report.Add(what + ": not an " + e.class_name);
     report.Check(what + " id", UuidText(a.m_uuid), e.record_uuid);
     report.Check(what + " name", Utf8(a.m_name), theirs["name"].text);
     report.Check(what + " layer index", a.m_layer_index,
@@ -228,103 +205,90 @@ void CompareObjects(Report& report, const ONX_Model& model,
   }
 }
 
-bool SameJson(const JsonValue& a, const JsonValue& b)
-{
+bool SameJson(const JsonValue& a, const JsonValue& b) {
   if (a.type == JsonValue::number_value && b.type == JsonValue::number_value) {
     const double scale = std::max(1.0, std::max(std::fabs(a.number), std::fabs(b.number)));
     return std::fabs(a.number - b.number) <= 1e-9 * scale;
   }
-  if (a.type != b.type)
-    return false;
+  if (a.type != b.type) return false;
   switch (a.type) {
-  case JsonValue::null_value: return true;
-  case JsonValue::bool_value: return a.b == b.b;
-  case JsonValue::string_value: return a.text == b.text;
+  case JsonValue::null_value:
+    return true;
+  case JsonValue::bool_value:
+    return a.b == b.b;
+  case JsonValue::string_value:
+    return a.text == b.text;
   case JsonValue::array_value:
-    if (a.items.size() != b.items.size())
-      return false;
+    if (a.items.size() != b.items.size()) return false;
     for (size_t i = 0; i < a.items.size(); i++) {
-      if (!SameJson(a.items[i], b.items[i]))
-        return false;
+      if (!SameJson(a.items[i], b.items[i])) return false;
     }
     return true;
   case JsonValue::object_value:
     for (const auto& m : a.members) {
-      if (b.Has(m.first) && !SameJson(m.second, b[m.first]))
-        return false;
+      if (b.Has(m.first) && !SameJson(m.second, b[m.first])) return false;
     }
     return true;
-  default: return false;
+  default:
+    return false;
   }
 }
 
-fs::path Dump3dmProgram()
-{
+fs::path Dump3dmProgram() {
   return fs::path(BVK_BINARY_DIR) / "tools" / "dump3dm" / "dump3dm";
 }
 
 // dump3dm's output for the file, or false when the program is not built; exit_status gets
 // the program's exit status.
-bool RunDump3dm(const fs::path& file, JsonValue& out, int* exit_status = nullptr)
-{
+bool RunDump3dm(const fs::path& file, JsonValue& out, int* exit_status = nullptr) {
   const fs::path program = Dump3dmProgram();
-  if (!fs::exists(program))
-    return false;
+  if (!fs::exists(program)) return false;
   const std::string command = "'" + program.string() + "' '" + file.string() + "'";
   FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return false;
+  if (!pipe) return false;
   std::string text;
   char buffer[65536];
   size_t n = 0;
   while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
     text.append(buffer, n);
   const int status = pclose(pipe);
-  if (exit_status)
-    *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (exit_status) *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return ParseJson(text, out);
 }
 
 // Geometry keys that both dumps hold must agree. Bounding boxes are left out: the independent
 // reader computes tight boxes of curved geometry, the toolkit the boxes of control points.
 void CompareGeometry(Report& report, const JsonValue& ours,
-                     const std::vector<ExpectedObject>& expected)
-{
+                     const std::vector<ExpectedObject>& expected) {
   const JsonValue& objects = ours["objects"];
   const size_t n = std::min(objects.size(), expected.size());
   for (size_t i = 0; i < n; i++) {
     const JsonValue& g = objects[i]["geometry"];
     const JsonValue& theirs = (*expected[i].object)["geometry"];
-    if (g.IsNull())
-      continue;
+    if (g.IsNull()) continue;
     for (const auto& m : g.members) {
-      if (m.first == "bbox")
-        continue;
+      if (m.first == "bbox") continue;
       if (theirs.Has(m.first) && !SameJson(m.second, theirs[m.first]))
         report.Add("object " + std::to_string(i) + " geometry key " + m.first + " differs");
     }
   }
 }
 
-std::string Joined(const std::vector<std::string>& lines)
-{
+std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   const size_t shown = std::min<size_t>(lines.size(), 300);
   for (size_t i = 0; i < shown; i++)
     text += lines[i] + "\n";
-  if (shown < lines.size())
-    text += "... and " + std::to_string(lines.size() - shown) + " more\n";
+  if (shown < lines.size()) text += "... and " + std::to_string(lines.size() - shown) + " more\n";
   return text;
 }
 
-bool ReadModel(const std::vector<unsigned char>& bytes, ONX_Model& model)
-{
+bool ReadModel(const std::vector<unsigned char>& bytes, ONX_Model& model) {
   ON_BinaryArchiveBuffer archive(ON::read3dm, bytes.data(), bytes.size());
   return model.Read(archive);
 }
 
-bool WriteModel(ONX_Model& model, int version, std::vector<unsigned char>& bytes)
-{
+bool WriteModel(ONX_Model& model, int version, std::vector<unsigned char>& bytes) {
   ON_BinaryArchiveBuffer archive(ON::write3dm);
   const bool ok = model.Write(archive, version);
   bytes.assign(archive.Buffer(), archive.Buffer() + archive.SizeOfBuffer());
@@ -332,8 +296,7 @@ bool WriteModel(ONX_Model& model, int version, std::vector<unsigned char>& bytes
 }
 
 // What a read-back must keep: layers and each object's class kind and attributes.
-void CompareModels(Report& report, const ONX_Model& a, const ONX_Model& b, bool bSameClasses)
-{
+void CompareModels(Report& report, const ONX_Model& a, const ONX_Model& b, bool bSameClasses) {
   report.Check("layer count", a.m_layer_table.Count(), b.m_layer_table.Count());
   for (int i = 0; i < std::min(a.m_layer_table.Count(), b.m_layer_table.Count()); i++) {
     const ON_Layer& la = a.m_layer_table[i];
@@ -367,8 +330,7 @@ void CompareModels(Report& report, const ONX_Model& a, const ONX_Model& b, bool 
 
 // Keeps the objects of the classes whose writing this test covers (points, point clouds,
 // curves, meshes); the other classes are written by their own tests.
-void KeepCoveredClasses(ONX_Model& model)
-{
+void KeepCoveredClasses(ONX_Model& model) {
   const char* covered[] = {"ON_Point", "ON_PointCloud", "ON_Curve", "ON_Mesh"};
   for (int i = model.m_object_table.Count() - 1; i >= 0; i--) {
     const ON_Object* o = model.m_object_table[i].m_object;
@@ -377,28 +339,23 @@ void KeepCoveredClasses(ONX_Model& model)
       const ON_ClassId* id = ON_ClassId::ClassId(name);
       keep = keep || (o && id && o->IsKindOf(id));
     }
-    if (!keep)
-      model.m_object_table.Remove(i);
+    if (!keep) model.m_object_table.Remove(i);
   }
 }
 
 // Version 2 has no point clouds: the writer stores one point per cloud point.
-bool HasPointCloud(const ONX_Model& model)
-{
+bool HasPointCloud(const ONX_Model& model) {
   for (int i = 0; i < model.m_object_table.Count(); i++) {
     const ON_Object* o = model.m_object_table[i].m_object;
-    if (o && 0 == strcmp(o->ClassId()->ClassName(), "ON_PointCloud"))
-      return true;
+    if (o && 0 == strcmp(o->ClassId()->ClassName(), "ON_PointCloud")) return true;
   }
   return false;
 }
 } // namespace
 
-TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump)
-{
+TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
   const std::vector<fs::path> files = ReadableArchives();
-  if (files.empty())
-    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  if (files.empty()) GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
   const bool have_dump3dm = fs::exists(Dump3dmProgram());
   std::vector<std::string> differences;
   for (const fs::path& file : files) {
@@ -433,19 +390,17 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump)
                                    << Joined(differences);
 }
 
-TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly)
-{
+TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly) {
   const fs::path root(BVK_TESTDATA_DIR);
   std::vector<fs::path> files = Files(root / "samples/V1", ".3dm");
   for (const auto& f : Files(root / "samples/newer", ".3dm"))
     files.push_back(f);
-  for (const char* dir : {"fixtures/v4", "fixtures/v5", "fixtures/v6", "fixtures/v7",
-                          "fixtures/v8"}) {
+  for (const char* dir :
+       {"fixtures/v4", "fixtures/v5", "fixtures/v6", "fixtures/v7", "fixtures/v8"}) {
     for (const auto& f : Files(root / dir, ".3dm"))
       files.push_back(f);
   }
-  if (files.empty())
-    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  if (files.empty()) GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
   for (const fs::path& file : files) {
     ONX_Model model;
     EXPECT_FALSE(model.Read(file.string().c_str())) << file;
@@ -461,16 +416,13 @@ TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly)
   }
 }
 
-TEST(Samples, EveryReadArchiveWrittenAsVersionThreeAndTwoReadsBackEqual)
-{
+TEST(Samples, EveryReadArchiveWrittenAsVersionThreeAndTwoReadsBackEqual) {
   const std::vector<fs::path> files = ReadableArchives();
-  if (files.empty())
-    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  if (files.empty()) GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
   std::vector<std::string> differences;
   for (const fs::path& file : files) {
     ONX_Model model;
-    if (!ReadModel(ReadBytes(file), model))
-      continue; // reported by the comparison with the dump
+    if (!ReadModel(ReadBytes(file), model)) continue; // reported by the comparison with the dump
     KeepCoveredClasses(model);
     // What the library does before it writes: index fields become positions (Rhino files may
     // number their materials otherwise), nil object ids get fresh ones.
@@ -486,8 +438,7 @@ TEST(Samples, EveryReadArchiveWrittenAsVersionThreeAndTwoReadsBackEqual)
         report.Check("archive version", back.m_3dm_file_version, version);
         report.Check("writer version", back.m_3dm_opennurbs_version, ON::Version());
         // Version 2 writes non-NURBS curves in NURBS form and splits point clouds.
-        if (version == 3 || !HasPointCloud(model))
-          CompareModels(report, model, back, version == 3);
+        if (version == 3 || !HasPointCloud(model)) CompareModels(report, model, back, version == 3);
       }
       differences.insert(differences.end(), report.Lines().begin(), report.Lines().end());
     }
@@ -496,16 +447,15 @@ TEST(Samples, EveryReadArchiveWrittenAsVersionThreeAndTwoReadsBackEqual)
                                    << Joined(differences);
 }
 
-TEST(Samples, TruncatedAndCorruptedSamplesFailCleanly)
-{
+TEST(Samples, TruncatedAndCorruptedSamplesFailCleanly) {
   const fs::path root(BVK_TESTDATA_DIR);
-  const char* names[] = {"samples/V2/v2_my_spot_light.3dm", "samples/V2/v2_my_mesh_with_material.3dm",
-                         "samples/V3/v3_my_points.3dm", "samples/V3/v3_point_with_user_Data.3dm"};
+  const char* names[] = {"samples/V2/v2_my_spot_light.3dm",
+                         "samples/V2/v2_my_mesh_with_material.3dm", "samples/V3/v3_my_points.3dm",
+                         "samples/V3/v3_point_with_user_Data.3dm"};
   int checked = 0;
   for (const char* name : names) {
     const fs::path file = root / name;
-    if (!fs::exists(file))
-      continue;
+    if (!fs::exists(file)) continue;
     checked++;
     const std::vector<unsigned char> good = ReadBytes(file);
     // Archives of these versions end with the end mark, so every cut-short copy fails.
@@ -523,6 +473,5 @@ TEST(Samples, TruncatedAndCorruptedSamplesFailCleanly)
       EXPECT_LE(model.m_object_table.Count(), 8) << name << " byte " << i;
     }
   }
-  if (checked == 0)
-    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  if (checked == 0) GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
 }

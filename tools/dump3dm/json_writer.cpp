@@ -4,86 +4,71 @@
 #include <cmath>
 #include <cstdio>
 
-void JsonWriter::Indent()
-{
+void JsonWriter::Indent() {
   m_text += '\n';
   m_text.append(2 * m_has_element.size(), ' ');
 }
 
-void JsonWriter::BeforeValue()
-{
+void JsonWriter::BeforeValue() {
   if (m_after_key) {
     m_after_key = false;
     return;
   }
-  if (m_has_element.empty())
-    return;
-  if (m_has_element.back())
-    m_text += ',';
+  if (m_has_element.empty()) return;
+  if (m_has_element.back()) m_text += ',';
   m_has_element.back() = true;
   Indent();
 }
 
-void JsonWriter::BeginObject()
-{
+void JsonWriter::BeginObject() {
   BeforeValue();
   m_text += '{';
   m_has_element.push_back(false);
 }
 
-void JsonWriter::EndObject()
-{
+void JsonWriter::EndObject() {
   const bool had = m_has_element.back();
   m_has_element.pop_back();
-  if (had)
-    Indent();
+  if (had) Indent();
   m_text += '}';
 }
 
-void JsonWriter::BeginArray()
-{
+void JsonWriter::BeginArray() {
   BeforeValue();
   m_text += '[';
   m_has_element.push_back(false);
 }
 
-void JsonWriter::EndArray()
-{
+void JsonWriter::EndArray() {
   const bool had = m_has_element.back();
   m_has_element.pop_back();
-  if (had)
-    Indent();
+  if (had) Indent();
   m_text += ']';
 }
 
-void JsonWriter::Key(const char* key)
-{
+void JsonWriter::Key(const char* key) {
   BeforeValue();
   Quoted(key);
   m_text += ": ";
   m_after_key = true;
 }
 
-void JsonWriter::Null()
-{
+void JsonWriter::Null() {
   BeforeValue();
   m_text += "null";
 }
 
-void JsonWriter::Bool(bool b)
-{
+void JsonWriter::Bool(bool b) {
   BeforeValue();
   m_text += b ? "true" : "false";
 }
 
-void JsonWriter::Int(long long i)
-{
+void JsonWriter::Int(long long i) {
   BeforeValue();
   m_text += std::to_string(i);
 }
 
-void JsonWriter::Number(double d)
-{
+void JsonWriter::Number(double d) {
   BeforeValue();
   if (!std::isfinite(d)) {
     m_text += "null";
@@ -94,23 +79,31 @@ void JsonWriter::Number(double d)
   m_text += buffer;
 }
 
-void JsonWriter::String(const char* utf8)
-{
+void JsonWriter::String(const char* utf8) {
   BeforeValue();
   Quoted(utf8);
 }
 
-void JsonWriter::Quoted(const char* utf8)
-{
+void JsonWriter::Quoted(const char* utf8) {
   m_text += '"';
   for (const char* p = utf8 ? utf8 : ""; *p; p++) {
     const unsigned char c = static_cast<unsigned char>(*p);
     switch (c) {
-    case '"': m_text += "\\\""; break;
-    case '\\': m_text += "\\\\"; break;
-    case '\n': m_text += "\\n"; break;
-    case '\r': m_text += "\\r"; break;
-    case '\t': m_text += "\\t"; break;
+    case '"':
+      m_text += "\\\"";
+      break;
+    case '\\':
+      m_text += "\\\\";
+      break;
+    case '\n':
+      m_text += "\\n";
+      break;
+    case '\r':
+      m_text += "\\r";
+      break;
+    case '\t':
+      m_text += "\\t";
+      break;
     default:
       if (c < 0x20) {
         char buffer[8];
@@ -124,19 +117,16 @@ void JsonWriter::Quoted(const char* utf8)
   m_text += '"';
 }
 
-void JsonWriter::String(const wchar_t* s)
-{
+void JsonWriter::String(const wchar_t* s) {
   String(WideToUtf8(s).c_str());
 }
 
-void JsonWriter::Uuid(const ON_UUID& uuid)
-{
+void JsonWriter::Uuid(const ON_UUID& uuid) {
   char text[37];
   String(ON_UuidToString(uuid, text));
 }
 
-void JsonWriter::Point(const ON_3dPoint& p)
-{
+void JsonWriter::Point(const ON_3dPoint& p) {
   BeginArray();
   Number(p.x);
   Number(p.y);
@@ -144,29 +134,25 @@ void JsonWriter::Point(const ON_3dPoint& p)
   EndArray();
 }
 
-void JsonWriter::Point(const ON_2dPoint& p)
-{
+void JsonWriter::Point(const ON_2dPoint& p) {
   BeginArray();
   Number(p.x);
   Number(p.y);
   EndArray();
 }
 
-void JsonWriter::Vector(const ON_3dVector& v)
-{
+void JsonWriter::Vector(const ON_3dVector& v) {
   Point(ON_3dPoint(v.x, v.y, v.z));
 }
 
-void JsonWriter::Interval(const ON_Interval& i)
-{
+void JsonWriter::Interval(const ON_Interval& i) {
   BeginArray();
   Number(i.m_t[0]);
   Number(i.m_t[1]);
   EndArray();
 }
 
-void JsonWriter::ColorRGB(const ON_Color& c)
-{
+void JsonWriter::ColorRGB(const ON_Color& c) {
   BeginArray();
   Int(c.Red());
   Int(c.Green());
@@ -174,8 +160,7 @@ void JsonWriter::ColorRGB(const ON_Color& c)
   EndArray();
 }
 
-void JsonWriter::BoundingBox(const ON_BoundingBox& box)
-{
+void JsonWriter::BoundingBox(const ON_BoundingBox& box) {
   if (!box.IsValid()) {
     Null();
     return;
@@ -188,13 +173,11 @@ void JsonWriter::BoundingBox(const ON_BoundingBox& box)
   EndObject();
 }
 
-std::string WideToUtf8(const wchar_t* s)
-{
+std::string WideToUtf8(const wchar_t* s) {
   std::string out;
   for (const wchar_t* p = s ? s : L""; *p; p++) {
     unsigned long c = static_cast<unsigned long>(*p);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-      c = 0xFFFD;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0x800) {

@@ -9,8 +9,7 @@
 #include "opennurbs_extensions.h"
 
 namespace {
-void WriteLayers(const ONX_Model& model, JsonWriter& json)
-{
+void WriteLayers(const ONX_Model& model, JsonWriter& json) {
   json.Key("layers");
   json.BeginArray();
   for (int i = 0; i < model.m_layer_table.Count(); i++) {
@@ -31,8 +30,7 @@ void WriteLayers(const ONX_Model& model, JsonWriter& json)
   json.EndArray();
 }
 
-void WriteObject(int index, const ONX_Model_Object& mo, JsonWriter& json)
-{
+void WriteObject(int index, const ONX_Model_Object& mo, JsonWriter& json) {
   const ON_3dmObjectAttributes& a = mo.m_attributes;
   json.BeginObject();
   json.Key("index");
@@ -64,8 +62,7 @@ void WriteObject(int index, const ONX_Model_Object& mo, JsonWriter& json)
   json.EndObject();
 }
 
-void WriteObjects(const ONX_Model& model, JsonWriter& json)
-{
+void WriteObjects(const ONX_Model& model, JsonWriter& json) {
   json.Key("objects");
   json.BeginArray();
   for (int i = 0; i < model.m_object_table.Count(); i++)
@@ -74,8 +71,7 @@ void WriteObjects(const ONX_Model& model, JsonWriter& json)
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: dump3dm FILE.3dm\n");
     return 2;
