@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +39,19 @@ TEST_F(RegistryTest, ValuesReadBackAndNamesIgnoreLetterCase) {
   EXPECT_EQ(text, L"a \"b\" \\c");
   EXPECT_FALSE(bvkwin::RegReadDword(bvkwin::Hive::LocalMachine, key, L"Flag", v));
   EXPECT_FALSE(bvkwin::RegReadDword(bvkwin::Hive::CurrentUser, key, L"Text", v));
+}
+
+TEST_F(RegistryTest, TheStoreFileComesFromTheTestOrElseFromTheEnvironment) {
+  EXPECT_EQ(bvkwin::RegistryPath(), path_);
+  bvkwin::SetRegistryPath("");
+  ::setenv("BVK_REGISTRY", path_.c_str(), 1);
+  EXPECT_EQ(bvkwin::RegistryPath(), path_);
+  ASSERT_TRUE(bvkwin::RegWriteDword(bvkwin::Hive::CurrentUser, L"K", L"V", 7));
+  ::unsetenv("BVK_REGISTRY");
+  EXPECT_NE(bvkwin::RegistryPath(), path_);
+  std::ifstream in(path_);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "[HKEY_CURRENT_USER\\K]\n\"V\"=dword:00000007\n\n");
 }
 
 TEST_F(RegistryTest, DamagedLinesReadAsAbsent) {
