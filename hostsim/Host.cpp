@@ -101,6 +101,7 @@ bool Host::Command(const std::wstring& name) {
   AFX_MODULE_STATE* stateBefore = AfxGetModuleState();
   HINSTANCE resourceBefore = AfxGetResourceHandle();
   size_t stackBefore = arxsim::resourceStackDepth();
+  long iteratorsBefore = arxsim::liveIterators();
   size_t firstBreach = arxsim::breaches().size();
   command->function();
   if (arxsim::resourceStackDepth() != stackBefore) {
@@ -110,6 +111,7 @@ bool Host::Command(const std::wstring& name) {
   if (AfxGetResourceHandle() != resourceBefore) arxsim::recordBreach("resource handle not restored");
   if (AfxGetModuleState() != stateBefore) arxsim::recordBreach("module state not restored");
   if (arxsim::openSelectionSets() != 0) arxsim::recordBreach("selection set not freed");
+  if (arxsim::liveIterators() != iteratorsBefore) arxsim::recordBreach("iterator not deleted");
   CheckAfter("cmd " + Utf8(name), firstBreach);
   return true;
 }

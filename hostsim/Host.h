@@ -29,7 +29,7 @@ class Host {
   bool Message(int code);
   // Runs a command as typed on the command line, then checks what it left behind: open or
   // leaked objects, the resource-handle stack, the framework's resource handle and module
-  // state, selection sets.
+  // state, selection sets, iterators.
   bool Command(const std::wstring& name);
   bool ExpectCommand(const std::wstring& name, bool known);
 

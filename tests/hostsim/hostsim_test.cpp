@@ -65,6 +65,8 @@ TEST(HostsimProgram, BrokenContractsMakeTheExitStatusNonZero) {
        "breach: cmd LeaveOpen: object left open: AcDbLayerTable"},
       {"a resource handle pushed and never popped", "load 'cmd PushOnly' unload",
        "breach: cmd PushOnly: resource handle stack not restored"},
+      {"an iterator never deleted", "load 'cmd KeepIterator' unload",
+       "breach: cmd KeepIterator: iterator not deleted"},
       {"an unknown command", "load 'cmd Nothing' unload", "breach: cmd Nothing: unknown command"},
       {"a message box nobody expected", "--vernum Z.1 load 'cmd Check' unload", "breach: script: "},
   };
@@ -112,7 +114,7 @@ TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {
   bvkui::ResetAll();
   hostsim::Host host;
   ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH)) << host.Failures().front();
-  EXPECT_EQ(6u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(7u, acedRegCmds->arxsimCommands().size());
   EXPECT_TRUE(host.ExpectCommand(L"_AddLine", true));
   EXPECT_TRUE(host.ExpectCommand(L"addline", true));
   EXPECT_EQ(1, arxsim::initAcUiCalls());
@@ -120,12 +122,12 @@ TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {
   EXPECT_TRUE(acedRegCmds->arxsimCommands().empty());
   EXPECT_TRUE(host.ExpectCommand(L"AddLine", false));
   ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH));
-  EXPECT_EQ(6u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(7u, acedRegCmds->arxsimCommands().size());
   AcEdCommand* command = acedRegCmds->lookupCmd(L"Hello");
   ASSERT_NE(nullptr, command);
   EXPECT_NE(nullptr, command->resourceHandle) << "the module's instance, stored by its DLL entry";
   for (int code : {0, 3, 4, 5, 15, 16, 200}) EXPECT_TRUE(host.Message(code)) << code;
-  EXPECT_EQ(6u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(7u, acedRegCmds->arxsimCommands().size());
   ASSERT_TRUE(host.Unload());
   host.Finish();
   EXPECT_TRUE(host.Ok());

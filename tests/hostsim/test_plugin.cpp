@@ -1,6 +1,6 @@
 // A small plug-in for the host simulator's tests: an application object with a handful of
 // commands that add an entity, print, check the release, ask for a file, and break the
-// host's contracts on purpose (an object left open, a resource handle pushed and not popped).
+// host's contracts on purpose (an object left open, a resource handle pushed and not popped, an iterator not deleted).
 #include <afxdlgs.h>
 #include <afxwin.h>
 
@@ -46,6 +46,17 @@ class CTestPlugApp : public AcRxArxApp {
     acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForRead);
   }
 
+  static void HSIM_KeepIterator() {
+    AcDbBlockTable* table = nullptr;
+    acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForRead);
+    AcDbBlockTableRecord* model = nullptr;
+    table->getAt(ACDB_MODEL_SPACE, model, AcDb::kForRead);
+    table->close();
+    AcDbBlockTableRecordIterator* iterator = nullptr;
+    model->newIterator(iterator);
+    model->close();
+  }
+
   static void HSIM_PushOnly() { acDocManagerPtr()->pushResourceHandle(TestPlugDLL.ModuleResourceInstance()); }
 
   void RegisterServerComponents() override {}
@@ -57,6 +68,7 @@ ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Check, Check, ACRX_CMD_TRANSPARE
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Ask, Ask, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _LeaveOpen, LeaveOpen, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _PushOnly, PushOnly, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _KeepIterator, KeepIterator, ACRX_CMD_TRANSPARENT, nullptr)
 
 IMPLEMENT_ARX_ENTRYPOINT(CTestPlugApp)
 

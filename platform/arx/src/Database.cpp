@@ -183,6 +183,12 @@ Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator
   return Acad::eOk;
 }
 
+AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids) : m_ids(std::move(ids)) {
+  arxsim::countIterator(+1);
+}
+
+AcDbBlockTableRecordIterator::~AcDbBlockTableRecordIterator() { arxsim::countIterator(-1); }
+
 void AcDbBlockTableRecordIterator::step(bool forward, bool skipDeleted) {
   do {
     if (!forward) {

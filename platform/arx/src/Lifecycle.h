@@ -37,5 +37,6 @@ struct Lifecycle {
 Acad::ErrorStatus openState(AcDbObject* o, AcDb::OpenMode mode);
 bool namesEqual(const std::wstring& a, const std::wstring& b);
 ACHAR* newString(const std::wstring& text);
+void countIterator(int delta);
 
 }  // namespace arxsim

@@ -35,6 +35,7 @@ AcRxClass* AcRxObject::isA() const { return desc(); }
 
 namespace {
 long g_liveHeap = 0;
+long g_liveIterators = 0;
 }
 
 void* AcHeapOperators::operator new(size_t size) {
@@ -84,6 +85,8 @@ void recordBreach(const std::string& what) { registry().breaches.push_back(what)
 const std::vector<std::string>& breaches() { return registry().breaches; }
 void clearBreaches() { registry().breaches.clear(); }
 long liveHeapObjects() { return g_liveHeap; }
+long liveIterators() { return g_liveIterators; }
+void countIterator(int delta) { g_liveIterators += delta; }
 
 void addFault(const Fault& fault) { registry().faults.push_back(fault); }
 void clearFaults() { registry().faults.clear(); }
@@ -524,7 +527,11 @@ Acad::ErrorStatus AcDbCurve::getDistAtParam(double, double&) const { return Acad
 
 // ---- Iterators ----------------------------------------------------------------------------
 
-AcDbObjectIterator::~AcDbObjectIterator() = default;
+AcDbObjectIterator::AcDbObjectIterator(std::vector<AcDbObjectId> ids) : m_ids(std::move(ids)) {
+  arxsim::countIterator(+1);
+}
+
+AcDbObjectIterator::~AcDbObjectIterator() { arxsim::countIterator(-1); }
 
 void AcDbObjectIterator::step(bool backwards, bool skipDeleted) {
   do {

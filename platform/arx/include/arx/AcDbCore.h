@@ -171,7 +171,7 @@ class ARXSIM_API AcDbCurve : public AcDbEntity {
 // Walks the ids of a container's sub-objects as they were when the iterator was made.
 class ARXSIM_API AcDbObjectIterator : public AcHeapOperators {
  public:
-  explicit AcDbObjectIterator(std::vector<AcDbObjectId> ids) : m_ids(std::move(ids)) {}
+  explicit AcDbObjectIterator(std::vector<AcDbObjectId> ids);
   virtual ~AcDbObjectIterator();
   bool done() const { return m_index >= m_ids.size(); }
   void start(bool atEnd = false) { m_index = atEnd ? (m_ids.empty() ? 0 : m_ids.size() - 1) : 0; }

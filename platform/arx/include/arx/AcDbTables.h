@@ -105,7 +105,8 @@ class ARXSIM_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
 
 class ARXSIM_API AcDbBlockTableRecordIterator : public AcHeapOperators {
  public:
-  explicit AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids) : m_ids(std::move(ids)) {}
+  explicit AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids);
+  ~AcDbBlockTableRecordIterator();
   void start(bool atBeginning = true) { m_index = atBeginning ? 0 : (m_ids.empty() ? 0 : m_ids.size() - 1); }
   bool done() const { return m_index >= m_ids.size(); }
   void step(bool forward = true, bool skipDeleted = true);

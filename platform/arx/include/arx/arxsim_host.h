@@ -27,6 +27,8 @@ ARXSIM_API void forceCloseAll();
 ARXSIM_API void tagBreaches(size_t first, const std::string& prefix);
 // Number of objects made with the host's heap that are alive now.
 ARXSIM_API long liveHeapObjects();
+// Object and block-record iterators handed out and not yet deleted.
+ARXSIM_API long liveIterators();
 
 // ---- Fault injection ----------------------------------------------------------------------
 // A fault point is named by the operation and, where it has one, a detail:
