@@ -524,10 +524,10 @@ TEST(Surfaces, NurbsFormsMatchTheSurface) {
 
 TEST(Surfaces, RevolutionParametersMapOntoTheNurbsForm) {
   for (const SurfaceCase& c : kSurfaces) {
-    const ON_RevSurface* r = ON_RevSurface::Cast(c.make().release());
+    const std::unique_ptr<ON_Surface> surface = c.make();
+    const ON_RevSurface* r = ON_RevSurface::Cast(surface.get());
     if (!r)
       continue;
-    std::unique_ptr<const ON_RevSurface> owned(r);
     SCOPED_TRACE(c.name);
     ON_NurbsSurface nurbs;
     ASSERT_EQ(r->GetNurbForm(nurbs), 2);
@@ -684,6 +684,36 @@ TEST(BrepFiles, FixturesMatchTheIndependentReader) {
     for (const char* name : {"brep_box", "brep_sphere", "nurbssurface"})
       CompareFile(dir, name, checked);
   EXPECT_EQ(checked, 4);
+}
+
+// A Rhino 2 file of legacy breps, cut short at many places and with single bytes spoilt: the
+// model read fails or succeeds, never crashes, and every brep it keeps has sound indices.
+TEST(BrepFiles, DamagedLegacyBrepFileReadsSafely) {
+  const std::string path = std::string(BVK_TESTDATA_DIR) + "/samples/V2/v2_DeformSpheres.3dm";
+  const std::string text = ReadText(path);
+  if (text.empty())
+    GTEST_SKIP() << "shared 3DM samples not found in " << BVK_TESTDATA_DIR;
+  const std::vector<unsigned char> bytes(text.begin(), text.end());
+  auto read_and_check = [](const std::vector<unsigned char>& data) {
+    ON_BinaryArchiveBuffer archive(ON::read3dm, data.data(), data.size());
+    ONX_Model model;
+    model.Read(archive);
+    for (int i = 0; i < model.m_object_table.Count(); i++) {
+      const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[i].m_object);
+      if (brep) {
+        EXPECT_TRUE(brep->IndicesAreValid());
+        for (int e = 0; e < brep->m_E.Count(); e++)
+          brep->m_E[e].PointAtStart();
+      }
+    }
+  };
+  for (size_t n = 0; n < bytes.size(); n += 97)
+    read_and_check(std::vector<unsigned char>(bytes.begin(), bytes.begin() + n));
+  for (size_t n = 0; n < bytes.size(); n += 89) {
+    std::vector<unsigned char> damaged = bytes;
+    damaged[n] ^= 0x5A;
+    read_and_check(damaged);
+  }
 }
 
 TEST(BrepFiles, SamplesMatchTheIndependentReader) {
