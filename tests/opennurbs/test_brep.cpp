@@ -659,6 +659,16 @@ void CompareFile(const std::string& dir, const std::string& name, int& breps_che
     EXPECT_EQ(b.m_V.Count(), vertices[i]);
     EXPECT_EQ(b.m_S.Count(), srfs[i]);
     EXPECT_TRUE(b.IndicesAreValid());
+    // What the importer takes of a brep: the NURBS form of every edge, ending where it does.
+    for (int e = 0; e < b.m_E.Count(); e++) {
+      const ON_BrepEdge& edge = b.m_E[e];
+      if (!edge.ProxyCurve())
+        continue;
+      ON_NurbsCurve nurbs;
+      ASSERT_GT(edge.GetNurbForm(nurbs), 0) << "edge " << e;
+      EXPECT_LT(nurbs.PointAtStart().DistanceTo(edge.PointAtStart()), 1e-9) << "edge " << e;
+      EXPECT_LT(nurbs.PointAtEnd().DistanceTo(edge.PointAtEnd()), 1e-9) << "edge " << e;
+    }
     breps_checked++;
   }
   const std::string srf_anchor = "\"class\": \"NurbsSurface\"";
