@@ -379,7 +379,9 @@ public:
   // Compressed buffer: u32 size, u32 CRC-32 of the uncompressed bytes, u8 method
   // (0 stored, 1 deflated in an anonymous chunk). Read the size first, allocate, then read
   // the buffer. The size is refused when the stored or compressed bytes that follow could
-  // not produce it. *bFailedCRC reports a mismatch of the uncompressed CRC.
+  // not produce it. *bFailedCRC reports a mismatch of the uncompressed CRC; with a null
+  // bFailedCRC that (redundant: the chunk CRC and zlib's own check cover the bytes) CRC is
+  // not computed at all.
   bool WriteCompressedBuffer(size_t sizeof_inbuffer, const void* inbuffer);
   bool ReadCompressedBufferSize(size_t* sizeof_outbuffer);
   bool ReadCompressedBuffer(size_t sizeof_outbuffer, void* outbuffer, int* bFailedCRC);
@@ -469,7 +471,7 @@ private:
   bool WriteObjectUserData(const ON_Object& obj);
   bool ReadObjectBody(ON_Object& obj);
   int ReadObjectHelper(ON_Object** ppObject, ON_Object* existing);
-  bool ReadInflate(size_t sizeof_outbuffer, void* outbuffer);
+  bool ReadInflate(size_t sizeof_outbuffer, void* outbuffer, ON__UINT32* crc);
   bool WalkTopLevelTo(unsigned int tcode, size_t from);
   template <class T>
   bool ReadPodArray(ON_SimpleArray<T>& a, size_t sizeof_stored, bool (ON_BinaryArchive::*reader)(size_t, T*));

@@ -93,7 +93,9 @@ bool ON_BinaryArchive::ReadCompressedBufferSize(size_t* sizeof_outbuffer)
   return true;
 }
 
-bool ON_BinaryArchive::ReadInflate(size_t sizeof_outbuffer, void* outbuffer)
+// Inflates the anonymous chunk that follows into outbuffer; *crc (when crc is not null)
+// gets the CRC-32 of the inflated bytes, computed slice by slice while they are in cache.
+bool ON_BinaryArchive::ReadInflate(size_t sizeof_outbuffer, void* outbuffer, ON__UINT32* crc)
 {
   unsigned int tcode = 0;
   int value = 0;
@@ -123,13 +125,36 @@ bool ON_BinaryArchive::ReadInflate(size_t sizeof_outbuffer, void* outbuffer)
   bool ok = inflateInit(&zs) == Z_OK;
   if (ok)
   {
+    const size_t kSlice = 256 * 1024;
+    Bytef* out = (Bytef*)outbuffer;
     zs.next_in = const_cast<Bytef*>(packed);
     zs.avail_in = (uInt)packed_size;
-    zs.next_out = (Bytef*)outbuffer;
-    zs.avail_out = (uInt)sizeof_outbuffer;
-    const int rc = inflate(&zs, Z_FINISH);
-    // The stream must end exactly when the buffer is full.
-    ok = rc == Z_STREAM_END && zs.total_out == sizeof_outbuffer;
+    size_t done = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK && done < sizeof_outbuffer)
+    {
+      const size_t slice = sizeof_outbuffer - done < kSlice ? sizeof_outbuffer - done : kSlice;
+      zs.next_out = out + done;
+      zs.avail_out = (uInt)slice;
+      rc = inflate(&zs, Z_SYNC_FLUSH);
+      const size_t produced = slice - zs.avail_out;
+      if (crc)
+        *crc = ON_CRC32(*crc, produced, out + done);
+      done += produced;
+      if (rc == Z_BUF_ERROR && produced > 0)
+        rc = Z_OK;
+    }
+    if (rc == Z_OK && done == sizeof_outbuffer)
+    {
+      // The stream must end exactly here: no further output, trailer intact.
+      unsigned char extra = 0;
+      zs.next_out = &extra;
+      zs.avail_out = 1;
+      rc = inflate(&zs, Z_FINISH);
+      if (zs.avail_out == 0)
+        rc = Z_DATA_ERROR;
+    }
+    ok = rc == Z_STREAM_END && done == sizeof_outbuffer;
     inflateEnd(&zs);
   }
   const bool closed = EndRead3dmChunk();
@@ -153,13 +178,18 @@ bool ON_BinaryArchive::ReadCompressedBuffer(size_t sizeof_outbuffer, void* outbu
   if (!ReadInt(&stored_crc) || !ReadChar(&method))
     return false;
   bool ok = false;
+  ON__UINT32 crc = 0;
   if (method == 0)
+  {
     ok = ReadByte(sizeof_outbuffer, outbuffer);
+    if (ok && bFailedCRC)
+      crc = ON_CRC32(0, sizeof_outbuffer, outbuffer);
+  }
   else if (method == 1)
-    ok = ReadInflate(sizeof_outbuffer, outbuffer);
+    ok = ReadInflate(sizeof_outbuffer, outbuffer, bFailedCRC ? &crc : nullptr);
   else
     return Fail();
-  if (ok && bFailedCRC && ON_CRC32(0, sizeof_outbuffer, outbuffer) != stored_crc)
+  if (ok && bFailedCRC && crc != stored_crc)
     *bFailedCRC = true;
   return ok;
 }
