@@ -97,6 +97,16 @@ TEST(HostsimProgram, FileDialogAnswersComeFromTheScript) {
   EXPECT_NE(run.output.find("Failure [Command cancelled]\n"), std::string::npos) << run.output;
 }
 
+TEST(HostsimProgram, PushingTheModulesResourcesOpensItsOwnDialogNotTheHosts) {
+  std::string script = WriteScript("dialogs.ui",
+                                   "dialog \"Test plug-in dialog\"\n  ok\nend\n"
+                                   "dialog \"Host decoy 102\"\n  cancel\nend\n");
+  RunResult run = RunHostsim(Plugin() + " --ui-script " + script + " load 'cmd DialogHere' 'cmd DialogThere' unload");
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  EXPECT_NE(run.output.find("dialog answered 1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("dialog answered 2\n"), std::string::npos) << run.output;
+}
+
 TEST(HostsimProgram, ForcedFailureReachesThePlugin) {
   RunResult run = RunHostsim(Plugin() + " --fail append=26 load 'cmd AddLine' unload");
   EXPECT_EQ(0, run.exitCode) << run.output;
@@ -114,7 +124,7 @@ TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {
   bvkui::ResetAll();
   hostsim::Host host;
   ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH)) << host.Failures().front();
-  EXPECT_EQ(7u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(9u, acedRegCmds->arxsimCommands().size());
   EXPECT_TRUE(host.ExpectCommand(L"_AddLine", true));
   EXPECT_TRUE(host.ExpectCommand(L"addline", true));
   EXPECT_EQ(1, arxsim::initAcUiCalls());
@@ -122,12 +132,12 @@ TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {
   EXPECT_TRUE(acedRegCmds->arxsimCommands().empty());
   EXPECT_TRUE(host.ExpectCommand(L"AddLine", false));
   ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH));
-  EXPECT_EQ(7u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(9u, acedRegCmds->arxsimCommands().size());
   AcEdCommand* command = acedRegCmds->lookupCmd(L"Hello");
   ASSERT_NE(nullptr, command);
   EXPECT_NE(nullptr, command->resourceHandle) << "the module's instance, stored by its DLL entry";
   for (int code : {0, 3, 4, 5, 15, 16, 200}) EXPECT_TRUE(host.Message(code)) << code;
-  EXPECT_EQ(7u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(9u, acedRegCmds->arxsimCommands().size());
   ASSERT_TRUE(host.Unload());
   host.Finish();
   EXPECT_TRUE(host.Ok());

@@ -10,6 +10,24 @@
 
 AC_IMPLEMENT_EXTENSION_MODULE(TestPlugDLL)
 
+namespace {
+using namespace bvkmfc;
+const DialogControlRes kButtons[] = {
+    {IDOK, ResKind::DefPushButton, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 40, 50, 14},
+    {IDCANCEL, ResKind::PushButton, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 70, 40, 50, 14},
+};
+// The same id as one of the host's own dialogs: which one opens shows whose resources are current.
+const DialogRes kDialogs[] = {{102, L"Test plug-in dialog", 0, 0, 130, 60, DS_MODALFRAME | WS_POPUP | WS_CAPTION,
+                               L"MS Shell Dlg", 8, true, kButtons, BVK_COUNT_OF(kButtons), nullptr, 0}};
+BVK_DIALOG_RESOURCES(test_plugin_dialogs, kDialogs);
+
+void ShowDialog102() {
+  CDialog dialog(102);
+  INT_PTR result = dialog.DoModal();
+  acutPrintf(L"dialog answered %d\n", static_cast<int>(result));
+}
+}  // namespace
+
 class CTestPlugApp : public AcRxArxApp {
  public:
   static void HSIM_AddLine() {
@@ -57,6 +75,14 @@ class CTestPlugApp : public AcRxArxApp {
     model->close();
   }
 
+  static void HSIM_DialogHere() {
+    acDocManagerPtr()->pushResourceHandle(TestPlugDLL.ModuleResourceInstance());
+    ShowDialog102();
+    acDocManagerPtr()->popResourceHandle();
+  }
+
+  static void HSIM_DialogThere() { ShowDialog102(); }
+
   static void HSIM_PushOnly() { acDocManagerPtr()->pushResourceHandle(TestPlugDLL.ModuleResourceInstance()); }
 
   void RegisterServerComponents() override {}
@@ -68,6 +94,8 @@ ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Check, Check, ACRX_CMD_TRANSPARE
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Ask, Ask, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _LeaveOpen, LeaveOpen, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _PushOnly, PushOnly, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _DialogHere, DialogHere, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _DialogThere, DialogThere, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _KeepIterator, KeepIterator, ACRX_CMD_TRANSPARENT, nullptr)
 
 IMPLEMENT_ARX_ENTRYPOINT(CTestPlugApp)
