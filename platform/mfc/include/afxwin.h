@@ -50,8 +50,9 @@ struct BVKMFC_API AFX_MODULE_STATE {
 
 BVKMFC_API AFX_MODULE_STATE* AfxGetModuleState();
 BVKMFC_API AFX_MODULE_STATE* AfxGetAppModuleState(); // the program's (process) state
-// Each module's own static state (defined in that module by bvk_mfc_module_w/_a).
-AFX_MODULE_STATE* AfxGetStaticModuleState();
+// Each module's own static state (defined in that module by bvk_mfc_module_w/_a; hidden, so
+// that no module's call binds to another module's state).
+__attribute__((visibility("hidden"))) AFX_MODULE_STATE* AfxGetStaticModuleState();
 
 // Makes a module state current for its lifetime and restores the one before.
 class BVKMFC_API AFX_MAINTAIN_STATE2 {

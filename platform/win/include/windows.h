@@ -180,8 +180,10 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 // A module's DLL entry, defined by the module itself (or by the framework for a regular DLL)
-// and called by the emulated loader (bvk_dll_entry).
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+// and called by the emulated loader (bvk_dll_entry). Hidden: each module calls its own.
+extern "C" __attribute__((visibility("hidden"))) BOOL WINAPI DllMain(HINSTANCE instance,
+                                                                     DWORD reason,
+                                                                     LPVOID reserved);
 
 // Module handles: the base address of a loaded module. Null answers the program's own.
 BVKWIN_API HMODULE GetModuleHandleW(LPCWSTR name);
