@@ -102,6 +102,10 @@ bool ON_PolyCurve::Read(ON_BinaryArchive& file) {
   }
   if (!rc)
     return false;
+  const int writer = file.ArchiveOpenNURBSVersion();
+  if (writer > 0 && writer < 200304080)
+    FlattenNestedSegments();
+  count = m_segment.Count();
   // Snap joint parameters that differ from the segments' own domains by rounding noise.
   for (int i = 1; i <= count; ++i) {
     const ON_Interval before = m_segment[i - 1]->Domain();
@@ -120,6 +124,36 @@ bool ON_PolyCurve::Read(ON_BinaryArchive& file) {
       m_t[i] = s;
   }
   return true;
+}
+
+void ON_PolyCurve::FlattenNestedSegments() {
+  // Old writers could store poly-curves inside poly-curves; their segments are moved up here,
+  // each mapped onto its part of the outer segment's parameter interval.
+  ON_CurveArray segments;
+  ON_SimpleArray<double> t;
+  t.Append(m_t[0]);
+  for (int i = 0; i < m_segment.Count(); ++i) {
+    ON_PolyCurve* inner = ON_PolyCurve::Cast(m_segment[i]);
+    if (!inner || inner->Count() < 1 || inner->m_t.Count() != inner->Count() + 1) {
+      segments.Append(m_segment[i]);
+      t.Append(m_t[i + 1]);
+      continue;
+    }
+    inner->FlattenNestedSegments();
+    const ON_Interval outer(m_t[i], m_t[i + 1]);
+    const ON_Interval d = inner->Domain();
+    for (int k = 0; k < inner->Count(); ++k) {
+      segments.Append(inner->m_segment[k]);
+      t.Append(k + 1 == inner->Count() ? m_t[i + 1]
+                                        : outer.ParameterAt(d.NormalizedParameterAt(inner->m_t[k + 1])));
+    }
+    inner->m_segment.SetCount(0);  // its segments now belong to this curve
+    delete inner;
+  }
+  m_segment.SetCount(0);
+  m_segment.Append(segments.Count(), segments.Array());
+  segments.SetCount(0);
+  m_t = t;
 }
 
 bool ON_PolyCurve::Transform(const ON_Xform& xform) {

@@ -57,4 +57,5 @@ public:
 
 private:
   int SegmentIndex(double t, int side) const;
+  void FlattenNestedSegments();
 };

@@ -399,3 +399,35 @@ TEST(CurveArchive, DamagedRecordsFailCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurveArchive, NestedPolyCurvesOfOldWritersAreFlattened) {
+  auto* inner = new ON_PolyCurve();
+  inner->Append(new ON_LineCurve(ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 0)));
+  inner->Append(new ON_LineCurve(ON_3dPoint(1, 1, 0), ON_3dPoint(0, 1, 0)));
+  ON_PolyCurve outer;
+  outer.Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+  outer.Append(inner);
+  const std::vector<unsigned char> bytes = WriteRecord(outer, 3);
+  struct Case {
+    const char* name;
+    int writer_version;
+    int segments;
+  } cases[] = {{"old_writer_flattens", 200206180, 3}, {"2004_writer_keeps", 200405180, 2}};
+  for (const Case& tc : cases) {
+    ON_BinaryArchiveBuffer in(ON::read3dm, bytes.data(), bytes.size());
+    in.SetArchive3dmVersion(3);
+    in.SetArchiveOpenNURBSVersion(tc.writer_version);
+    ON_Object* p = nullptr;
+    ASSERT_EQ(in.ReadObject(&p), 1) << tc.name;
+    std::unique_ptr<ON_Object> owner(p);
+    const ON_PolyCurve* pc = ON_PolyCurve::Cast(p);
+    ASSERT_TRUE(pc) << tc.name;
+    EXPECT_EQ(pc->Count(), tc.segments) << tc.name;
+    EXPECT_EQ(pc->Domain(), outer.Domain()) << tc.name;
+    EXPECT_LT(MaxDeviation(*pc, outer), 1e-15) << tc.name;
+  }
+}
+
+}  // namespace
