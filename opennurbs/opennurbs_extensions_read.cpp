@@ -265,10 +265,11 @@ bool ONX_ModelReader::ReadMaterialRecord() {
   ON_Material* material = ON_Material::Cast(object);
   // A material that cannot be read keeps its place, so that the material indices of the
   // objects still name the right entries.
+  const int index = m_model.m_material_table.Count();
   if (material)
     m_model.m_material_table.Append(*material);
   else
-    m_model.m_material_table.AppendNew().SetMaterialIndex(m_model.m_material_table.Count() - 1);
+    m_model.m_material_table.AppendNew().SetMaterialIndex(index);
   delete object;
   return true;
 }
