@@ -5,20 +5,36 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <dirent.h>
+#include <ftw.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 namespace bvkio_test {
 
+namespace {
+
+std::string g_scratch;
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+void RemoveScratch() {
+  if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+} // namespace
+
 const std::string& ScratchDir() {
-  static const std::string dir = [] {
+  if (g_scratch.empty()) {
     char pattern[] = "/tmp/bvkio_tests_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
-  }();
-  return dir;
+    if (const char* made = mkdtemp(pattern)) {
+      g_scratch = made;
+      std::atexit(RemoveScratch);
+    }
+  }
+  return g_scratch;
 }
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }

@@ -207,3 +207,54 @@ TEST(ReadStart, CopiesOutliveTheNextRead) {
   EXPECT_EQ(attributes.m_layer_index, 1);
   EXPECT_STREQ(name.GetString(), L"ON_Point");
 }
+
+// Sequences of reads that succeed, fail before opening and fail after opening, with every
+// getter used on every index after each step: the sizes follow the rules of the sequence, and
+// under the address sanitizer no getter touches freed or foreign memory.
+TEST(ReadStart, GettersStayUsableAfterAnySequenceOfReads) {
+  const std::string basic = BasicFixture();
+  const std::string points = PointsFixture("sequence_points.3dm", 3, 4);
+  const std::string broken = WriteBytes("sequence_broken.3dm", "3D Geometry File Format        3 and then nothing");
+  const std::string missing = ScratchDir() + "/sequence_missing.3dm";
+  struct Step {
+    const std::string* path;
+    int result;
+    int objects; // the object count after the step
+  };
+  const std::vector<std::vector<Step>> sequences = {
+      {{&basic, 1, kBasicObjectCount}, {&missing, 0, kBasicObjectCount}, {&broken, 0, 0}, {&points, 1, 3}},
+      {{&broken, 0, 0}, {&basic, 1, kBasicObjectCount}, {&basic, 1, kBasicObjectCount}, {&missing, 0, kBasicObjectCount}},
+      {{&points, 1, 3}, {&basic, 1, kBasicObjectCount}, {&broken, 0, 0}, {&missing, 0, 0}, {&points, 1, 3}},
+  };
+  for (size_t s = 0; s < sequences.size(); s++) {
+    for (size_t k = 0; k < sequences[s].size(); k++) {
+      const Step& step = sequences[s][k];
+      SCOPED_TRACE("sequence " + std::to_string(s) + " step " + std::to_string(k));
+      ON_3dmProperties properties;
+      CString error;
+      ASSERT_EQ(BVK3DM::ReadStart(PathOf(*step.path), properties, error), step.result);
+      ASSERT_EQ(BVK3DM::ReadGetObjectTableSize(), step.objects);
+      for (int i = -1; i <= step.objects; i++) {
+        const ON_Object* object = BVK3DM::ReadGetObject(i);
+        EXPECT_EQ(object != nullptr, i >= 0 && i < step.objects);
+        if (object) {
+          EXPECT_NE(object->ClassId(), nullptr);
+        }
+        CString name = BVK3DM::ReadGetObjectClassName(i);
+        ON_3dmObjectAttributes attributes = BVK3DM::ReadGetObjectAttributes(i);
+        if (object) {
+          EXPECT_EQ(BVK3DM::ReadGetObjectIndex(attributes.m_uuid), i);
+        }
+        ON_Point point = BVK3DM::ReadGetPoint(i);
+        ON_Mesh mesh = BVK3DM::ReadGetMesh(i);
+        EXPECT_EQ(name == L"ON_Mesh", mesh.VertexCount() > 0);
+      }
+      for (int i = -1; i <= BVK3DM::ReadGetFontTableSize(); i++) EXPECT_NE(BVK3DM::ReadGetFont(i)->FontFaceName(), nullptr);
+      for (int i = -1; i <= BVK3DM::ReadGetLayerTableSize(); i++) BVK3DM::ReadGetLayer(i);
+      for (int i = -1; i <= BVK3DM::ReadGetInstanceDefinitionTableSize(); i++) BVK3DM::ReadGetInstanceDefinition(i);
+      ON_SimpleArray<ON_DimStyle*> styles;
+      BVK3DM::ReadGetDimStyleTable(styles);
+      for (int i = 0; i < styles.Count(); i++) EXPECT_EQ(styles[i], BVK3DM::ReadGetDimStyle(i));
+    }
+  }
+}
