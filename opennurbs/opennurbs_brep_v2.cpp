@@ -1,7 +1,9 @@
 // The brep that version-2 archives receive: every edge and trim over the whole of an
 // unreversed, clamped NURBS curve with end weights 1, loops closed exactly, and every surface
 // a NURBS surface. Version-2 readers know nothing of sub-domains or reversed proxies.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "opennurbs_brep.h"
 #include "opennurbs_brep_io.h"
@@ -28,18 +30,56 @@ bool ProxyIsV2Ready(const ON_CurveProxy& proxy, int dim) {
          EndWeightsAreOne(*c);
 }
 
-// Scales all homogeneous CVs so that the end weights become 1; only possible (without
-// changing the parameterisation) when both end weights are equal.
+// Gives a clamped rational curve end weights 1 without changing its locus or domain. A
+// Moebius reparameterisation u = s / (s + k (1 - s)) of the normalised domain keeps the degree;
+// by blossoming, the homogeneous CV i is multiplied by the product of (k + (1 - k) s) over its
+// p knots, which scales the first CV by k^p and leaves the last one: k = (w_last / w_first)^(1/p)
+// makes the end weights equal, and one common factor then makes them 1.
 bool NormaliseEndWeights(ON_NurbsCurve& c) {
   if (EndWeightsAreOne(c))
     return true;
-  const double w0 = c.Weight(0);
-  if (w0 == 0.0 || w0 != c.Weight(c.CVCount() - 1))
+  const int n = c.CVCount(), order = c.Order(), p = order - 1, cvdim = c.Dimension() + 1;
+  const double w0 = c.Weight(0), wn = c.Weight(n - 1);
+  if (!(w0 > 0.0) || !(wn > 0.0) || p < 1 || !c.IsClamped(2))
     return false;
-  for (int i = 0; i < c.CVCount(); i++) {
+  const ON_Interval domain = c.Domain();
+  const double a = domain[0], len = domain.Length();
+  if (!(len > 0.0))
+    return false;
+  const double k = std::pow(wn / w0, 1.0 / p);
+  const int knot_count = c.KnotCount();
+  std::vector<double> s(knot_count);
+  for (int i = 0; i < knot_count; i++) {
+    const double u = std::min(1.0, std::max(0.0, (c.Knot(i) - a) / len));
+    s[i] = k * u / ((1.0 - u) + k * u);
+  }
+  for (int i = 0; i < n; i++) {
+    double factor = 1.0;
+    for (int j = 0; j < p; j++)
+      factor *= k + (1.0 - k) * s[i + j];
     double* cv = c.CV(i);
-    for (int k = 0; k <= c.Dimension(); k++)
-      cv[k] /= w0;
+    for (int d = 0; d < cvdim; d++)
+      cv[d] *= factor;
+  }
+  const double scale = 1.0 / c.Weight(n - 1);
+  for (int i = 0; i < n; i++) {
+    double* cv = c.CV(i);
+    for (int d = 0; d < cvdim; d++)
+      cv[d] *= scale;
+  }
+  // The domain's ends stay exactly where they were; inner knots move.
+  for (int i = 0; i < knot_count; i++) {
+    const double t = c.Knot(i);
+    if (t != domain[0] && t != domain[1])
+      c.SetKnot(i, a + s[i] * len);
+  }
+  // Rounding may leave the end weights a hair away from 1; they are 1 by construction.
+  for (int i : {0, n - 1}) {
+    double* cv = c.CV(i);
+    const double w = cv[cvdim - 1];
+    for (int d = 0; d + 1 < cvdim; d++)
+      cv[d] /= w;
+    cv[cvdim - 1] = 1.0;
   }
   return true;
 }

@@ -291,6 +291,59 @@ TEST(Brep, RevolutionFaceTrimsFollowTheNurbsFormInVersion2) {
   }
 }
 
+// An edge over part of a rational NURBS circle: its sub-curve has end weights other than 1,
+// which version-2 readers cannot take; the written curve is the same arc with weights 1 there.
+TEST(Brep, RationalSubCurveEdgeGetsEndWeightsOneInVersion2) {
+  auto patch = MakeRevolutionPatch();
+  ON_BrepEdge& bottom = patch->m_E[0];
+  // A NURBS circle of radius 2 at z = 0, starting at angle 0; the edge uses angles a0..a1.
+  ON_NurbsCurve* circle = new ON_NurbsCurve();
+  ASSERT_GT(ON_ArcCurve(ON_Circle(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0),
+                                           ON_3dVector(0, 1, 0)),
+                                  2.0))
+                .GetNurbForm(*circle),
+            0);
+  circle->SetDomain(0.0, 2.0 * ON_PI);
+  const int c3 = patch->AddEdgeCurve(circle);
+  // Parameters of the NURBS circle at the patch's corner angles 1 and 3.
+  double t0 = 0.0, t1 = 0.0;
+  for (int k = 0; k <= 200000; k++) {
+    const double t = 2.0 * ON_PI * k / 200000;
+    const ON_3dPoint p = circle->PointAt(t);
+    if (p.DistanceTo(patch->m_V[0].point) < patch->m_V[0].point.DistanceTo(circle->PointAt(t0)))
+      t0 = t;
+    if (p.DistanceTo(patch->m_V[1].point) < patch->m_V[1].point.DistanceTo(circle->PointAt(t1)))
+      t1 = t;
+  }
+  bottom.m_c3i = c3;
+  ASSERT_TRUE(bottom.SetProxyCurve(circle, ON_Interval(t0, t1)));
+  // Snap the vertices onto the sub-curve so that the brep is exact.
+  patch->m_V[0].point = bottom.PointAtStart();
+  patch->m_V[1].point = bottom.PointAtEnd();
+  ON_NurbsCurve sub;
+  ASSERT_GT(bottom.GetNurbForm(sub), 0);
+  ASSERT_TRUE(sub.IsRational());
+  ASSERT_NE(sub.Weight(0), 1.0);
+
+  auto back = RoundTrip<ON_Brep>(*patch, 2);
+  ASSERT_TRUE(back);
+  const ON_NurbsCurve* written = ON_NurbsCurve::Cast(back->m_E[0].ProxyCurve());
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->Weight(0), 1.0);
+  EXPECT_EQ(written->Weight(written->CVCount() - 1), 1.0);
+  EXPECT_LT(written->PointAtStart().DistanceTo(patch->m_V[0].point), 1e-12);
+  EXPECT_LT(written->PointAtEnd().DistanceTo(patch->m_V[1].point), 1e-12);
+  double previous_angle = -1.0;
+  for (int k = 0; k <= 16; k++) {
+    const ON_3dPoint p = written->PointAt(written->Domain().ParameterAt(k / 16.0));
+    EXPECT_NEAR(ON_3dVector(p.x, p.y, p.z).Length(), 2.0, 1e-12) << k;
+    EXPECT_NEAR(p.z, 0.0, 1e-12);
+    const double angle = std::atan2(p.y, p.x);
+    EXPECT_GT(angle, previous_angle) << k;  // still runs from a0 to a1 once
+    previous_angle = angle;
+  }
+}
+
 TEST(Brep, CopyIsDeepAndIndependent) {
   auto box = MakeBox();
   ON_Brep copy(*box);
