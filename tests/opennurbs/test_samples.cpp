@@ -156,6 +156,52 @@ void CompareLayers(Report& report, const ONX_Model& model, const JsonValue& dump
   }
 }
 
+const char* UnitSystemName(ON::unit_system units) {
+  static const char* names[] = {"None",   "Microns",    "Millimeters", "Centimeters",
+                                "Meters", "Kilometers", "Microinches", "Mils",
+                                "Inches", "Feet",       "Miles",       "CustomUnits"};
+  const int i = static_cast<int>(units);
+  return (i >= 0 && i < 12) ? names[i] : "?";
+}
+
+bool Close(double a, double b) {
+  return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+std::string TimeText(const struct tm& t) {
+  char text[96];
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.000Z", t.tm_year + 1900,
+                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return text;
+}
+
+void ComparePropertiesAndSettings(Report& report, const ONX_Model& model, const JsonValue& dump) {
+  const JsonValue& p = dump["properties"];
+  const ON_3dmProperties& ours = model.m_properties;
+  report.Check("application name", Utf8(ours.m_Application.m_application_name),
+               p["applicationName"].text);
+  report.Check("created by", Utf8(ours.m_RevisionHistory.m_sCreatedBy), p["createdBy"].text);
+  report.Check("revision count", ours.m_RevisionHistory.m_revision_count,
+               static_cast<int>(p["revision"].number));
+  // The dump shows a file without a revision history as created at the end of 1899.
+  if (p["created"].text.compare(0, 4, "1899") != 0) {
+    report.Check("created", TimeText(ours.m_RevisionHistory.m_create_time), p["created"].text);
+    report.Check("last edited", TimeText(ours.m_RevisionHistory.m_last_edit_time),
+                 p["lastEdited"].text);
+  }
+  const JsonValue& s = dump["settings"];
+  const ON_3dmUnitsAndTolerances& u = model.m_settings.m_ModelUnitsAndTolerances;
+  report.Check("unit system", std::string(UnitSystemName(u.m_unit_system)),
+               s["modelUnitSystem"].text);
+  if (!Close(u.m_absolute_tolerance, s["modelAbsoluteTolerance"].number))
+    report.Add("absolute tolerance differs");
+  if (!Close(u.m_relative_tolerance, s["modelRelativeTolerance"].number))
+    report.Add("relative tolerance differs");
+  if (!Close(u.m_angle_tolerance * 180.0 / ON_PI, s["modelAngleToleranceDegrees"].number))
+    report.Add("angle tolerance differs");
+  report.Check("model URL", Utf8(model.m_settings.m_model_URL), s["modelUrl"].text);
+}
+
 // The dump's non-light objects with their records, keeping those of classes the toolkit has.
 struct ExpectedObject {
   std::string class_name;
@@ -297,6 +343,21 @@ bool WriteModel(ONX_Model& model, int version, std::vector<unsigned char>& bytes
 
 // What a read-back must keep: layers and each object's class kind and attributes.
 void CompareModels(Report& report, const ONX_Model& a, const ONX_Model& b, bool bSameClasses) {
+  const ON_3dmProperties& pa = a.m_properties;
+  const ON_3dmProperties& pb = b.m_properties;
+  report.Check("application", Utf8(pa.m_Application.m_application_name),
+               Utf8(pb.m_Application.m_application_name));
+  report.Check("notes", Utf8(pa.m_Notes.m_notes), Utf8(pb.m_Notes.m_notes));
+  report.Check("revision count", pa.m_RevisionHistory.m_revision_count,
+               pb.m_RevisionHistory.m_revision_count);
+  report.Check("preview image", pa.m_PreviewImage.m_bits == pb.m_PreviewImage.m_bits, true);
+  report.Check("unit system",
+               static_cast<int>(a.m_settings.m_ModelUnitsAndTolerances.m_unit_system),
+               static_cast<int>(b.m_settings.m_ModelUnitsAndTolerances.m_unit_system));
+  report.Check("material count", a.m_material_table.Count(), b.m_material_table.Count());
+  report.Check("bitmap count", a.m_bitmap_table.Count(), b.m_bitmap_table.Count());
+  report.Check("light count", a.m_light_table.Count(), b.m_light_table.Count());
+  report.Check("user table count", a.m_userdata_table.Count(), b.m_userdata_table.Count());
   report.Check("layer count", a.m_layer_table.Count(), b.m_layer_table.Count());
   for (int i = 0; i < std::min(a.m_layer_table.Count(), b.m_layer_table.Count()); i++) {
     const ON_Layer& la = a.m_layer_table[i];
@@ -373,6 +434,7 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
     report.Check("readOk", ok, true);
     report.Check("archive version", model.m_3dm_file_version,
                  static_cast<int>(dump["archiveVersion"].number));
+    ComparePropertiesAndSettings(report, model, dump);
     CompareLayers(report, model, dump);
     const std::vector<ExpectedObject> expected = ExpectedObjects(report, dump);
     CompareObjects(report, model, expected);
