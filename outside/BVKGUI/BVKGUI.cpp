@@ -28,8 +28,7 @@ int BVKRegistry::ReadBool(CString name, int defaultValue) {
 
 int BVKRegistry::WriteBool(CString name, int value) {
   if (key_.empty()) return 0;
-  return bvkwin::RegWriteDword(HiveOf(root_), key_, name.GetString(), value != 0 ? 1u : 0u) ? 1
-                                                                                          : 0;
+  return bvkwin::RegWriteDword(HiveOf(root_), key_, name.GetString(), value != 0 ? 1u : 0u) ? 1 : 0;
 }
 
 void BVKGUIUtils::About(const CString& title, const CString& text1, const CString& text2) {

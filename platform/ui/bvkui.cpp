@@ -7,12 +7,18 @@ namespace bvkui {
 
 static const char* KindName(int kind) {
   switch (kind) {
-  case kMessageBox: return "message-box";
-  case kFileDialog: return "file-dialog";
-  case kDialog: return "dialog";
-  case kAbout: return "about";
-  case kPick: return "pick";
-  case kSelect: return "select";
+  case kMessageBox:
+    return "message-box";
+  case kFileDialog:
+    return "file-dialog";
+  case kDialog:
+    return "dialog";
+  case kAbout:
+    return "about";
+  case kPick:
+    return "pick";
+  case kSelect:
+    return "select";
   }
   return "?";
 }
@@ -87,7 +93,9 @@ void TranscriptLog::Add(const std::wstring& piece) {
   }
 }
 
-void TranscriptLog::Print(const std::wstring& text) { Add(text); }
+void TranscriptLog::Print(const std::wstring& text) {
+  Add(text);
+}
 
 void TranscriptLog::Append(const std::wstring& line) {
   std::wstring piece;
@@ -97,9 +105,13 @@ void TranscriptLog::Append(const std::wstring& line) {
   Add(piece);
 }
 
-std::string TranscriptLog::Utf8() const { return ToUtf8(text_); }
+std::string TranscriptLog::Utf8() const {
+  return ToUtf8(text_);
+}
 
-void TranscriptLog::Clear() { text_.clear(); }
+void TranscriptLog::Clear() {
+  text_.clear();
+}
 
 TranscriptLog& Transcript() {
   static TranscriptLog log;
@@ -193,7 +205,9 @@ ScriptQueue& ScriptQueue::Select(const SelectAnswer& answer) {
   return *this;
 }
 
-std::size_t ScriptQueue::Pending() const { return queue_.size() - next_; }
+std::size_t ScriptQueue::Pending() const {
+  return queue_.size() - next_;
+}
 
 void ScriptQueue::AddFailure(const std::string& why) {
   failures_.push_back(why);
@@ -217,8 +231,7 @@ void ScriptQueue::Reset() {
 }
 
 std::unique_ptr<ScriptQueue::Entry> ScriptQueue::Take(int kind, const std::wstring& what,
-                                                      int templateId,
-                                                      const std::wstring& caption) {
+                                                      int templateId, const std::wstring& caption) {
   auto unexpected = [&](const std::string& detail) -> std::unique_ptr<Entry> {
     if (strict_)
       AddFailure(std::string("unexpected ") + KindName(kind) + " " + ToUtf8(what) + detail);
@@ -241,12 +254,18 @@ std::unique_ptr<ScriptQueue::Entry> ScriptQueue::Take(int kind, const std::wstri
 static std::wstring Quote(const std::wstring& text) {
   std::wstring out = L"\"";
   for (wchar_t c : text) {
-    if (c == L'\n') out += L"\\n";
-    else if (c == L'\r') out += L"\\r";
-    else if (c == L'\t') out += L"\\t";
-    else if (c == L'"') out += L"\\\"";
-    else if (c == L'\\') out += L"\\\\";
-    else out += c;
+    if (c == L'\n')
+      out += L"\\n";
+    else if (c == L'\r')
+      out += L"\\r";
+    else if (c == L'\t')
+      out += L"\\t";
+    else if (c == L'"')
+      out += L"\\\"";
+    else if (c == L'\\')
+      out += L"\\\\";
+    else
+      out += c;
   }
   return out + L"\"";
 }
@@ -255,18 +274,18 @@ int ShowMessageBox(const MessageBoxRequest& r) {
   auto e = Script().Take(kMessageBox, Quote(r.caption), 0, r.caption);
   int button = e ? e->button : 1;
   Transcript().Append(L"[message-box] owner=" + Quote(r.owner) + L" caption=" + Quote(r.caption) +
-                      L" type=" + std::to_wstring(r.type) + L" text=" + Quote(r.text) +
-                      L" -> " + std::to_wstring(button));
+                      L" type=" + std::to_wstring(r.type) + L" text=" + Quote(r.text) + L" -> " +
+                      std::to_wstring(button));
   return button;
 }
 
 FileDialogAnswer ShowFileDialog(const FileDialogRequest& r) {
   auto e = Script().Take(kFileDialog, Quote(r.filter), 0, L"");
   FileDialogAnswer answer = e ? e->file : FileDialogAnswer{};
-  Transcript().Append(std::wstring(L"[file-dialog] ") + (r.open ? L"open" : L"save") +
-                      L" ext=" + Quote(r.defaultExt) + L" name=" + Quote(r.fileName) +
-                      L" flags=" + std::to_wstring(r.flags) + L" filter=" + Quote(r.filter) +
-                      L" -> " + (answer.ok ? Quote(answer.path) : std::wstring(L"cancel")));
+  Transcript().Append(std::wstring(L"[file-dialog] ") + (r.open ? L"open" : L"save") + L" ext=" +
+                      Quote(r.defaultExt) + L" name=" + Quote(r.fileName) + L" flags=" +
+                      std::to_wstring(r.flags) + L" filter=" + Quote(r.filter) + L" -> " +
+                      (answer.ok ? Quote(answer.path) : std::wstring(L"cancel")));
   return answer;
 }
 
@@ -278,8 +297,8 @@ DialogAnswer OpenDialog(const DialogRequest& r) {
 
 void ShowAbout(const std::wstring& title, const std::wstring& line1, const std::wstring& line2) {
   auto e = Script().Take(kAbout, Quote(title), 0, L"");
-  Transcript().Append(L"[about] title=" + Quote(title) + L" line1=" + Quote(line1) +
-                      L" line2=" + Quote(line2));
+  Transcript().Append(L"[about] title=" + Quote(title) + L" line1=" + Quote(line1) + L" line2=" +
+                      Quote(line2));
 }
 
 PickAnswer Pick(const std::wstring& prompt) {
@@ -287,10 +306,18 @@ PickAnswer Pick(const std::wstring& prompt) {
   PickAnswer answer = e ? e->pick : PickAnswer{};
   std::wstring what;
   switch (answer.kind) {
-  case PickAnswer::Entity: what = L"entity " + std::to_wstring(answer.entity); break;
-  case PickAnswer::Miss: what = L"miss"; break;
-  case PickAnswer::Cancel: what = L"cancel"; break;
-  case PickAnswer::Code: what = L"code " + std::to_wstring(answer.code); break;
+  case PickAnswer::Entity:
+    what = L"entity " + std::to_wstring(answer.entity);
+    break;
+  case PickAnswer::Miss:
+    what = L"miss";
+    break;
+  case PickAnswer::Cancel:
+    what = L"cancel";
+    break;
+  case PickAnswer::Code:
+    what = L"code " + std::to_wstring(answer.code);
+    break;
   }
   Transcript().Append(L"[pick] prompt=" + Quote(prompt) + L" -> " + what);
   return answer;
@@ -303,11 +330,18 @@ SelectAnswer Select(const SelectRequest& r) {
   switch (answer.kind) {
   case SelectAnswer::Ids:
     what = L"ids";
-    for (auto id : answer.ids) what += L" " + std::to_wstring(id);
+    for (auto id : answer.ids)
+      what += L" " + std::to_wstring(id);
     break;
-  case SelectAnswer::Class: what = L"class " + answer.className; break;
-  case SelectAnswer::Empty: what = L"empty"; break;
-  case SelectAnswer::Cancel: what = L"cancel"; break;
+  case SelectAnswer::Class:
+    what = L"class " + answer.className;
+    break;
+  case SelectAnswer::Empty:
+    what = L"empty";
+    break;
+  case SelectAnswer::Cancel:
+    what = L"cancel";
+    break;
   }
   Transcript().Append(L"[select] mode=" + Quote(r.mode) + L" prompt=" + Quote(r.prompt) +
                       L" remove=" + Quote(r.removePrompt) + L" filter=" + Quote(r.filter) +

@@ -75,20 +75,20 @@ struct FileDialogAnswer {
 class BVKUI_API DialogDriver {
 public:
   virtual ~DialogDriver() = default;
-  virtual void Click(int id) = 0;                  // a button click (routes BN_CLICKED)
-  virtual void Check(int id, int state) = 0;       // clicks a check box only when needed
-  virtual void Select(int id, int index) = 0;      // a combo/list selection (CBN_SELCHANGE)
+  virtual void Click(int id) = 0;             // a button click (routes BN_CLICKED)
+  virtual void Check(int id, int state) = 0;  // clicks a check box only when needed
+  virtual void Select(int id, int index) = 0; // a combo/list selection (CBN_SELCHANGE)
   virtual void SelectText(int id, const std::wstring& text) = 0;
   virtual void Type(int id, const std::wstring& text) = 0; // replaces an edit's text
-  virtual void Ok() = 0;                           // the OK button
-  virtual void Cancel() = 0;                       // the Cancel button
-  virtual void Enter() = 0;                        // the default push button
-  virtual void Escape() = 0;                       // Esc key
-  virtual void Close() = 0;                        // the close box
+  virtual void Ok() = 0;                                   // the OK button
+  virtual void Cancel() = 0;                               // the Cancel button
+  virtual void Enter() = 0;                                // the default push button
+  virtual void Escape() = 0;                               // Esc key
+  virtual void Close() = 0;                                // the close box
   virtual int GetCheck(int id) = 0;
   virtual bool IsEnabled(int id) = 0;
   virtual std::wstring GetText(int id) = 0;
-  virtual int GetSelection(int id) = 0;            // -1 when none
+  virtual int GetSelection(int id) = 0; // -1 when none
   virtual std::vector<std::wstring> GetItems(int id) = 0;
   virtual bool IsEnded() = 0;
   // A script error inside the dialog (disabled control, unknown id): recorded as a failure.
@@ -103,23 +103,23 @@ struct DialogRequest {
 };
 
 struct DialogAnswer {
-  bool fails = false;     // the dialog cannot be created: DoModal answers -1
-  DialogActions actions;  // null: the dialog is cancelled
+  bool fails = false;    // the dialog cannot be created: DoModal answers -1
+  DialogActions actions; // null: the dialog is cancelled
 };
 
 struct PickAnswer {
   enum Kind { Entity, Miss, Cancel, Code };
   Kind kind = Cancel;
-  std::int64_t entity = 0;  // the host's object id value
+  std::int64_t entity = 0; // the host's object id value
   double point[3] = {0, 0, 0};
-  int code = 0;             // for Code: the raw result code to answer
+  int code = 0; // for Code: the raw result code to answer
 };
 
 struct SelectRequest {
-  std::wstring mode;    // e.g. ":$" or empty
-  std::wstring prompt;  // selection prompt, empty for the host's own words
+  std::wstring mode;   // e.g. ":$" or empty
+  std::wstring prompt; // selection prompt, empty for the host's own words
   std::wstring removePrompt;
-  std::wstring filter;  // e.g. "0=POINT", empty for none
+  std::wstring filter; // e.g. "0=POINT", empty for none
 };
 
 struct SelectAnswer {

@@ -9,8 +9,8 @@ enum EntryKind { kMessageBox, kFileDialog, kDialog, kAbout, kPick, kSelect };
 
 struct ScriptQueue::Entry {
   int kind = kMessageBox;
-  int templateId = 0;      // dialog match, 0 = any
-  std::wstring caption;    // caption match, empty = any
+  int templateId = 0;   // dialog match, 0 = any
+  std::wstring caption; // caption match, empty = any
   int button = 1;
   FileDialogAnswer file;
   DialogAnswer dialog;

@@ -91,7 +91,8 @@ std::string ExpandEnv(const std::string& s) {
       continue;
     }
     end = start;
-    while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '_')) ++end;
+    while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '_'))
+      ++end;
     const char* v = std::getenv(s.substr(start, end - start).c_str());
     out += v ? v : "";
     i = end - 1;
@@ -112,16 +113,26 @@ void RunActions(const std::vector<Action>& actions, DialogDriver& d) {
     if (!ok) d.Fail(a.verb + " " + std::to_string(a.id) + " failed: got " + got);
   };
   for (const Action& a : actions) {
-    if (a.verb == "click") d.Click(a.id);
-    else if (a.verb == "check") d.Check(a.id, static_cast<int>(a.number));
-    else if (a.verb == "select" && a.byText) d.SelectText(a.id, a.text);
-    else if (a.verb == "select") d.Select(a.id, static_cast<int>(a.number));
-    else if (a.verb == "type") d.Type(a.id, a.text);
-    else if (a.verb == "ok") d.Ok();
-    else if (a.verb == "cancel") d.Cancel();
-    else if (a.verb == "enter") d.Enter();
-    else if (a.verb == "escape") d.Escape();
-    else if (a.verb == "close") d.Close();
+    if (a.verb == "click")
+      d.Click(a.id);
+    else if (a.verb == "check")
+      d.Check(a.id, static_cast<int>(a.number));
+    else if (a.verb == "select" && a.byText)
+      d.SelectText(a.id, a.text);
+    else if (a.verb == "select")
+      d.Select(a.id, static_cast<int>(a.number));
+    else if (a.verb == "type")
+      d.Type(a.id, a.text);
+    else if (a.verb == "ok")
+      d.Ok();
+    else if (a.verb == "cancel")
+      d.Cancel();
+    else if (a.verb == "enter")
+      d.Enter();
+    else if (a.verb == "escape")
+      d.Escape();
+    else if (a.verb == "close")
+      d.Close();
     else if (a.verb == "expect-check") {
       int got = d.GetCheck(a.id);
       expect(got == a.number, a, std::to_string(got));
@@ -172,8 +183,8 @@ public:
 
 private:
   static bool IsEntry(const std::string& verb) {
-    return verb == "message-box" || verb == "file-dialog" || verb == "dialog" ||
-           verb == "about" || verb == "pick" || verb == "select";
+    return verb == "message-box" || verb == "file-dialog" || verb == "dialog" || verb == "about" ||
+           verb == "pick" || verb == "select";
   }
 
   bool Entry(const std::vector<Token>& t, std::string& error) {
@@ -181,8 +192,10 @@ private:
     if (verb == "message-box") return MessageBoxLine(t, error);
     if (verb == "file-dialog") {
       if (t.size() != 2) return Bad("file-dialog takes a path or cancel", error);
-      if (!t[1].quoted && t[1].text == "cancel") q_.FileDialogCancel();
-      else q_.FileDialog(FromUtf8(ExpandEnv(t[1].text)));
+      if (!t[1].quoted && t[1].text == "cancel")
+        q_.FileDialogCancel();
+      else
+        q_.FileDialog(FromUtf8(ExpandEnv(t[1].text)));
       return true;
     }
     if (verb == "dialog") return DialogLine(t, error);
@@ -201,13 +214,20 @@ private:
     for (std::size_t i = 1; i < t.size(); ++i) {
       const std::string& s = t[i].text;
       long long n;
-      if (s == "ok") button = 1;
-      else if (s == "cancel") button = 2;
-      else if (s == "yes") button = 6;
-      else if (s == "no") button = 7;
-      else if (s.rfind("caption=", 0) == 0) caption = FromUtf8(s.substr(8));
-      else if (ToInt(s, n)) button = static_cast<int>(n);
-      else return Bad("message-box: unknown word '" + s + "'", error);
+      if (s == "ok")
+        button = 1;
+      else if (s == "cancel")
+        button = 2;
+      else if (s == "yes")
+        button = 6;
+      else if (s == "no")
+        button = 7;
+      else if (s.rfind("caption=", 0) == 0)
+        caption = FromUtf8(s.substr(8));
+      else if (ToInt(s, n))
+        button = static_cast<int>(n);
+      else
+        return Bad("message-box: unknown word '" + s + "'", error);
     }
     q_.AnswerMessageBox(button, caption);
     return true;
@@ -227,8 +247,10 @@ private:
     dialogActions_ = std::make_shared<std::vector<Action>>();
     auto actions = dialogActions_;
     DialogActions run = [actions](DialogDriver& d) { RunActions(*actions, d); };
-    if (byId) q_.Dialog(static_cast<int>(id), run);
-    else q_.DialogCaption(FromUtf8(t[1].text), run);
+    if (byId)
+      q_.Dialog(static_cast<int>(id), run);
+    else
+      q_.DialogCaption(FromUtf8(t[1].text), run);
     inDialog_ = true;
     return true;
   }
@@ -270,8 +292,10 @@ private:
   bool PickLine(const std::vector<Token>& t, std::string& error) {
     PickAnswer p;
     long long n = 0;
-    if (t.size() == 2 && t[1].text == "miss") p.kind = PickAnswer::Miss;
-    else if (t.size() == 2 && t[1].text == "cancel") p.kind = PickAnswer::Cancel;
+    if (t.size() == 2 && t[1].text == "miss")
+      p.kind = PickAnswer::Miss;
+    else if (t.size() == 2 && t[1].text == "cancel")
+      p.kind = PickAnswer::Cancel;
     else if (t.size() == 3 && t[1].text == "code" && ToInt(t[2].text, n)) {
       p.kind = PickAnswer::Code;
       p.code = static_cast<int>(n);
@@ -291,8 +315,10 @@ private:
 
   bool SelectLine(const std::vector<Token>& t, std::string& error) {
     SelectAnswer s;
-    if (t.size() == 2 && t[1].text == "cancel") s.kind = SelectAnswer::Cancel;
-    else if (t.size() == 2 && t[1].text == "empty") s.kind = SelectAnswer::Empty;
+    if (t.size() == 2 && t[1].text == "cancel")
+      s.kind = SelectAnswer::Cancel;
+    else if (t.size() == 2 && t[1].text == "empty")
+      s.kind = SelectAnswer::Empty;
     else if (t.size() == 3 && t[1].text == "class") {
       s.kind = SelectAnswer::Class;
       s.className = FromUtf8(t[2].text);

@@ -27,8 +27,10 @@ ssize_t TextRead(void* cookie, char* buffer, size_t size) {
     if (c == EOF) break;
     if (c == '\r') {
       int next = std::getc(raw);
-      if (next == '\n') c = '\n';
-      else if (next != EOF) std::ungetc(next, raw);
+      if (next == '\n')
+        c = '\n';
+      else if (next != EOF)
+        std::ungetc(next, raw);
     }
     buffer[n++] = static_cast<char>(c);
     if (c == '\n') break; // hands lines over promptly; the caller asks again
@@ -67,9 +69,12 @@ FILE* OpenWindowsMode(const std::string& path, const std::string& mode) {
   std::string base;
   bool binary = false, plus = false;
   for (char c : mode) {
-    if (c == 'r' || c == 'w' || c == 'a') base = std::string(1, c);
-    else if (c == '+') plus = true;
-    else if (c == 'b') binary = true;
+    if (c == 'r' || c == 'w' || c == 'a')
+      base = std::string(1, c);
+    else if (c == '+')
+      plus = true;
+    else if (c == 'b')
+      binary = true;
   }
   if (base.empty() || path.empty()) {
     errno = EINVAL;
@@ -116,7 +121,8 @@ const char* FindEnv(const std::string& name) {
   if (const char* exact = std::getenv(name.c_str())) return exact;
   for (char** e = environ; e && *e; ++e) {
     const char* eq = std::strchr(*e, '=');
-    if (eq && SameNameNoCase(std::string(*e, static_cast<std::size_t>(eq - *e)), name)) return eq + 1;
+    if (eq && SameNameNoCase(std::string(*e, static_cast<std::size_t>(eq - *e)), name))
+      return eq + 1;
   }
   return nullptr;
 }
@@ -129,8 +135,7 @@ template <class Ch> void CopyOut(Ch* target, const std::basic_string<Ch>& text) 
 
 // Drive "X:", directory up to and including the last separator, name, extension from the
 // name's last dot (with the dot).
-template <class Ch>
-void SplitPath(const Ch* path, Ch* drive, Ch* dir, Ch* fname, Ch* ext) {
+template <class Ch> void SplitPath(const Ch* path, Ch* drive, Ch* dir, Ch* fname, Ch* ext) {
   std::basic_string<Ch> p = path ? path : std::basic_string<Ch>();
   std::basic_string<Ch> d;
   if (p.size() >= 2 && p[1] == Ch(':')) {
@@ -138,8 +143,8 @@ void SplitPath(const Ch* path, Ch* drive, Ch* dir, Ch* fname, Ch* ext) {
     p = p.substr(2);
   }
   std::size_t slash = p.find_last_of(std::basic_string<Ch>{Ch('/'), Ch('\\')});
-  std::basic_string<Ch> directory = slash == std::basic_string<Ch>::npos ? std::basic_string<Ch>()
-                                                                           : p.substr(0, slash + 1);
+  std::basic_string<Ch> directory =
+      slash == std::basic_string<Ch>::npos ? std::basic_string<Ch>() : p.substr(0, slash + 1);
   std::basic_string<Ch> rest = slash == std::basic_string<Ch>::npos ? p : p.substr(slash + 1);
   std::size_t dot = rest.find_last_of(Ch('.'));
   std::basic_string<Ch> name = dot == std::basic_string<Ch>::npos ? rest : rest.substr(0, dot);
@@ -195,7 +200,9 @@ FILE* bvkwin_fopen(const char* path, const char* mode) {
   return OpenWindowsMode(NativePath(bvkwin::Widen(path).c_str()), mode);
 }
 
-int _wremove(const wchar_t* path) { return std::remove(NativePath(path).c_str()); }
+int _wremove(const wchar_t* path) {
+  return std::remove(NativePath(path).c_str());
+}
 int bvkwin_remove(const char* path) {
   return path ? std::remove(NativePath(bvkwin::Widen(path).c_str()).c_str()) : -1;
 }
@@ -259,8 +266,7 @@ int bvkwin_fprintf(FILE* stream, const char* format, ...) {
   return n;
 }
 
-void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname,
-                 wchar_t* ext) {
+void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext) {
   SplitPath(path, drive, dir, fname, ext);
 }
 void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext) {
@@ -270,8 +276,7 @@ void _wmakepath(wchar_t* path, const wchar_t* drive, const wchar_t* dir, const w
                 const wchar_t* ext) {
   MakePath(path, drive, dir, fname, ext);
 }
-void _makepath(char* path, const char* drive, const char* dir, const char* fname,
-               const char* ext) {
+void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext) {
   MakePath(path, drive, dir, fname, ext);
 }
 
@@ -288,16 +293,26 @@ wchar_t* _wgetenv(const wchar_t* name) {
   return &slot[0];
 }
 
-char* bvkwin_getenv(const char* name) { return const_cast<char*>(name ? FindEnv(name) : nullptr); }
+char* bvkwin_getenv(const char* name) {
+  return const_cast<char*>(name ? FindEnv(name) : nullptr);
+}
 
 int _wtoi(const wchar_t* text) {
   return text ? static_cast<int>(std::wcstol(text, nullptr, 10)) : 0;
 }
-double _wtof(const wchar_t* text) { return text ? std::wcstod(text, nullptr) : 0.0; }
+double _wtof(const wchar_t* text) {
+  return text ? std::wcstod(text, nullptr) : 0.0;
+}
 
 int _wcsicmp(const wchar_t* a, const wchar_t* b) {
   return CompareNoCase(a, b, static_cast<std::size_t>(-1));
 }
-int _stricmp(const char* a, const char* b) { return CompareNoCase(a, b, static_cast<std::size_t>(-1)); }
-int _wcsnicmp(const wchar_t* a, const wchar_t* b, std::size_t n) { return CompareNoCase(a, b, n); }
-int _strnicmp(const char* a, const char* b, std::size_t n) { return CompareNoCase(a, b, n); }
+int _stricmp(const char* a, const char* b) {
+  return CompareNoCase(a, b, static_cast<std::size_t>(-1));
+}
+int _wcsnicmp(const wchar_t* a, const wchar_t* b, std::size_t n) {
+  return CompareNoCase(a, b, n);
+}
+int _strnicmp(const char* a, const char* b, std::size_t n) {
+  return CompareNoCase(a, b, n);
+}

@@ -23,8 +23,8 @@ template <class Ch> std::basic_string<Ch> FromNarrow(const std::string& s) {
   return std::basic_string<Ch>(s.begin(), s.end());
 }
 
-template <class Ch> void Pad(std::basic_string<Ch>& out, const std::basic_string<Ch>& body,
-                             const Directive<Ch>& dir) {
+template <class Ch>
+void Pad(std::basic_string<Ch>& out, const std::basic_string<Ch>& body, const Directive<Ch>& dir) {
   const bool left = dir.flags.find('-') != std::string::npos;
   std::size_t width = dir.width > 0 ? static_cast<std::size_t>(dir.width) : 0;
   std::size_t fill = body.size() < width ? width - body.size() : 0;
@@ -45,7 +45,7 @@ std::string WidenExponent(std::string s) {
 }
 
 std::string NarrowDirective(const std::string& flags, int width, int precision, const char* size,
-                       char conversion) {
+                            char conversion) {
   std::string f = "%" + flags;
   if (width >= 0) f += std::to_string(width);
   if (precision >= 0) f += "." + std::to_string(precision);
@@ -58,9 +58,12 @@ template <class Ch> std::basic_string<Ch> TextArg(const Directive<Ch>& dir, va_l
   // Which width the argument has: the format's own unless the size or upper case says other.
   const bool formatWide = sizeof(Ch) == sizeof(wchar_t);
   bool argWide = formatWide;
-  if (dir.size == "h") argWide = false;
-  else if (dir.size == "l" || dir.size == "w") argWide = true;
-  else if (dir.conversion == Ch('S') || dir.conversion == Ch('C')) argWide = !formatWide;
+  if (dir.size == "h")
+    argWide = false;
+  else if (dir.size == "l" || dir.size == "w")
+    argWide = true;
+  else if (dir.conversion == Ch('S') || dir.conversion == Ch('C'))
+    argWide = !formatWide;
   const bool isChar = dir.conversion == Ch('c') || dir.conversion == Ch('C');
 
   std::basic_string<Ch> body;
@@ -78,8 +81,10 @@ template <class Ch> std::basic_string<Ch> TextArg(const Directive<Ch>& dir, va_l
     body = FromNarrow<Ch>("(null)");
   } else if (argWide) {
     for (const wchar_t* w = static_cast<const wchar_t*>(p); *w; ++w) {
-      if (!formatWide && static_cast<std::uint32_t>(*w) > 0xFF) body.push_back(Ch('?'));
-      else body.push_back(static_cast<Ch>(*w));
+      if (!formatWide && static_cast<std::uint32_t>(*w) > 0xFF)
+        body.push_back(Ch('?'));
+      else
+        body.push_back(static_cast<Ch>(*w));
     }
   } else {
     for (const char* c = static_cast<const char*>(p); *c; ++c)
@@ -98,18 +103,24 @@ template <class Ch> std::string IntegerArg(const Directive<Ch>& dir, va_list& ar
   std::string f;
   if (z == "ll" || z == "I64" || z == "j") {
     f = NarrowDirective(dir.flags, dir.width, dir.precision, "ll", conv);
-    if (isSigned) std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, long long));
-    else std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned long long));
+    if (isSigned)
+      std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, long long));
+    else
+      std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned long long));
   } else if (z == "l" || z == "I" || z == "z" || z == "t") {
     // A Linux long (and size_t) is 64 bits; it is read as what the caller passed.
     f = NarrowDirective(dir.flags, dir.width, dir.precision, "l", conv);
-    if (isSigned) std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, long));
-    else std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned long));
+    if (isSigned)
+      std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, long));
+    else
+      std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned long));
   } else {
     const char* size = z == "h" ? "h" : z == "hh" ? "hh" : "";
     f = NarrowDirective(dir.flags, dir.width, dir.precision, size, conv);
-    if (isSigned) std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, int));
-    else std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned));
+    if (isSigned)
+      std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, int));
+    else
+      std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned));
   }
   return buf;
 }
@@ -138,11 +149,13 @@ template <class Ch> std::string FloatArg(const Directive<Ch>& dir, va_list& args
   std::size_t width = dir.width > 0 ? static_cast<std::size_t>(dir.width) : 0;
   if (body.size() < width) {
     std::size_t fill = width - body.size();
-    if (left) body.append(fill, ' ');
+    if (left)
+      body.append(fill, ' ');
     else if (zero && body.find_first_of("0123456789") != std::string::npos) {
       std::size_t at = (body[0] == '-' || body[0] == '+' || body[0] == ' ') ? 1 : 0;
       body.insert(at, fill, '0');
-    } else body.insert(0, fill, ' ');
+    } else
+      body.insert(0, fill, ' ');
   }
   return body;
 }
@@ -184,14 +197,20 @@ template <class Ch> std::basic_string<Ch> FormatAny(const Ch* format, va_list ar
         dir.precision = va_arg(ap, int);
         ++p;
       } else {
-        for (; *p >= Ch('0') && *p <= Ch('9'); ++p) dir.precision = dir.precision * 10 + (*p - Ch('0'));
+        for (; *p >= Ch('0') && *p <= Ch('9'); ++p)
+          dir.precision = dir.precision * 10 + (*p - Ch('0'));
       }
     }
-    if (p[0] == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4')) dir.size = "I64", p += 3;
-    else if (p[0] == Ch('I') && p[1] == Ch('3') && p[2] == Ch('2')) dir.size = "I32", p += 3;
-    else if (p[0] == Ch('I')) dir.size = "I", p += 1;
-    else if (p[0] == Ch('h') && p[1] == Ch('h')) dir.size = "hh", p += 2;
-    else if (p[0] == Ch('l') && p[1] == Ch('l')) dir.size = "ll", p += 2;
+    if (p[0] == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4'))
+      dir.size = "I64", p += 3;
+    else if (p[0] == Ch('I') && p[1] == Ch('3') && p[2] == Ch('2'))
+      dir.size = "I32", p += 3;
+    else if (p[0] == Ch('I'))
+      dir.size = "I", p += 1;
+    else if (p[0] == Ch('h') && p[1] == Ch('h'))
+      dir.size = "hh", p += 2;
+    else if (p[0] == Ch('l') && p[1] == Ch('l'))
+      dir.size = "ll", p += 2;
     else if (*p == Ch('h') || *p == Ch('l') || *p == Ch('w') || *p == Ch('L') || *p == Ch('z') ||
              *p == Ch('j') || *p == Ch('t'))
       dir.size = std::string(1, static_cast<char>(*p++));
@@ -203,19 +222,35 @@ template <class Ch> std::basic_string<Ch> FormatAny(const Ch* format, va_list ar
     }
     ++p;
     switch (static_cast<char>(dir.conversion)) {
-    case 's': case 'S': case 'c': case 'C':
+    case 's':
+    case 'S':
+    case 'c':
+    case 'C':
       Pad(out, TextArg(dir, ap), dir);
       break;
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
       out += FromNarrow<Ch>(IntegerArg(dir, ap));
       break;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
       out += FromNarrow<Ch>(FloatArg(dir, ap));
       break;
     case 'p': {
       char buf[32];
-      std::snprintf(buf, sizeof buf, "%016llX",
-                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(ap, void*))));
+      std::snprintf(
+          buf, sizeof buf, "%016llX",
+          static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(ap, void*))));
       Pad(out, FromNarrow<Ch>(buf), dir);
       break;
     }
@@ -233,8 +268,12 @@ template <class Ch> std::basic_string<Ch> FormatAny(const Ch* format, va_list ar
 
 } // namespace
 
-std::wstring FormatV(const wchar_t* format, va_list args) { return FormatAny(format, args); }
-std::string FormatV(const char* format, va_list args) { return FormatAny(format, args); }
+std::wstring FormatV(const wchar_t* format, va_list args) {
+  return FormatAny(format, args);
+}
+std::string FormatV(const char* format, va_list args) {
+  return FormatAny(format, args);
+}
 
 std::wstring Format(const wchar_t* format, ...) {
   va_list args;
@@ -255,7 +294,8 @@ std::string Format(const char* format, ...) {
 std::wstring Widen(const std::string& text) {
   std::wstring out;
   out.reserve(text.size());
-  for (char c : text) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  for (char c : text)
+    out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -49,8 +49,10 @@ std::wstring Lower(std::wstring s) {
 std::wstring HivePath(Hive hive, const std::wstring& key) {
   std::wstring root = hive == Hive::CurrentUser ? L"HKEY_CURRENT_USER" : L"HKEY_LOCAL_MACHINE";
   std::wstring k = key;
-  while (!k.empty() && k.front() == L'\\') k.erase(k.begin());
-  while (!k.empty() && k.back() == L'\\') k.pop_back();
+  while (!k.empty() && k.front() == L'\\')
+    k.erase(k.begin());
+  while (!k.empty() && k.back() == L'\\')
+    k.pop_back();
   return k.empty() ? root : root + L"\\" + k;
 }
 
@@ -182,8 +184,10 @@ bool Store(Hive hive, const std::wstring& key, const Value& value, const std::ws
   Value* slot = nullptr;
   for (Value& v : k->values)
     if (Lower(v.name) == Lower(value.name)) slot = &v;
-  if (slot) *slot = value;
-  else k->values.push_back(value);
+  if (slot)
+    *slot = value;
+  else
+    k->values.push_back(value);
   if (!Save(keys)) return false;
   Journal().push_back(path + L"\\" + value.name + L"=" + shown);
   return true;
@@ -191,13 +195,18 @@ bool Store(Hive hive, const std::wstring& key, const Value& value, const std::ws
 
 } // namespace
 
-void SetRegistryPath(const std::string& path) { ChosenPath() = path; }
+void SetRegistryPath(const std::string& path) {
+  ChosenPath() = path;
+}
 
 std::string RegistryPath() {
   if (!ChosenPath().empty()) return ChosenPath();
   if (const char* env = std::getenv("BVK_REGISTRY"); env && *env) return env;
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base = config && *config ? config : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/.config";
+  std::string base =
+      config && *config
+          ? config
+          : std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/.config";
   return base + "/bvk/registry.reg";
 }
 
@@ -236,7 +245,11 @@ bool RegWriteString(Hive hive, const std::wstring& key, const std::wstring& name
   return Store(hive, key, v, L"\"" + value + L"\"");
 }
 
-std::vector<std::wstring> RegistryJournal() { return Journal(); }
-void ClearRegistryJournal() { Journal().clear(); }
+std::vector<std::wstring> RegistryJournal() {
+  return Journal();
+}
+void ClearRegistryJournal() {
+  Journal().clear();
+}
 
 } // namespace bvkwin

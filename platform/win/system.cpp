@@ -54,7 +54,9 @@ void SetUuidSeed(std::uint64_t seed) {
   Source().state = seed;
 }
 
-void ClearUuidSeed() { Source().seeded = false; }
+void ClearUuidSeed() {
+  Source().seeded = false;
+}
 
 HINSTANCE ModuleOf(const void* address) {
   Dl_info info;
@@ -62,8 +64,12 @@ HINSTANCE ModuleOf(const void* address) {
   return static_cast<HINSTANCE>(info.dli_fbase);
 }
 
-void NameWindow(HWND window, const std::wstring& name) { WindowNames()[window] = name; }
-void ForgetWindow(HWND window) { WindowNames().erase(window); }
+void NameWindow(HWND window, const std::wstring& name) {
+  WindowNames()[window] = name;
+}
+void ForgetWindow(HWND window) {
+  WindowNames().erase(window);
+}
 std::wstring WindowName(HWND window) {
   auto it = WindowNames().find(window);
   return it == WindowNames().end() ? std::wstring() : it->second;
@@ -87,7 +93,8 @@ RPC_STATUS UuidCreate(UUID* uuid) {
   uuid->Data2 = static_cast<std::uint16_t>(hi >> 16);
   // Version 4 and the RFC 4122 variant: never nil.
   uuid->Data3 = static_cast<std::uint16_t>((hi & 0x0FFF) | 0x4000);
-  for (int i = 0; i < 8; ++i) uuid->Data4[i] = static_cast<std::uint8_t>(lo >> (56 - 8 * i));
+  for (int i = 0; i < 8; ++i)
+    uuid->Data4[i] = static_cast<std::uint8_t>(lo >> (56 - 8 * i));
   uuid->Data4[0] = static_cast<std::uint8_t>((uuid->Data4[0] & 0x3F) | 0x80);
   return RPC_S_OK;
 }

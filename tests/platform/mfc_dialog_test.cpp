@@ -75,10 +75,10 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
-  ON_BN_CLICKED(7001, OnCheck)
-  ON_CBN_SELCHANGE(7005, OnSel)
-  ON_EN_CHANGE(7006, OnText)
-  ON_BN_CLICKED(7009, OnBrowse)
+ON_BN_CLICKED(7001, OnCheck)
+ON_CBN_SELCHANGE(7005, OnSel)
+ON_EN_CHANGE(7006, OnText)
+ON_BN_CLICKED(7009, OnBrowse)
 END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test {
@@ -116,7 +116,7 @@ TEST_F(DialogTest, DataGoesInAtOpeningAndComesOutOnOk) {
   EXPECT_EQ(dlg.m_text, L"typed");
   EXPECT_EQ(dlg.clicks, 1);
   EXPECT_EQ(dlg.selChanges, 1);
-  EXPECT_EQ(dlg.textChanges, 2); // "abc" written at opening, then "typed"
+  EXPECT_EQ(dlg.textChanges, 2);                // "abc" written at opening, then "typed"
   EXPECT_EQ(dlg.m_list.GetSafeHwnd(), nullptr); // detached with the window
 }
 
@@ -186,10 +186,30 @@ TEST_F(DialogTest, ScriptErrorsAreFailures) {
     std::function<void(bvkui::DialogDriver&)> act;
     const char* failure;
   } cases[] = {
-      {"disabled button", [](bvkui::DialogDriver& d) { d.Click(7009); d.Ok(); }, "is disabled"},
-      {"read-only edit", [](bvkui::DialogDriver& d) { d.Type(7007, L"x"); d.Ok(); }, "read-only"},
-      {"missing control", [](bvkui::DialogDriver& d) { d.Click(4242); d.Ok(); }, "no control"},
-      {"no such entry", [](bvkui::DialogDriver& d) { d.Select(7005, 3); d.Ok(); }, "no entry"},
+      {"disabled button",
+       [](bvkui::DialogDriver& d) {
+         d.Click(7009);
+         d.Ok();
+       },
+       "is disabled"},
+      {"read-only edit",
+       [](bvkui::DialogDriver& d) {
+         d.Type(7007, L"x");
+         d.Ok();
+       },
+       "read-only"},
+      {"missing control",
+       [](bvkui::DialogDriver& d) {
+         d.Click(4242);
+         d.Ok();
+       },
+       "no control"},
+      {"no such entry",
+       [](bvkui::DialogDriver& d) {
+         d.Select(7005, 3);
+         d.Ok();
+       },
+       "no entry"},
       {"left open", [](bvkui::DialogDriver&) {}, "left the dialog open"},
   };
   for (const auto& c : cases) {
@@ -222,20 +242,21 @@ TEST_F(DialogTest, ADialogThatCannotBeCreatedAnswersMinusOne) {
 TEST_F(DialogTest, BrowseOpensAFileDialogWhoseAnswerFollowsInTheScript) {
   CTestDlg dlg;
   bvkui::Script()
-      .Dialog(kTestDialog, [](bvkui::DialogDriver& d) {
-        d.Click(7009);
-        d.Click(7009);
-        EXPECT_EQ(d.GetText(7007), L"/data/box.3dm");
-        d.Ok();
-      })
+      .Dialog(kTestDialog,
+              [](bvkui::DialogDriver& d) {
+                d.Click(7009);
+                d.Click(7009);
+                EXPECT_EQ(d.GetText(7007), L"/data/box.3dm");
+                d.Ok();
+              })
       .FileDialog(L"/data/box")
       .FileDialogCancel();
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_TRUE(bvkui::Script().Finish());
   EXPECT_EQ(dlg.browses, 2);
   EXPECT_EQ(dlg.m_readOnly, L"/data/box.3dm"); // the default extension was added
-  EXPECT_NE(bvkui::Transcript().Text().find(
-                L"[file-dialog] open ext=\"3dm\" name=\"\" flags=6 filter=\"Rhino 3DM Files (*.3dm)|*.3dm||\""),
+  EXPECT_NE(bvkui::Transcript().Text().find(L"[file-dialog] open ext=\"3dm\" name=\"\" flags=6 "
+                                            L"filter=\"Rhino 3DM Files (*.3dm)|*.3dm||\""),
             std::wstring::npos)
       << bvkui::Transcript().Utf8();
 }
@@ -248,10 +269,11 @@ TEST_F(DialogTest, MessageBoxesNameTheirOwnerAndCaption) {
   CTestDlg dlg;
   // A box the dialog opens takes the answer that follows the dialog's.
   bvkui::Script()
-      .Dialog(kTestDialog, [&](bvkui::DialogDriver& d) {
-        dlg.MessageBox(L"Error reading point file", L"Error", MB_ICONEXCLAMATION);
-        d.Cancel();
-      })
+      .Dialog(kTestDialog,
+              [&](bvkui::DialogDriver& d) {
+                dlg.MessageBox(L"Error reading point file", L"Error", MB_ICONEXCLAMATION);
+                d.Cancel();
+              })
       .AnswerMessageBox(IDOK, L"Error");
   dlg.DoModal();
   AfxGetAppModuleState()->m_appName = saved;
@@ -284,7 +306,8 @@ TEST_F(DialogTest, ScriptTextDrivesADialog) {
   EXPECT_EQ(dlg.m_check, 1);
   EXPECT_EQ(dlg.m_combo, 2);
 
-  ASSERT_TRUE(bvkui::Script().LoadText("dialog 7100\n expect-check 7001 1\n cancel\nend\n", &error));
+  ASSERT_TRUE(
+      bvkui::Script().LoadText("dialog 7100\n expect-check 7001 1\n cancel\nend\n", &error));
   CTestDlg second;
   second.DoModal();
   EXPECT_FALSE(bvkui::Script().Finish()); // the expectation did not hold

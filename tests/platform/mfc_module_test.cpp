@@ -82,8 +82,22 @@ TEST_F(ModuleTest, TheModulesDialogOpensAndTheCallersStateComesBackOnEveryWayOut
     int result;
     int version; // after a call with 3
   } cases[] = {
-      {"OK with 2.0", [] { bvkui::Script().Dialog(kExportDialog, [](bvkui::DialogDriver& d) { d.Select(19000, 0); d.Ok(); }); }, 1, 2},
-      {"Cancel", [] { bvkui::Script().Dialog(kExportDialog, [](bvkui::DialogDriver& d) { d.Select(19000, 0); d.Cancel(); }); }, 0, 3},
+      {"OK with 2.0",
+       [] {
+         bvkui::Script().Dialog(kExportDialog, [](bvkui::DialogDriver& d) {
+           d.Select(19000, 0);
+           d.Ok();
+         });
+       },
+       1, 2},
+      {"Cancel",
+       [] {
+         bvkui::Script().Dialog(kExportDialog, [](bvkui::DialogDriver& d) {
+           d.Select(19000, 0);
+           d.Cancel();
+         });
+       },
+       0, 3},
       {"cannot be created", [] { bvkui::Script().DialogFails(kExportDialog); }, 1, 3},
   };
   for (const auto& c : cases) {

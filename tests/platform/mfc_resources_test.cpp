@@ -10,7 +10,8 @@ using namespace bvkmfc;
 
 std::vector<int> Ids(const DialogRes& d) {
   std::vector<int> ids;
-  for (std::size_t i = 0; i < d.controlCount; ++i) ids.push_back(d.controls[i].id);
+  for (std::size_t i = 0; i < d.controlCount; ++i)
+    ids.push_back(d.controls[i].id);
   return ids;
 }
 
@@ -60,7 +61,8 @@ TEST(LibraryDialogResources, EachBuildCarriesItsOwnNumberingAndLayout) {
     EXPECT_STREQ(d3->caption, L"3DM Export Options") << b.name;
     EXPECT_EQ(d3->cx, 123);
     EXPECT_EQ(d3->cy, b.height3dm) << b.name;
-    EXPECT_EQ(Ids(*d3), (std::vector<int>{19000, IDOK, IDCANCEL, IDC_STATIC, IDC_STATIC})) << b.name;
+    EXPECT_EQ(Ids(*d3), (std::vector<int>{19000, IDOK, IDCANCEL, IDC_STATIC, IDC_STATIC}))
+        << b.name;
     EXPECT_EQ(Control(*d3, IDOK)->y, b.buttonY3dm) << b.name;
     EXPECT_EQ(Control(*d3, 19000)->style & (CBS_DROPDOWNLIST | CBS_SORT), CBS_DROPDOWNLIST);
     ASSERT_EQ(d3->initCount, 2u);

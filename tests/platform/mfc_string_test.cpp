@@ -23,7 +23,8 @@ TEST(CStringTest, FormatTakesTheBuildsOwnWidthForStrings) {
 TEST(CStringTest, OtherWidthConvertsCharacterByCharacter) {
   CString fromNarrow("abc\xb0");
   EXPECT_EQ(fromNarrow.GetLength(), 4);
-  EXPECT_EQ(static_cast<unsigned>(static_cast<std::make_unsigned<TCHAR>::type>(fromNarrow[3])), 0xB0u);
+  EXPECT_EQ(static_cast<unsigned>(static_cast<std::make_unsigned<TCHAR>::type>(fromNarrow[3])),
+            0xB0u);
   CString fromWide(L"a\x00B0\x0100");
   EXPECT_EQ(fromWide.GetLength(), 3);
 #ifdef _UNICODE

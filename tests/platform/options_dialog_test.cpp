@@ -65,7 +65,13 @@ TEST_F(OptionsDialogTest, FirstUseShowsClearBoxesAndOkStoresTheThreeValuesInOrde
 
 TEST_F(OptionsDialogTest, TheNextRunShowsWhatWasStoredAndCancelStoresNothing) {
   COptionsDlg first;
-  Run([](bvkui::DialogDriver& d) { d.Check(201, 1); d.Check(202, 1); d.Ok(); }, first);
+  Run(
+      [](bvkui::DialogDriver& d) {
+        d.Check(201, 1);
+        d.Check(202, 1);
+        d.Ok();
+      },
+      first);
   bvkwin::ClearRegistryJournal();
 
   COptionsDlg second;
@@ -83,7 +89,12 @@ TEST_F(OptionsDialogTest, TheNextRunShowsWhatWasStoredAndCancelStoresNothing) {
   EXPECT_TRUE(bvkwin::RegistryJournal().empty());
 
   COptionsDlg third;
-  Run([&](bvkui::DialogDriver& d) { shown = Boxes(d); d.Ok(); }, third);
+  Run(
+      [&](bvkui::DialogDriver& d) {
+        shown = Boxes(d);
+        d.Ok();
+      },
+      third);
   EXPECT_EQ(shown, (std::vector<int>{0, 1, 1}));
   EXPECT_EQ(third.m_explodeMeshes, 1);
   EXPECT_EQ(third.m_explodeBlocks, 1);
@@ -93,7 +104,13 @@ TEST_F(OptionsDialogTest, AnUnreadableStoreShowsClearBoxesAndTheDialogStillClose
   bvkwin::SetRegistryPath("/proc/no/such/dir/registry.reg"); // cannot be read or written
   COptionsDlg dlg;
   std::vector<int> shown;
-  INT_PTR result = Run([&](bvkui::DialogDriver& d) { shown = Boxes(d); d.Check(200, 1); d.Ok(); }, dlg);
+  INT_PTR result = Run(
+      [&](bvkui::DialogDriver& d) {
+        shown = Boxes(d);
+        d.Check(200, 1);
+        d.Ok();
+      },
+      dlg);
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(shown, (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(dlg.m_explodePolyCurves, 1); // the run uses what was shown

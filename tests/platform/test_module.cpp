@@ -9,10 +9,14 @@
 
 namespace {
 
-void Log(const wchar_t* what) { bvkui::Transcript().Append(std::wstring(L"[module] ") + what); }
+void Log(const wchar_t* what) {
+  bvkui::Transcript().Append(std::wstring(L"[module] ") + what);
+}
 
 struct Logged {
-  explicit Logged(const wchar_t* name) : name_(name) { Log((std::wstring(name) + L" constructed").c_str()); }
+  explicit Logged(const wchar_t* name) : name_(name) {
+    Log((std::wstring(name) + L" constructed").c_str());
+  }
   ~Logged() { Log((name_ + L" destroyed").c_str()); }
   std::wstring name_;
 };
@@ -72,7 +76,13 @@ TEST_EXPORT int TestShowExportSwitched(int* version) {
 }
 
 // Without it: the dialog comes from whatever resources are current.
-TEST_EXPORT int TestShowExportUnswitched(int* version) { return Show(version); }
+TEST_EXPORT int TestShowExportUnswitched(int* version) {
+  return Show(version);
+}
 
-TEST_EXPORT AFX_MODULE_STATE* TestModuleState() { return AfxGetStaticModuleState(); }
-TEST_EXPORT CWinApp* TestModuleApp() { return &theApp; }
+TEST_EXPORT AFX_MODULE_STATE* TestModuleState() {
+  return AfxGetStaticModuleState();
+}
+TEST_EXPORT CWinApp* TestModuleApp() {
+  return &theApp;
+}

@@ -31,7 +31,8 @@ TEST(WinTextMode, ReadingTurnsCrLfIntoLfAndKeepsALoneCr) {
   ASSERT_NE(f, nullptr);
   wchar_t line[255];
   std::vector<std::wstring> lines;
-  while (fgetws(line, 255, f)) lines.push_back(line);
+  while (fgetws(line, 255, f))
+    lines.push_back(line);
   fclose(f);
   std::vector<std::wstring> expected = {L"one\n", L"two\rx\n", L"\n", L"last"};
   EXPECT_EQ(lines, expected);
@@ -89,7 +90,8 @@ TEST(WinTextMode, ALineLongerThanTheBufferComesInPieces) {
   ASSERT_NE(f, nullptr);
   wchar_t piece[4];
   std::vector<std::wstring> pieces;
-  while (fgetws(piece, 4, f)) pieces.push_back(piece);
+  while (fgetws(piece, 4, f))
+    pieces.push_back(piece);
   fclose(f);
   std::vector<std::wstring> expected = {L"abc", L"def", L"g\n"};
   EXPECT_EQ(pieces, expected);
@@ -97,10 +99,10 @@ TEST(WinTextMode, ALineLongerThanTheBufferComesInPieces) {
 }
 
 TEST(WinTextMode, WidePathsWithBackslashesAndNonAsciiOpen) {
-  const std::string dir = TempPath("d\xc3\xa9");  // "dé" in UTF-8
+  const std::string dir = TempPath("d\xc3\xa9"); // "dé" in UTF-8
   ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
-  std::wstring wdir = bvkwin::Widen(::testing::TempDir()) + L"platform_" +
-                      std::to_wstring(getpid()) + L"_d\x00E9";
+  std::wstring wdir =
+      bvkwin::Widen(::testing::TempDir()) + L"platform_" + std::to_wstring(getpid()) + L"_d\x00E9";
   std::wstring wpath = wdir + L"\\file.txt";
   FILE* f = _wfopen(wpath.c_str(), L"w");
   ASSERT_NE(f, nullptr);

@@ -37,7 +37,8 @@ TEST(WinFormat, WideFormatTakesWideStringsAndCharacters) {
       {"points line", bvkwin::Format(L"%d, %f, %f, %f, %s", 1, 1.0, 2.5, -3.0, L"top"),
        L"1, 1.000000, 2.500000, -3.000000, top"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.got, c.expected) << c.name;
 }
 
 TEST(WinFormat, NarrowFormatTakesNarrowStrings) {
@@ -48,11 +49,15 @@ TEST(WinFormat, NarrowFormatTakesNarrowStrings) {
   } cases[] = {
       {"%s is 8-bit", bvkwin::Format("[%s]", "narrow"), "[narrow]"},
       {"%S is wide", bvkwin::Format("[%S]", L"wide"), "[wide]"},
-      {"%S narrows above U+00FF to ?", bvkwin::Format("[%S]", L"a\x0100" L"b"), "[a?b]"},
+      {"%S narrows above U+00FF to ?",
+       bvkwin::Format("[%S]", L"a\x0100"
+                              L"b"),
+       "[a?b]"},
       {"%C is wide", bvkwin::Format("[%C]", L'w'), "[w]"},
       {"%e", bvkwin::Format("%e", 9.9999999999999995e-007), "1.000000e-006"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.got, c.expected) << c.name;
 }
 
 TEST(WinFormat, SwprintfRoutesToTheWindowsRules) {

@@ -32,7 +32,8 @@ TEST_F(RegistryTest, ValuesReadBackAndNamesIgnoreLetterCase) {
   EXPECT_FALSE(bvkwin::RegReadDword(bvkwin::Hive::CurrentUser, key, L"Flag", v));
   ASSERT_TRUE(bvkwin::RegWriteDword(bvkwin::Hive::CurrentUser, key, L"Flag", 1));
   ASSERT_TRUE(bvkwin::RegWriteString(bvkwin::Hive::CurrentUser, key, L"Text", L"a \"b\" \\c"));
-  EXPECT_TRUE(bvkwin::RegReadDword(bvkwin::Hive::CurrentUser, L"software\\KOVREL\\test", L"FLAG", v));
+  EXPECT_TRUE(
+      bvkwin::RegReadDword(bvkwin::Hive::CurrentUser, L"software\\KOVREL\\test", L"FLAG", v));
   EXPECT_EQ(v, 1u);
   std::wstring text;
   EXPECT_TRUE(bvkwin::RegReadString(bvkwin::Hive::CurrentUser, key, L"Text", text));

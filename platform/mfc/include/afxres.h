@@ -17,10 +17,21 @@
 
 namespace bvkmfc {
 
-enum class ResKind { PushButton, DefPushButton, AutoCheckBox, AutoRadioButton, GroupBox, LText, EtchedLine, Edit, ComboBox, ListBox };
+enum class ResKind {
+  PushButton,
+  DefPushButton,
+  AutoCheckBox,
+  AutoRadioButton,
+  GroupBox,
+  LText,
+  EtchedLine,
+  Edit,
+  ComboBox,
+  ListBox
+};
 
 struct DialogControlRes {
-  int id;           // IDC_STATIC for none
+  int id; // IDC_STATIC for none
   ResKind kind;
   const wchar_t* text;
   DWORD style;      // WS_*, BS_*, CBS_*, LBS_*, ES_* bits as the template has them
@@ -71,9 +82,9 @@ private:
 
 } // namespace bvkmfc
 
-#define BVK_DIALOG_RESOURCES(name, dialogsArray)                                                \
-  static const ::bvkmfc::ResourceTable name##_table = {dialogsArray,                            \
-                                                       sizeof(dialogsArray) / sizeof(dialogsArray[0])}; \
+#define BVK_DIALOG_RESOURCES(name, dialogsArray)                                                   \
+  static const ::bvkmfc::ResourceTable name##_table = {dialogsArray, sizeof(dialogsArray) /        \
+                                                                         sizeof(dialogsArray[0])}; \
   static const ::bvkmfc::ResourceRegistrar name##_registrar(&name##_table)
 
 #define BVK_COUNT_OF(a) (sizeof(a) / sizeof((a)[0]))

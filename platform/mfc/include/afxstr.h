@@ -26,7 +26,8 @@ public:
   CStringT(const CStringT&) = default;
   CStringT(CStringT&&) noexcept = default;
   CStringT(const T* text) : s_(text ? text : Empty0()) {}
-  CStringT(const T* text, int length) : s_(text ? std::basic_string<T>(text, std::max(length, 0)) : std::basic_string<T>()) {}
+  CStringT(const T* text, int length)
+      : s_(text ? std::basic_string<T>(text, std::max(length, 0)) : std::basic_string<T>()) {}
   CStringT(const YCHAR* text) { AssignOther(text); }
   CStringT(const CStringT<YCHAR>& other) { AssignOther(other.GetString()); }
   explicit CStringT(T c, int repeat = 1) : s_(static_cast<std::size_t>(std::max(repeat, 0)), c) {}
@@ -177,12 +178,14 @@ public:
   CStringT& Trim() { return TrimRight().TrimLeft(); }
   CStringT& TrimLeft() {
     std::size_t n = 0;
-    while (n < s_.size() && IsSpace(s_[n])) ++n;
+    while (n < s_.size() && IsSpace(s_[n]))
+      ++n;
     s_.erase(0, n);
     return *this;
   }
   CStringT& TrimRight() {
-    while (!s_.empty() && IsSpace(s_.back())) s_.pop_back();
+    while (!s_.empty() && IsSpace(s_.back()))
+      s_.pop_back();
     return *this;
   }
 
@@ -230,8 +233,8 @@ private:
     s_.clear();
     if (!text) return;
     for (; *text; ++text) {
-      auto code = static_cast<std::uint32_t>(
-          static_cast<typename std::make_unsigned<YCHAR>::type>(*text));
+      auto code =
+          static_cast<std::uint32_t>(static_cast<typename std::make_unsigned<YCHAR>::type>(*text));
       s_.push_back(sizeof(T) == 1 && code > 0xFF ? T('?') : static_cast<T>(code));
     }
   }
@@ -256,7 +259,9 @@ public:
   INT_PTR GetCount() const { return GetSize(); }
   INT_PTR GetUpperBound() const { return GetSize() - 1; }
   bool IsEmpty() const { return items_.empty(); }
-  void SetSize(INT_PTR size) { items_.resize(static_cast<std::size_t>(std::max<INT_PTR>(size, 0))); }
+  void SetSize(INT_PTR size) {
+    items_.resize(static_cast<std::size_t>(std::max<INT_PTR>(size, 0)));
+  }
   const CString& GetAt(INT_PTR i) const { return items_.at(static_cast<std::size_t>(i)); }
   CString& ElementAt(INT_PTR i) { return items_.at(static_cast<std::size_t>(i)); }
   void SetAt(INT_PTR i, const CString& s) { items_.at(static_cast<std::size_t>(i)) = s; }

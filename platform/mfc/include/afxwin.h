@@ -116,29 +116,35 @@ struct AFX_MSGMAP {
 #define CBN_SELCHANGE 1u
 #define LBN_SELCHANGE 1u
 
-#define DECLARE_MESSAGE_MAP()                                                                    \
-protected:                                                                                       \
-  static const AFX_MSGMAP* GetThisMessageMap();                                                  \
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+  static const AFX_MSGMAP* GetThisMessageMap();                                                    \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                   \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }             \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \
-    typedef theClass ThisClass;                                                                  \
-    static_assert(sizeof(ThisClass*) != 0, "the class is complete");                             \
-    typedef baseClass TheBaseClass;                                                              \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+  const AFX_MSGMAP* theClass::GetMessageMap() const {                                              \
+    return GetThisMessageMap();                                                                    \
+  }                                                                                                \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                                \
+    typedef theClass ThisClass;                                                                    \
+    static_assert(sizeof(ThisClass*) != 0, "used by maps without entries");                         \
+    typedef baseClass TheBaseClass;                                                                \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                                        \
-  {0, 0, nullptr}                                                                                \
-  }                                                                                              \
-  ;                                                                                              \
-  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                            \
+#define END_MESSAGE_MAP()                                                                          \
+  { 0, 0, nullptr }                                                                                \
+  }                                                                                                \
+  ;                                                                                                \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};    \
+  return &messageMap;                                                                              \
   }
-#define ON_BN_CLICKED(id, memberFxn) {BN_CLICKED, (UINT)(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_EN_CHANGE(id, memberFxn) {EN_CHANGE, (UINT)(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_CBN_SELCHANGE(id, memberFxn) {CBN_SELCHANGE, (UINT)(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_LBN_SELCHANGE(id, memberFxn) {LBN_SELCHANGE, (UINT)(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_BN_CLICKED(id, memberFxn)                                                               \
+  {BN_CLICKED, (UINT)(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_EN_CHANGE(id, memberFxn)                                                                \
+  {EN_CHANGE, (UINT)(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_CBN_SELCHANGE(id, memberFxn)                                                            \
+  {CBN_SELCHANGE, (UINT)(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_LBN_SELCHANGE(id, memberFxn)                                                            \
+  {LBN_SELCHANGE, (UINT)(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
 
 class BVKMFC_API CCmdTarget : public CObject {
 public:
@@ -185,7 +191,18 @@ public:
 // Headless windows
 
 namespace bvkmfc {
-enum class ControlKind { Button, DefButton, CheckBox, Radio, GroupBox, Static, Line, Edit, Combo, List };
+enum class ControlKind {
+  Button,
+  DefButton,
+  CheckBox,
+  Radio,
+  GroupBox,
+  Static,
+  Line,
+  Edit,
+  Combo,
+  List
+};
 struct Control; // a created control (internal)
 struct Window;  // a created dialog window (internal)
 } // namespace bvkmfc

@@ -1,7 +1,7 @@
-// Dialog resources of the first 8-bit library: dialogs 19000, 19002 and 9000 in classic templates with "MS Sans
-// Serif" 8, the buttons of the export dialog one unit higher.
-// Compiled into that module (it registers itself under the module's handle); the controls,
-// ids, texts and initialisation data are the same in all three builds.
+// Dialog resources of the first 8-bit library: dialogs 19000, 19002 and 9000 in classic templates
+// with "MS Sans Serif" 8, the buttons of the export dialog one unit higher. Compiled into that
+// module (it registers itself under the module's handle); the controls, ids, texts and
+// initialisation data are the same in all three builds.
 #include "afxwin.h"
 
 namespace {
@@ -18,7 +18,8 @@ static const DialogInitRes kExport3dmInit[] = {{19000, L"2.0"}, {19000, L"3.0"}}
 
 static const DialogControlRes kExportStl[] = {
     {IDC_STATIC, ResKind::LText, L"File type", SS_LEFT | WS_GROUP, 7, 7, 27, 8},
-    {19001, ResKind::AutoRadioButton, L"ASCII", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 55, 7, 34, 10},
+    {19001, ResKind::AutoRadioButton, L"ASCII", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 55, 7,
+     34, 10},
     {19002, ResKind::AutoRadioButton, L"Binary", BS_AUTORADIOBUTTON, 102, 7, 35, 10},
     {IDC_STATIC, ResKind::EtchedLine, nullptr, SS_ETCHEDHORZ, 7, 23, 130, 1},
     {IDOK, ResKind::DefPushButton, L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 17, 32, 50, 14},
@@ -27,24 +28,30 @@ static const DialogControlRes kExportStl[] = {
 
 static const DialogControlRes kPointFile[] = {
     {9001, ResKind::PushButton, L"&Browse...", BS_PUSHBUTTON | WS_TABSTOP, 262, 20, 50, 13},
-    {9002, ResKind::ListBox, nullptr, LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 16, 50, 296, 67},
-    {9003, ResKind::ComboBox, nullptr, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 66, 123, 246, 158},
+    {9002, ResKind::ListBox, nullptr,
+     LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 16, 50, 296, 67},
+    {9003, ResKind::ComboBox, nullptr, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 66, 123, 246,
+     158},
     {9007, ResKind::AutoCheckBox, L"Tab", BS_AUTOCHECKBOX | WS_TABSTOP, 66, 143, 29, 10},
     {9005, ResKind::AutoCheckBox, L"Semicolon", BS_AUTOCHECKBOX | WS_TABSTOP, 113, 143, 49, 10},
     {9004, ResKind::AutoCheckBox, L"Comma", BS_AUTOCHECKBOX | WS_TABSTOP, 165, 143, 39, 10},
     {9006, ResKind::AutoCheckBox, L"Space", BS_AUTOCHECKBOX | WS_TABSTOP, 215, 143, 37, 10},
     {9008, ResKind::AutoCheckBox, L"Other", BS_AUTOCHECKBOX | WS_TABSTOP, 264, 143, 33, 10},
-    {9009, ResKind::Edit, nullptr, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 299, 141, 13, 12},
-    {9010, ResKind::ListBox, nullptr, LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 17, 180, 296, 67},
+    {9009, ResKind::Edit, nullptr, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 299, 141, 13,
+     12},
+    {9010, ResKind::ListBox, nullptr,
+     LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 17, 180, 296, 67},
     {IDOK, ResKind::DefPushButton, L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 263, 50, 14},
     {IDCANCEL, ResKind::PushButton, L"&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 168, 263, 50, 14},
-    {9000, ResKind::Edit, nullptr, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP, 66, 20, 189, 12},
+    {9000, ResKind::Edit, nullptr, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP,
+     66, 20, 189, 12},
     {IDC_STATIC, ResKind::LText, L"Point file name", SS_LEFT | WS_GROUP, 16, 22, 47, 8},
     {IDC_STATIC, ResKind::LText, L"Preview (first 100 lines)", SS_LEFT | WS_GROUP, 16, 38, 73, 8},
     {IDC_STATIC, ResKind::LText, L"Format", SS_LEFT | WS_GROUP, 16, 125, 22, 8},
     {IDC_STATIC, ResKind::LText, L"Delimiters", SS_LEFT | WS_GROUP, 16, 143, 31, 8},
     {IDC_STATIC, ResKind::GroupBox, L"Input", BS_GROUPBOX, 7, 7, 315, 155},
-    {IDC_STATIC, ResKind::GroupBox, L"Output (Number, X, Y, Z, Description)", BS_GROUPBOX, 7, 166, 315, 90},
+    {IDC_STATIC, ResKind::GroupBox, L"Output (Number, X, Y, Z, Description)", BS_GROUPBOX, 7, 166,
+     315, 90},
 };
 static const DialogInitRes kPointFileInit[] = {
     {9003, L"X, Y, Z"},
@@ -58,12 +65,15 @@ static const DialogInitRes kPointFileInit[] = {
 };
 
 static const DialogRes kDialogs[] = {
-    {19000, L"3DM Export Options", 0, 0, 123, 60, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, L"MS Sans Serif", 8, false,
-     kExport3dm, BVK_COUNT_OF(kExport3dm), kExport3dmInit, BVK_COUNT_OF(kExport3dmInit)},
-    {19002, L"STL Export Options", 0, 0, 144, 53, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, L"MS Sans Serif", 8, false,
-     kExportStl, BVK_COUNT_OF(kExportStl), nullptr, 0},
-    {9000, L"Point File", 0, 0, 329, 284, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, L"MS Sans Serif", 8, false,
-     kPointFile, BVK_COUNT_OF(kPointFile), kPointFileInit, BVK_COUNT_OF(kPointFileInit)},
+    {19000, L"3DM Export Options", 0, 0, 123, 60,
+     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, L"MS Sans Serif", 8, false, kExport3dm,
+     BVK_COUNT_OF(kExport3dm), kExport3dmInit, BVK_COUNT_OF(kExport3dmInit)},
+    {19002, L"STL Export Options", 0, 0, 144, 53,
+     DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, L"MS Sans Serif", 8, false, kExportStl,
+     BVK_COUNT_OF(kExportStl), nullptr, 0},
+    {9000, L"Point File", 0, 0, 329, 284, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+     L"MS Sans Serif", 8, false, kPointFile, BVK_COUNT_OF(kPointFile), kPointFileInit,
+     BVK_COUNT_OF(kPointFileInit)},
 };
 
 BVK_DIALOG_RESOURCES(bvkio_dialogs, kDialogs);

@@ -89,7 +89,9 @@ CString FromW(const std::wstring& text) {
 #endif
 }
 
-std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
+std::wstring Quote(const std::wstring& s) {
+  return L"\"" + s + L"\"";
+}
 
 // The text a control shows after creation: 8-bit builds only hold 8-bit text.
 std::wstring CreatedText(const wchar_t* text) {
@@ -139,8 +141,10 @@ std::vector<Control*> RadioGroup(Window& w, Control* first) {
   std::vector<Control*> group;
   bool in = false;
   for (auto& c : w.controls) {
-    if (c.get() == first) in = true;
-    else if (in && (c->res->style & WS_GROUP)) break;
+    if (c.get() == first)
+      in = true;
+    else if (in && (c->res->style & WS_GROUP))
+      break;
     if (in && c->Kind() == ResKind::AutoRadioButton) group.push_back(c.get());
   }
   return group;
@@ -180,7 +184,8 @@ public:
       w_.Notify(BN_CLICKED, id);
       return;
     case ResKind::AutoRadioButton:
-      for (Control* r : GroupOf(w_, c)) r->check = r == c ? 1 : 0;
+      for (Control* r : GroupOf(w_, c))
+        r->check = r == c ? 1 : 0;
       w_.Notify(BN_CLICKED, id);
       return;
     case ResKind::PushButton:
@@ -204,21 +209,25 @@ public:
     if (index < 0 || index >= static_cast<int>(c->items.size()))
       return Fail("control " + std::to_string(id) + " has no entry " + std::to_string(index));
     c->selection = index;
-    if (c->Kind() == ResKind::ComboBox) w_.Notify(CBN_SELCHANGE, id);
-    else if (c->res->style & LBS_NOTIFY) w_.Notify(LBN_SELCHANGE, id);
+    if (c->Kind() == ResKind::ComboBox)
+      w_.Notify(CBN_SELCHANGE, id);
+    else if (c->res->style & LBS_NOTIFY)
+      w_.Notify(LBN_SELCHANGE, id);
   }
   void SelectText(int id, const std::wstring& text) override {
     Control* c = Find(id);
     if (!c) return;
     auto it = std::find(c->items.begin(), c->items.end(), text);
-    if (it == c->items.end()) return Fail("control " + std::to_string(id) + " has no entry " + bvkui::ToUtf8(text));
+    if (it == c->items.end())
+      return Fail("control " + std::to_string(id) + " has no entry " + bvkui::ToUtf8(text));
     Select(id, static_cast<int>(it - c->items.begin()));
   }
   void Type(int id, const std::wstring& text) override {
     Note(L"type " + std::to_wstring(id) + L" " + Quote(text));
     Control* c = Usable(id);
     if (!c) return;
-    if (c->Kind() != ResKind::Edit) return Fail("control " + std::to_string(id) + " is not an edit box");
+    if (c->Kind() != ResKind::Edit)
+      return Fail("control " + std::to_string(id) + " is not an edit box");
     if (c->res->style & ES_READONLY) return Fail("edit " + std::to_string(id) + " is read-only");
     SetEditText(w_, *c, CreatedText(text.c_str()));
   }
@@ -288,8 +297,10 @@ private:
   // A command button: its handler in the message map, else the dialog's own OK or Cancel.
   void Command(int id) {
     if (w_.dialog->DispatchNotification(BN_CLICKED, static_cast<UINT>(id))) return;
-    if (id == IDOK) Window::CallOk(w_.dialog);
-    else if (id == IDCANCEL) Window::CallCancel(w_.dialog);
+    if (id == IDOK)
+      Window::CallOk(w_.dialog);
+    else if (id == IDCANCEL)
+      Window::CallCancel(w_.dialog);
   }
 
   Window& w_;
@@ -390,7 +401,9 @@ void CDialog::OnOK() {
   EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
 
 void CDialog::EndDialog(int result) {
   if (bvkmfc::Window* w = bvkmfc::WindowOf(m_hWnd)) {
@@ -399,7 +412,9 @@ void CDialog::EndDialog(int result) {
   }
 }
 
-INT_PTR CDialog::DoModal() { return bvkmfc::Window::RunModal(*this); }
+INT_PTR CDialog::DoModal() {
+  return bvkmfc::Window::RunModal(*this);
+}
 
 namespace bvkmfc {
 
@@ -440,8 +455,10 @@ INT_PTR Window::RunModal(CDialog& d) {
   d.OnInitDialog();
   Snapshot(w);
   Driver driver(w);
-  if (answer.actions) answer.actions(driver);
-  else d.OnCancel(); // no answer (an unexpected dialog): the user closes it
+  if (answer.actions)
+    answer.actions(driver);
+  else
+    d.OnCancel(); // no answer (an unexpected dialog): the user closes it
   if (!w.ended) {
     driver.Fail("the script left the dialog open");
     w.ended = true;
@@ -450,8 +467,10 @@ INT_PTR Window::RunModal(CDialog& d) {
   bvkui::Transcript().Append(Header(w) + L" closed -> " + std::to_wstring(w.result));
   Snapshot(w);
 
-  for (CWnd* member : w.attached) member->m_hWnd = nullptr;
-  for (auto& c : w.controls) Controls().erase(&c->handle);
+  for (CWnd* member : w.attached)
+    member->m_hWnd = nullptr;
+  for (auto& c : w.controls)
+    Controls().erase(&c->handle);
   Windows().erase(&w.handle);
   bvkwin::ForgetWindow(&w.handle);
   d.m_hWnd = nullptr;
@@ -477,8 +496,10 @@ Control* ExchangeControl(CDataExchange* pDX, int id) {
 void DDX_Check(CDataExchange* pDX, int id, int& value) {
   bvkmfc::Control* c = bvkmfc::ExchangeControl(pDX, id);
   if (!c) return;
-  if (pDX->m_bSaveAndValidate) value = c->check;
-  else c->check = value;
+  if (pDX->m_bSaveAndValidate)
+    value = c->check;
+  else
+    c->check = value;
 }
 
 // In: checks the button at the index (none for any other value); out: the checked one's
@@ -493,7 +514,8 @@ void DDX_Radio(CDataExchange* pDX, int firstId, int& value) {
       if (group[i]->check) value = static_cast<int>(i);
     return;
   }
-  for (std::size_t i = 0; i < group.size(); ++i) group[i]->check = static_cast<int>(i) == value;
+  for (std::size_t i = 0; i < group.size(); ++i)
+    group[i]->check = static_cast<int>(i) == value;
 }
 
 static void ExchangeIndex(CDataExchange* pDX, int id, int& index) {
@@ -506,14 +528,20 @@ static void ExchangeIndex(CDataExchange* pDX, int id, int& index) {
   c->selection = index >= 0 && index < static_cast<int>(c->items.size()) ? index : -1;
 }
 
-void DDX_CBIndex(CDataExchange* pDX, int id, int& index) { ExchangeIndex(pDX, id, index); }
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index) { ExchangeIndex(pDX, id, index); }
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index) {
+  ExchangeIndex(pDX, id, index);
+}
+void DDX_LBIndex(CDataExchange* pDX, int id, int& index) {
+  ExchangeIndex(pDX, id, index);
+}
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value) {
   bvkmfc::Control* c = bvkmfc::ExchangeControl(pDX, id);
   if (!c) return;
-  if (pDX->m_bSaveAndValidate) value = bvkmfc::FromW(c->text);
-  else bvkmfc::SetEditText(*c->window, *c, bvkmfc::ToW(value.GetString()));
+  if (pDX->m_bSaveAndValidate)
+    value = bvkmfc::FromW(c->text);
+  else
+    bvkmfc::SetEditText(*c->window, *c, bvkmfc::ToW(value.GetString()));
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
@@ -525,7 +553,9 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
 
 // ---- list and combo boxes ----------------------------------------------------------------------
 
-static bvkmfc::Control* Items(HWND h) { return bvkmfc::ControlOf(h); }
+static bvkmfc::Control* Items(HWND h) {
+  return bvkmfc::ControlOf(h);
+}
 
 int CListBox::AddString(LPCTSTR text) {
   bvkmfc::Control* c = Items(m_hWnd);
@@ -605,8 +635,8 @@ void CButton::SetCheck(int check) {
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExt, LPCTSTR fileName, DWORD flags,
                          LPCTSTR filter, CWnd* parent)
-    : CDialog(0u, parent), open_(openFileDialog), defaultExt_(defaultExt),
-      fileName_(fileName), filter_(filter), flags_(flags) {}
+    : CDialog(0u, parent), open_(openFileDialog), defaultExt_(defaultExt), fileName_(fileName),
+      filter_(filter), flags_(flags) {}
 
 // The default extension is added when the chosen name has none, as the common dialog does.
 INT_PTR CFileDialog::DoModal() {

@@ -53,12 +53,20 @@ AFX_MODULE_STATE* AfxGetAppModuleState() {
   return state;
 }
 
-AFX_MODULE_STATE* AfxGetModuleState() { return t_current ? t_current : AfxGetAppModuleState(); }
+AFX_MODULE_STATE* AfxGetModuleState() {
+  return t_current ? t_current : AfxGetAppModuleState();
+}
 
 namespace bvkmfc {
-void SetCurrentModuleState(AFX_MODULE_STATE* state) { t_current = state; }
-AFX_MODULE_STATE* CurrentModuleStateOrNull() { return t_current; }
-int WaitCursorDepth() { return g_waitDepth; }
+void SetCurrentModuleState(AFX_MODULE_STATE* state) {
+  t_current = state;
+}
+AFX_MODULE_STATE* CurrentModuleStateOrNull() {
+  return t_current;
+}
+int WaitCursorDepth() {
+  return g_waitDepth;
+}
 
 BOOL RegularDllAttach(AFX_MODULE_STATE* state, HINSTANCE instance) {
   AFX_MAINTAIN_STATE2 guard(state);
@@ -82,9 +90,13 @@ AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : previous_(t_
   t_current = state;
 }
 
-AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2() { t_current = previous_; }
+AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2() {
+  t_current = previous_;
+}
 
-CWinApp* AfxGetApp() { return AfxGetModuleState()->m_pCurrentWinApp; }
+CWinApp* AfxGetApp() {
+  return AfxGetModuleState()->m_pCurrentWinApp;
+}
 
 LPCTSTR AfxGetAppName() {
   // One copy per state, kept so that the pointer stays valid.
@@ -95,8 +107,12 @@ LPCTSTR AfxGetAppName() {
   return slot.GetString();
 }
 
-HINSTANCE AfxGetInstanceHandle() { return AfxGetModuleState()->m_hCurrentInstanceHandle; }
-HINSTANCE AfxGetResourceHandle() { return AfxGetModuleState()->m_hCurrentResourceHandle; }
+HINSTANCE AfxGetInstanceHandle() {
+  return AfxGetModuleState()->m_hCurrentInstanceHandle;
+}
+HINSTANCE AfxGetResourceHandle() {
+  return AfxGetModuleState()->m_hCurrentResourceHandle;
+}
 void AfxSetResourceHandle(HINSTANCE resource) {
   AfxGetModuleState()->m_hCurrentResourceHandle = resource;
 }
@@ -146,7 +162,9 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+  return GetThisMessageMap();
+}
 
 bool CCmdTarget::DispatchNotification(UINT code, UINT id) {
   for (const AFX_MSGMAP* map = GetMessageMap(); map;
@@ -179,14 +197,22 @@ CWinApp::~CWinApp() {
   if (state_->m_pCurrentWinApp == this) state_->m_pCurrentWinApp = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return 0; }
-void CWinApp::BeginWaitCursor() { ++g_waitDepth; }
+BOOL CWinApp::InitInstance() {
+  return TRUE;
+}
+int CWinApp::ExitInstance() {
+  return 0;
+}
+void CWinApp::BeginWaitCursor() {
+  ++g_waitDepth;
+}
 void CWinApp::EndWaitCursor() {
   if (g_waitDepth > 0) --g_waitDepth;
 }
 
-CWaitCursor::CWaitCursor() { ++g_waitDepth; }
+CWaitCursor::CWaitCursor() {
+  ++g_waitDepth;
+}
 CWaitCursor::~CWaitCursor() {
   if (g_waitDepth > 0) --g_waitDepth;
 }
@@ -206,7 +232,8 @@ void AfxTermExtensionModule(AFX_EXTENSION_MODULE& module, BOOL) {
   std::vector<CDynLinkLibrary*> mine;
   for (CDynLinkLibrary* library : state->m_libraryList)
     if (library->m_hModule == module.hModule) mine.push_back(library);
-  for (CDynLinkLibrary* library : mine) delete library; // unlinks itself
+  for (CDynLinkLibrary* library : mine)
+    delete library; // unlinks itself
   module.bInitialized = FALSE;
 }
 

@@ -54,8 +54,7 @@ BVKWIN_API int _swprintf(wchar_t* buffer, const wchar_t* format, ...);
 BVKWIN_API int _snwprintf(wchar_t* buffer, std::size_t count, const wchar_t* format, ...);
 BVKWIN_API int bvkwin_sprintf(char* buffer, const char* format, ...);
 BVKWIN_API int bvkwin_snprintf(char* buffer, std::size_t count, const char* format, ...);
-BVKWIN_API int bvkwin_vsnprintf(char* buffer, std::size_t count, const char* format,
-                                va_list args);
+BVKWIN_API int bvkwin_vsnprintf(char* buffer, std::size_t count, const char* format, va_list args);
 BVKWIN_API void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname,
                             wchar_t* ext);
 BVKWIN_API void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
@@ -82,13 +81,13 @@ BVKWIN_API int _strnicmp(const char* a, const char* b, std::size_t n);
 // <cwchar> included later still compiles).
 // The names also reachable as std:: (libstdc++ brought the originals in before this header).
 namespace std {
-using ::bvkwin_fgetws;
 using ::bvkwin_fgetwc;
-using ::bvkwin_fputws;
+using ::bvkwin_fgetws;
 using ::bvkwin_fputwc;
+using ::bvkwin_fputws;
 using ::bvkwin_fwprintf;
-using ::bvkwin_vfwprintf;
 using ::bvkwin_swprintf;
+using ::bvkwin_vfwprintf;
 using ::bvkwin_vswprintf;
 } // namespace std
 #define fgetws bvkwin_fgetws
@@ -184,11 +183,21 @@ using ::bvkwin_vswprintf;
 inline int bvkwin_isalpha_w(wint_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
-inline int bvkwin_isdigit_w(wint_t c) { return c >= L'0' && c <= L'9'; }
-inline int bvkwin_isspace_w(wint_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
-inline int bvkwin_isalpha_a(int c) { return bvkwin_isalpha_w(static_cast<unsigned char>(c)); }
-inline int bvkwin_isdigit_a(int c) { return bvkwin_isdigit_w(static_cast<unsigned char>(c)); }
-inline int bvkwin_isspace_a(int c) { return bvkwin_isspace_w(static_cast<unsigned char>(c)); }
+inline int bvkwin_isdigit_w(wint_t c) {
+  return c >= L'0' && c <= L'9';
+}
+inline int bvkwin_isspace_w(wint_t c) {
+  return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
+inline int bvkwin_isalpha_a(int c) {
+  return bvkwin_isalpha_w(static_cast<unsigned char>(c));
+}
+inline int bvkwin_isdigit_a(int c) {
+  return bvkwin_isdigit_w(static_cast<unsigned char>(c));
+}
+inline int bvkwin_isspace_a(int c) {
+  return bvkwin_isspace_w(static_cast<unsigned char>(c));
+}
 
 namespace bvkwin {
 // The formatting engine behind all of the above, CString::Format and the host's printing.

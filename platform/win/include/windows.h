@@ -163,7 +163,9 @@ static_assert(sizeof(GUID) == 16, "a GUID is 16 bytes as on Windows");
 inline bool operator==(const struct _GUID& a, const struct _GUID& b) {
   return std::memcmp(&a, &b, 16) == 0;
 }
-inline bool operator!=(const struct _GUID& a, const struct _GUID& b) { return !(a == b); }
+inline bool operator!=(const struct _GUID& a, const struct _GUID& b) {
+  return !(a == b);
+}
 #endif
 
 // A fresh version-4 uuid, never nil. Reproducible after bvkwin::SetUuidSeed (or with the
@@ -182,12 +184,13 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 // A module's DLL entry, defined by the module itself (or by the framework for a regular DLL)
 // and called by the emulated loader (bvk_dll_entry). Hidden: each module calls its own.
 extern "C" __attribute__((visibility("hidden"))) BOOL WINAPI DllMain(HINSTANCE instance,
-                                                                     DWORD reason,
-                                                                     LPVOID reserved);
+                                                                     DWORD reason, LPVOID reserved);
 
 // Module handles: the base address of a loaded module. Null answers the program's own.
 BVKWIN_API HMODULE GetModuleHandleW(LPCWSTR name);
-inline HMODULE GetModuleHandle(std::nullptr_t) { return GetModuleHandleW(nullptr); }
+inline HMODULE GetModuleHandle(std::nullptr_t) {
+  return GetModuleHandleW(nullptr);
+}
 
 namespace bvkwin {
 
@@ -200,7 +203,7 @@ BVKWIN_API void ForgetWindow(HWND window);
 BVKWIN_API std::wstring WindowName(HWND window);
 
 BVKWIN_API void SetUuidSeed(std::uint64_t seed); // reproducible uuids from here on
-BVKWIN_API void ClearUuidSeed();                  // random uuids again
+BVKWIN_API void ClearUuidSeed();                 // random uuids again
 
 // Text of 8-bit files and 8-bit strings: byte b is character U+00b; on the way back a
 // character above U+00FF becomes '?'.
