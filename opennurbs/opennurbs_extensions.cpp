@@ -225,9 +225,6 @@ int ONX_Model::Audit(bool bAttemptRepair, int* repair_count, ON_TextLog*,
   IndexAudit index(bAttemptRepair, repairs);
   const bool indices_ok =
       index.Check(
-          m_material_table.Count(), [&](int i) { return m_material_table[i].MaterialIndex(); },
-          [&](int i) { m_material_table[i].SetMaterialIndex(i); }) &&
-      index.Check(
           m_layer_table.Count(), [&](int i) { return m_layer_table[i].LayerIndex(); },
           [&](int i) { m_layer_table[i].SetLayerIndex(i); }) &&
       index.Check(
@@ -246,6 +243,17 @@ int ONX_Model::Audit(bool bAttemptRepair, int* repair_count, ON_TextLog*,
           [&](int i) { m_dimstyle_table[i]->SetIndex(i); });
   if (!indices_ok) return done(-1);
   if (HasCircularInstanceReference()) return done(-1);
+
+  // Rhino 3 files keep their own numbers in the materials' index fields while objects name
+  // materials by position, so a differing material index is only a warning.
+  for (int i = 0; i < m_material_table.Count(); i++) {
+    if (m_material_table[i].MaterialIndex() == i) continue;
+    warn(7);
+    if (bAttemptRepair) {
+      m_material_table[i].SetMaterialIndex(i);
+      repairs++;
+    }
+  }
 
   // Object ids: nil or repeated ids are repaired with fresh ones.
   UuidIndex seen;

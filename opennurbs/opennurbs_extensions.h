@@ -86,11 +86,12 @@ public:
   // one, and every table entry its position as its index.
   void Polish();
 
-  // Negative: a fatal fault (an index field that differs from the entry's position, a
-  // definition whose members place the definition itself). Otherwise the number of non-fatal
-  // problems found, each also appended to warnings as a code (1 nil object id, 2 repeated
-  // object id, 3 missing object, 4 layer index outside the layer table, 5 layer without a
-  // name, 6 repeated layer name); with bAttemptRepair those are repaired where possible and
+  // Negative: a fatal fault (an index field of a layer, group, font, dimension style or light
+  // that differs from the entry's position, a definition whose members place the definition
+  // itself). Otherwise the number of non-fatal problems found, each also appended to warnings
+  // as a code (1 nil object id, 2 repeated object id, 3 missing object, 4 layer index outside
+  // the layer table, 5 layer without a name, 6 repeated layer name, 7 material index field
+  // that differs from the position); with bAttemptRepair those are repaired where possible and
   // counted in repair_count.
   int Audit(bool bAttemptRepair = false, int* repair_count = nullptr,
             ON_TextLog* text_log = nullptr, ON_SimpleArray<int>* warnings = nullptr);

@@ -628,3 +628,30 @@ TEST(ModelBitmap, PaletteLengthsOfOldAndNewWritersAreBothRead) {
     EXPECT_EQ(8, bitmap.BitsPerPixel()) << c.name;
   }
 }
+
+TEST(ModelAudit, MaterialNumbersAreWarningsAndSelfPlacingDefinitionsAreFatal) {
+  ONX_Model model;
+  model.Polish();
+  model.m_material_table.AppendNew().SetMaterialIndex(3);
+  ON_SimpleArray<int> warnings;
+  EXPECT_EQ(1, model.Audit(false, nullptr, nullptr, &warnings));
+  ASSERT_EQ(1, warnings.Count());
+  EXPECT_EQ(7, warnings[0]);
+
+  const ON_UUID idef_id = Uuid("15151515-2222-3333-4444-555555555555");
+  const ON_UUID member_id = Uuid("16161616-2222-3333-4444-555555555555");
+  ON_InstanceDefinition& idef = model.m_idef_table.AppendNew();
+  idef.SetName(L"loop");
+  idef.SetUuid(idef_id);
+  idef.m_object_uuid.Append(member_id);
+  ON_InstanceRef* ref = new ON_InstanceRef;
+  ref->m_instance_definition_uuid = idef_id;
+  ONX_Model_Object& mo = model.m_object_table.AppendNew();
+  mo.m_object = ref;
+  mo.m_bDeleteObject = true;
+  mo.m_attributes.m_uuid = member_id;
+  mo.m_attributes.SetMode(ON::idef_object);
+  EXPECT_LT(model.Audit(false), 0);
+  ref->m_instance_definition_uuid = Uuid("17171717-2222-3333-4444-555555555555");
+  EXPECT_GE(model.Audit(false), 0);
+}

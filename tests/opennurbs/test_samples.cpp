@@ -434,6 +434,8 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
     report.Check("readOk", ok, true);
     report.Check("archive version", model.m_3dm_file_version,
                  static_cast<int>(dump["archiveVersion"].number));
+    // What the one-shot mesh reader asks of a read file: no fatal fault without repairs.
+    report.Check("audit result not fatal", model.Audit(false) >= 0, true);
     ComparePropertiesAndSettings(report, model, dump);
     CompareLayers(report, model, dump);
     const std::vector<ExpectedObject> expected = ExpectedObjects(report, dump);
