@@ -127,7 +127,7 @@ protected:                                                                      
   }                                                                                                \
   const AFX_MSGMAP* theClass::GetThisMessageMap() {                                                \
     typedef theClass ThisClass;                                                                    \
-    static_assert(sizeof(ThisClass*) != 0, "used by maps without entries");                         \
+    static_assert(sizeof(ThisClass*) != 0, "used by maps without entries");                        \
     typedef baseClass TheBaseClass;                                                                \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                          \
