@@ -145,9 +145,8 @@ TEST(MeshArchive, HostileCountsAreRefused) {
       {"vertex_buffer_size_disagrees_with_count",
        [](ON_BinaryArchive& a) {
          const float v[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-         const unsigned char faces[4] = {0, 1, 2, 2};
-         return WriteMeshHeader(a, 3, 2, 50000000, 1) && a.WriteInt(4) &&
-                a.WriteInt(4, reinterpret_cast<const int*>(faces)) &&
+         const int faces[4] = {0, 1, 2, 2};
+         return WriteMeshHeader(a, 3, 2, 50000000, 1) && a.WriteInt(4) && a.WriteInt(4, faces) &&
                 a.WriteCompressedBuffer(sizeof(v), v);
        }},
   };
