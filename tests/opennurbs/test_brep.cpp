@@ -744,9 +744,9 @@ TEST(BrepFiles, FixturesMatchTheIndependentReader) {
     GTEST_SKIP() << "shared 3DM fixtures not found in " << BVK_TESTDATA_DIR;
   int checked = 0;
   for (const char* dir : {"fixtures/v2", "fixtures/v3"})
-    for (const char* name : {"brep_box", "brep_sphere", "nurbssurface"})
+    for (const char* name : {"brep_box", "brep_sphere", "nurbssurface", "extrusion", "all"})
       CompareFile(dir, name, checked);
-  EXPECT_EQ(checked, 4);
+  EXPECT_EQ(checked, 12);
 }
 
 // A Rhino 2 file of legacy breps, cut short at many places and with single bytes spoilt: the
