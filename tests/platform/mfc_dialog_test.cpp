@@ -239,6 +239,24 @@ TEST_F(DialogTest, ADialogThatCannotBeCreatedAnswersMinusOne) {
   EXPECT_FALSE(bvkui::Script().Finish());
 }
 
+class CEndsAtOnceDlg : public CTestDlg {
+protected:
+  BOOL OnInitDialog() override {
+    CTestDlg::OnInitDialog();
+    EndDialog(IDOK);
+    return TRUE;
+  }
+};
+
+TEST_F(DialogTest, ADialogEndedByItsInitialisationIsNotActedOn) {
+  CEndsAtOnceDlg dlg;
+  bool acted = false;
+  bvkui::Script().Dialog(kTestDialog, [&](bvkui::DialogDriver&) { acted = true; });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_FALSE(acted);
+  EXPECT_TRUE(bvkui::Script().Finish());
+}
+
 TEST_F(DialogTest, BrowseOpensAFileDialogWhoseAnswerFollowsInTheScript) {
   CTestDlg dlg;
   bvkui::Script()

@@ -455,9 +455,10 @@ INT_PTR Window::RunModal(CDialog& d) {
   d.OnInitDialog();
   Snapshot(w);
   Driver driver(w);
-  if (answer.actions)
+  // A dialog that ends in its own initialisation is never seen: the script does not act.
+  if (!w.ended && answer.actions)
     answer.actions(driver);
-  else
+  else if (!w.ended)
     d.OnCancel(); // no answer (an unexpected dialog): the user closes it
   if (!w.ended) {
     driver.Fail("the script left the dialog open");

@@ -77,7 +77,11 @@ BOOL RegularDllAttach(AFX_MODULE_STATE* state, HINSTANCE instance) {
   CWinApp* app = state->m_pCurrentWinApp;
   if (!app) return TRUE;
   app->m_hInstance = instance;
-  return app->InitInstance();
+  // Windows would refuse to load the module; here the load has happened, so say so.
+  if (app->InitInstance()) return TRUE;
+  bvkui::Script().AddFailure("the application of module " + bvkui::ToUtf8(state->m_appName) +
+                             " failed to initialise");
+  return FALSE;
 }
 
 void RegularDllDetach(AFX_MODULE_STATE* state) {
