@@ -493,6 +493,26 @@ TEST(AnnotationRecords, TruncatedRecordsFailCleanly) {
   }
 }
 
+TEST(AnnotationRecords, CorruptedBytesReadOrFailButNeverOverrun) {
+  const ON_Object* objects[] = {new ON_Leader2(MakeLeader2()), new ON_TextEntity2(MakeText2()),
+                                new ON_InstanceDefinition(), new ON_Font(), new ON_DimStyle()};
+  int refused = 0;
+  for (const ON_Object* obj : objects) {
+    SCOPED_TRACE(obj->ClassId()->ClassName());
+    const std::vector<unsigned char> bytes = WriteRecord(*obj, 3);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      for (unsigned char flip : {0x01, 0x80, 0xFF}) {
+        std::vector<unsigned char> bad = bytes;
+        bad[i] ^= flip;
+        if (!ReadRecord(bad, 3)) ++refused;
+      }
+    }
+    delete obj;
+  }
+  // Record CRCs catch most flips; the point is that none of them reads out of bounds.
+  EXPECT_GT(refused, 0);
+}
+
 TEST(AnnotationRecords, HugeCoordinatesAndBadAnglesAreRefused) {
   ON_Leader2 far_leader = MakeLeader2();
   far_leader.m_points[1].x = 1e200;
