@@ -104,62 +104,91 @@ public:
   // The four-parameter forms answer 0 with "Invalid object index" for an index outside the
   // table or an object of another class; the one-parameter forms then answer a
   // default-constructed object.
-  static int ReadGetPoint(int index, ON_Point& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetPoint(int index, ON_Point& object, ON_3dmObjectAttributes& attributes,
+                          CString& error);
   static ON_Point ReadGetPoint(int index);
-  static int ReadGetPointCloud(int index, ON_PointCloud& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetPointCloud(int index, ON_PointCloud& object, ON_3dmObjectAttributes& attributes,
+                               CString& error);
   static ON_PointCloud ReadGetPointCloud(int index);
-  static int ReadGetLineCurve(int index, ON_LineCurve& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetLineCurve(int index, ON_LineCurve& object, ON_3dmObjectAttributes& attributes,
+                              CString& error);
   static ON_LineCurve ReadGetLineCurve(int index);
-  static int ReadGetPolylineCurve(int index, ON_PolylineCurve& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetPolylineCurve(int index, ON_PolylineCurve& object,
+                                  ON_3dmObjectAttributes& attributes, CString& error);
   static ON_PolylineCurve ReadGetPolylineCurve(int index);
-  static int ReadGetArcCurve(int index, ON_ArcCurve& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetArcCurve(int index, ON_ArcCurve& object, ON_3dmObjectAttributes& attributes,
+                             CString& error);
   static ON_ArcCurve ReadGetArcCurve(int index);
-  static int ReadGetNurbsCurve(int index, ON_NurbsCurve& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetNurbsCurve(int index, ON_NurbsCurve& object, ON_3dmObjectAttributes& attributes,
+                               CString& error);
   static ON_NurbsCurve ReadGetNurbsCurve(int index);
-  static int ReadGetCurveOnSurface(int index, ON_CurveOnSurface& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetCurveOnSurface(int index, ON_CurveOnSurface& object,
+                                   ON_3dmObjectAttributes& attributes, CString& error);
   static ON_CurveOnSurface ReadGetCurveOnSurface(int index);
-  static int ReadGetPolyCurve(int index, ON_PolyCurve& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetPolyCurve(int index, ON_PolyCurve& object, ON_3dmObjectAttributes& attributes,
+                              CString& error);
   static ON_PolyCurve ReadGetPolyCurve(int index);
-  static int ReadGetPlaneSurface(int index, ON_PlaneSurface& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetPlaneSurface(int index, ON_PlaneSurface& object,
+                                 ON_3dmObjectAttributes& attributes, CString& error);
   static ON_PlaneSurface ReadGetPlaneSurface(int index);
-  static int ReadGetNurbsSurface(int index, ON_NurbsSurface& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetNurbsSurface(int index, ON_NurbsSurface& object,
+                                 ON_3dmObjectAttributes& attributes, CString& error);
   static ON_NurbsSurface ReadGetNurbsSurface(int index);
-  static int ReadGetRevSurface(int index, ON_RevSurface& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetRevSurface(int index, ON_RevSurface& object, ON_3dmObjectAttributes& attributes,
+                               CString& error);
   static ON_RevSurface ReadGetRevSurface(int index);
-  static int ReadGetSumSurface(int index, ON_SumSurface& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetSumSurface(int index, ON_SumSurface& object, ON_3dmObjectAttributes& attributes,
+                               CString& error);
   static ON_SumSurface ReadGetSumSurface(int index);
-  static int ReadGetBrep(int index, ON_Brep& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetBrep(int index, ON_Brep& object, ON_3dmObjectAttributes& attributes,
+                         CString& error);
   static ON_Brep ReadGetBrep(int index);
-  static int ReadGetMesh(int index, ON_Mesh& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetMesh(int index, ON_Mesh& object, ON_3dmObjectAttributes& attributes,
+                         CString& error);
   static ON_Mesh ReadGetMesh(int index);
-  static int ReadGetTextEntity(int index, ON_TextEntity& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetTextEntity(int index, ON_TextEntity& object, ON_3dmObjectAttributes& attributes,
+                               CString& error);
   static ON_TextEntity ReadGetTextEntity(int index);
-  static int ReadGetLeader(int index, ON_Leader& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetLeader(int index, ON_Leader& object, ON_3dmObjectAttributes& attributes,
+                           CString& error);
   static ON_Leader ReadGetLeader(int index);
-  static int ReadGetRadialDimension(int index, ON_RadialDimension& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetRadialDimension(int index, ON_RadialDimension& object,
+                                    ON_3dmObjectAttributes& attributes, CString& error);
   static ON_RadialDimension ReadGetRadialDimension(int index);
-  static int ReadGetLinearDimension(int index, ON_LinearDimension& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetLinearDimension(int index, ON_LinearDimension& object,
+                                    ON_3dmObjectAttributes& attributes, CString& error);
   static ON_LinearDimension ReadGetLinearDimension(int index);
-  static int ReadGetAngularDimension(int index, ON_AngularDimension& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetAngularDimension(int index, ON_AngularDimension& object,
+                                     ON_3dmObjectAttributes& attributes, CString& error);
   static ON_AngularDimension ReadGetAngularDimension(int index);
-  static int ReadGetTextEntity2(int index, ON_TextEntity2& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetTextEntity2(int index, ON_TextEntity2& object,
+                                ON_3dmObjectAttributes& attributes, CString& error);
   static ON_TextEntity2 ReadGetTextEntity2(int index);
-  static int ReadGetLeader2(int index, ON_Leader2& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetLeader2(int index, ON_Leader2& object, ON_3dmObjectAttributes& attributes,
+                            CString& error);
   static ON_Leader2 ReadGetLeader2(int index);
-  static int ReadGetRadialDimension2(int index, ON_RadialDimension2& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetRadialDimension2(int index, ON_RadialDimension2& object,
+                                     ON_3dmObjectAttributes& attributes, CString& error);
   static ON_RadialDimension2 ReadGetRadialDimension2(int index);
-  static int ReadGetLinearDimension2(int index, ON_LinearDimension2& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetLinearDimension2(int index, ON_LinearDimension2& object,
+                                     ON_3dmObjectAttributes& attributes, CString& error);
   static ON_LinearDimension2 ReadGetLinearDimension2(int index);
-  static int ReadGetAngularDimension2(int index, ON_AngularDimension2& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetAngularDimension2(int index, ON_AngularDimension2& object,
+                                      ON_3dmObjectAttributes& attributes, CString& error);
   static ON_AngularDimension2 ReadGetAngularDimension2(int index);
-  static int ReadGetTextDot(int index, ON_TextDot& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetTextDot(int index, ON_TextDot& object, ON_3dmObjectAttributes& attributes,
+                            CString& error);
   static ON_TextDot ReadGetTextDot(int index);
-  static int ReadGetAnnotationTextDot(int index, ON_AnnotationTextDot& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetAnnotationTextDot(int index, ON_AnnotationTextDot& object,
+                                      ON_3dmObjectAttributes& attributes, CString& error);
   static ON_AnnotationTextDot ReadGetAnnotationTextDot(int index);
-  static int ReadGetAnnotationArrow(int index, ON_AnnotationArrow& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetAnnotationArrow(int index, ON_AnnotationArrow& object,
+                                    ON_3dmObjectAttributes& attributes, CString& error);
   static ON_AnnotationArrow ReadGetAnnotationArrow(int index);
   // An object-table index, unlike ReadGetInstanceDefinition(int) above.
-  static int ReadGetInstanceDefinition(int index, ON_InstanceDefinition& object, ON_3dmObjectAttributes& attributes, CString& error);
-  static int ReadGetInstanceRef(int index, ON_InstanceRef& object, ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetInstanceDefinition(int index, ON_InstanceDefinition& object,
+                                       ON_3dmObjectAttributes& attributes, CString& error);
+  static int ReadGetInstanceRef(int index, ON_InstanceRef& object,
+                                ON_3dmObjectAttributes& attributes, CString& error);
   static ON_InstanceRef ReadGetInstanceRef(int index);
 };

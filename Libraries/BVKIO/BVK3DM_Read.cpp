@@ -36,13 +36,18 @@ template <class Array> bool IsInside(const Array& table, int index) {
 }
 
 // The model keeps some tables as pointers and others as objects; both hand out pointers.
-template <class T> T* PointerAt(ON_SimpleArray<T*>& table, int index) { return table[index]; }
-template <class T> T* PointerAt(ON_ClassArray<T>& table, int index) { return &table[index]; }
+template <class T> T* PointerAt(ON_SimpleArray<T*>& table, int index) {
+  return table[index];
+}
+template <class T> T* PointerAt(ON_ClassArray<T>& table, int index) {
+  return &table[index];
+}
 
 template <class T, class Table> void CopyPointers(Table& from, ON_SimpleArray<T*>& to) {
   to.Empty();
   to.Reserve(from.Count());
-  for (int i = 0; i < from.Count(); i++) to.Append(PointerAt(from, i));
+  for (int i = 0; i < from.Count(); i++)
+    to.Append(PointerAt(from, i));
 }
 
 // A null entry never reaches a caller: it too answers the empty object.
@@ -55,7 +60,8 @@ template <class T, class Table> T* PointerOrEmpty(Table& table, int index, T* em
 template <class T> void CopyTable(const ON_ClassArray<T>& from, ON_ClassArray<T>& to) {
   to.Empty();
   to.Reserve(from.Count());
-  for (int i = 0; i < from.Count(); i++) to.Append(from[i]);
+  for (int i = 0; i < from.Count(); i++)
+    to.Append(from[i]);
 }
 
 template <class T> T EntryOrDefault(const ON_ClassArray<T>& table, int index) {
@@ -68,7 +74,9 @@ const ONX_Model_Object* ObjectEntry(int index) {
 
 // The class tests of GetObjectClassName, in the order they are tried. ON_AnnotationTextDot
 // derives from ON_Point and so comes first.
-template <class T> bool IsKind(const ON_Object* object) { return T::Cast(object) != nullptr; }
+template <class T> bool IsKind(const ON_Object* object) {
+  return T::Cast(object) != nullptr;
+}
 
 struct NamedClass {
   const char* name;
@@ -108,7 +116,9 @@ BVK3DM::BVK3DM() {}
 
 BVK3DM::~BVK3DM() {}
 
-BVK3DM& BVK3DM::operator=(const BVK3DM&) { return *this; }
+BVK3DM& BVK3DM::operator=(const BVK3DM&) {
+  return *this;
+}
 
 // ----- The sequence ----------------------------------------------------------------------------
 
@@ -143,7 +153,9 @@ int BVK3DM::ReadStart(const CString& path, ON_3dmProperties& properties, CString
   return ReadStart(path, properties, objectCount, error);
 }
 
-int BVK3DM::ReadEnd() { return 1; }
+int BVK3DM::ReadEnd() {
+  return 1;
+}
 
 // ----- Pointer tables --------------------------------------------------------------------------
 
@@ -151,7 +163,9 @@ void BVK3DM::ReadGetBitmapTable(ON_SimpleArray<ON_Bitmap*>& table) {
   CopyPointers(m_readModel.m_bitmap_table, table);
 }
 
-int BVK3DM::ReadGetBitmapTableSize() { return m_readModel.m_bitmap_table.Count(); }
+int BVK3DM::ReadGetBitmapTableSize() {
+  return m_readModel.m_bitmap_table.Count();
+}
 
 ON_Bitmap* BVK3DM::ReadGetBitmap(int index) {
   return PointerOrEmpty(m_readModel.m_bitmap_table, index, EmptyBitmap());
@@ -161,7 +175,9 @@ void BVK3DM::ReadGetDimStyleTable(ON_SimpleArray<ON_DimStyle*>& table) {
   CopyPointers(m_readModel.m_dimstyle_table, table);
 }
 
-int BVK3DM::ReadGetDimStyleTableSize() { return m_readModel.m_dimstyle_table.Count(); }
+int BVK3DM::ReadGetDimStyleTableSize() {
+  return m_readModel.m_dimstyle_table.Count();
+}
 
 ON_DimStyle* BVK3DM::ReadGetDimStyle(int index) {
   return PointerOrEmpty(m_readModel.m_dimstyle_table, index, EmptyDimStyle());
@@ -171,7 +187,9 @@ void BVK3DM::ReadGetFontTable(ON_SimpleArray<ON_Font*>& table) {
   CopyPointers(m_readModel.m_font_table, table);
 }
 
-int BVK3DM::ReadGetFontTableSize() { return m_readModel.m_font_table.Count(); }
+int BVK3DM::ReadGetFontTableSize() {
+  return m_readModel.m_font_table.Count();
+}
 
 ON_Font* BVK3DM::ReadGetFont(int index) {
   return PointerOrEmpty(m_readModel.m_font_table, index, EmptyFont());
@@ -183,15 +201,21 @@ void BVK3DM::ReadGetGroupTable(ON_ClassArray<ON_Group>& table) {
   CopyTable(m_readModel.m_group_table, table);
 }
 
-int BVK3DM::ReadGetGroupTableSize() { return m_readModel.m_group_table.Count(); }
+int BVK3DM::ReadGetGroupTableSize() {
+  return m_readModel.m_group_table.Count();
+}
 
-ON_Group BVK3DM::ReadGetGroup(int index) { return EntryOrDefault(m_readModel.m_group_table, index); }
+ON_Group BVK3DM::ReadGetGroup(int index) {
+  return EntryOrDefault(m_readModel.m_group_table, index);
+}
 
 void BVK3DM::ReadGetInstanceDefinitionTable(ON_ClassArray<ON_InstanceDefinition>& table) {
   CopyTable(m_readModel.m_idef_table, table);
 }
 
-int BVK3DM::ReadGetInstanceDefinitionTableSize() { return m_readModel.m_idef_table.Count(); }
+int BVK3DM::ReadGetInstanceDefinitionTableSize() {
+  return m_readModel.m_idef_table.Count();
+}
 
 ON_InstanceDefinition BVK3DM::ReadGetInstanceDefinition(int index) {
   return EntryOrDefault(m_readModel.m_idef_table, index);
@@ -201,15 +225,21 @@ void BVK3DM::ReadGetLayerTable(ON_ClassArray<ON_Layer>& table) {
   CopyTable(m_readModel.m_layer_table, table);
 }
 
-int BVK3DM::ReadGetLayerTableSize() { return m_readModel.m_layer_table.Count(); }
+int BVK3DM::ReadGetLayerTableSize() {
+  return m_readModel.m_layer_table.Count();
+}
 
-ON_Layer BVK3DM::ReadGetLayer(int index) { return EntryOrDefault(m_readModel.m_layer_table, index); }
+ON_Layer BVK3DM::ReadGetLayer(int index) {
+  return EntryOrDefault(m_readModel.m_layer_table, index);
+}
 
 void BVK3DM::ReadGetMaterialTable(ON_ClassArray<ON_Material>& table) {
   CopyTable(m_readModel.m_material_table, table);
 }
 
-int BVK3DM::ReadGetMaterialTableSize() { return m_readModel.m_material_table.Count(); }
+int BVK3DM::ReadGetMaterialTableSize() {
+  return m_readModel.m_material_table.Count();
+}
 
 ON_Material BVK3DM::ReadGetMaterial(int index) {
   return EntryOrDefault(m_readModel.m_material_table, index);
@@ -242,7 +272,9 @@ int BVK3DM::ReadGetObjectIndex(ON_UUID uuid) {
 
 // ----- Objects ---------------------------------------------------------------------------------
 
-int BVK3DM::ReadGetObjectTableSize() { return m_readModel.m_object_table.Count(); }
+int BVK3DM::ReadGetObjectTableSize() {
+  return m_readModel.m_object_table.Count();
+}
 
 const ON_Object* BVK3DM::ReadGetObject(int index) {
   const ONX_Model_Object* entry = ObjectEntry(index);
@@ -254,7 +286,9 @@ ON_3dmObjectAttributes BVK3DM::ReadGetObjectAttributes(int index) {
   return entry ? entry->m_attributes : ON_3dmObjectAttributes();
 }
 
-CString BVK3DM::ReadGetObjectClassName(int index) { return GetObjectClassName(ReadGetObject(index)); }
+CString BVK3DM::ReadGetObjectClassName(int index) {
+  return GetObjectClassName(ReadGetObject(index));
+}
 
 CString BVK3DM::GetObjectClassName(const ON_Object* object) {
   CString name;

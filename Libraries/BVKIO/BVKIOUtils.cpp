@@ -9,7 +9,9 @@ BVKIOUtils::BVKIOUtils() {}
 
 BVKIOUtils::~BVKIOUtils() {}
 
-BVKIOUtils& BVKIOUtils::operator=(const BVKIOUtils&) { return *this; }
+BVKIOUtils& BVKIOUtils::operator=(const BVKIOUtils&) {
+  return *this;
+}
 
 void BVKIOUtils::Message(const TCHAR* format, ...) {
   CString text;

@@ -18,7 +18,9 @@ namespace {
 
 std::string g_scratch;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  return std::remove(path);
+}
 
 void RemoveScratch() {
   if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
@@ -37,7 +39,9 @@ const std::string& ScratchDir() {
   return g_scratch;
 }
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Widen(const std::string& text) {
+  return std::wstring(text.begin(), text.end());
+}
 
 std::string WriteModel(ONX_Model& model, const std::string& name, int version) {
   const std::string path = ScratchDir() + "/" + name;
@@ -60,7 +64,8 @@ ON_UUID TestUuid(int n, unsigned char family) {
   uuid.Data3 = 0x4def;
   uuid.Data4[0] = 0x80;
   uuid.Data4[3] = family;
-  for (int i = 0; i < 4; i++) uuid.Data4[4 + i] = static_cast<unsigned char>(static_cast<unsigned>(n) >> (24 - 8 * i));
+  for (int i = 0; i < 4; i++)
+    uuid.Data4[4 + i] = static_cast<unsigned char>(static_cast<unsigned>(n) >> (24 - 8 * i));
   return uuid;
 }
 
@@ -154,7 +159,8 @@ std::vector<std::string> SharedV2V3Files() {
     if (!listing) continue;
     while (const dirent* entry = readdir(listing)) {
       const std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".3dm") == 0) files.push_back(dir + "/" + name);
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".3dm") == 0)
+        files.push_back(dir + "/" + name);
     }
     closedir(listing);
   }

@@ -17,7 +17,8 @@ std::wstring Widen(const std::string& text);
 std::string WriteModel(ONX_Model& model, const std::string& name, int version = 3);
 
 // Adds an object that the model owns, with the given name and uuid, on layer `layer`.
-void AddObject(ONX_Model& model, ON_Object* object, const wchar_t* name, ON_UUID uuid, int layer = 0);
+void AddObject(ONX_Model& model, ON_Object* object, const wchar_t* name, ON_UUID uuid,
+               int layer = 0);
 
 // A fixed uuid made of `n` and `family` (never nil).
 ON_UUID TestUuid(int n, unsigned char family = 0x42);
@@ -27,12 +28,12 @@ ON_UUID TestUuid(int n, unsigned char family = 0x42);
 // and "Other" (TestUuid(103)); and the objects listed by BasicObject, with uuids
 // TestUuid(1 + index).
 enum BasicObject {
-  kPoint = 0,          // ON_Point (1,2,3) on layer 1
-  kAnnotationTextDot,  // ON_AnnotationTextDot (4,5,6) "dot"
-  kMesh,               // ON_Mesh, one quad
-  kLineCurve,          // ON_LineCurve (0,0,0)-(1,0,0)
-  kTextDot,            // ON_TextDot "label"
-  kInstanceRef,        // ON_InstanceRef of "Block 1"
+  kPoint = 0,         // ON_Point (1,2,3) on layer 1
+  kAnnotationTextDot, // ON_AnnotationTextDot (4,5,6) "dot"
+  kMesh,              // ON_Mesh, one quad
+  kLineCurve,         // ON_LineCurve (0,0,0)-(1,0,0)
+  kTextDot,           // ON_TextDot "label"
+  kInstanceRef,       // ON_InstanceRef of "Block 1"
   kBasicObjectCount
 };
 std::string BasicFixture();

@@ -15,7 +15,8 @@ TEST(EightBit, ReadsAFileByAnEightBitPath) {
   CString error;
   ASSERT_EQ(BVK3DM::ReadStart(CString(BasicFixture().c_str()), properties, count, error), 1);
   EXPECT_EQ(count, kBasicObjectCount);
-  EXPECT_STREQ(BVK3DM::ReadGetObjectClassName(kAnnotationTextDot).GetString(), "ON_AnnotationTextDot");
+  EXPECT_STREQ(BVK3DM::ReadGetObjectClassName(kAnnotationTextDot).GetString(),
+               "ON_AnnotationTextDot");
   EXPECT_EQ(BVK3DM::ReadGetInstanceDefinitionIndex(L"OTHER"), 2);
 
   EXPECT_EQ(BVK3DM::ReadStart(CString("/no/such/file.3dm"), properties, count, error), 0);

@@ -19,7 +19,8 @@ TEST(BeforeAnyRead, EveryTableIsEmpty) {
       {"materials", BVK3DM::ReadGetMaterialTableSize},
       {"objects", BVK3DM::ReadGetObjectTableSize},
   };
-  for (const Size& s : sizes) EXPECT_EQ(s.size(), 0) << s.table;
+  for (const Size& s : sizes)
+    EXPECT_EQ(s.size(), 0) << s.table;
 }
 
 TEST(BeforeAnyRead, GettersAnswerTheirMissingValues) {

@@ -64,12 +64,18 @@ std::vector<GetterCase> AllGetters() {
       {"ReadGetLeader2", Four<ON_Leader2>(BVK3DM::ReadGetLeader2), {}},
       {"ReadGetRadialDimension2", Four<ON_RadialDimension2>(BVK3DM::ReadGetRadialDimension2), {}},
       {"ReadGetLinearDimension2", Four<ON_LinearDimension2>(BVK3DM::ReadGetLinearDimension2), {}},
-      {"ReadGetAngularDimension2", Four<ON_AngularDimension2>(BVK3DM::ReadGetAngularDimension2), {}},
+      {"ReadGetAngularDimension2",
+       Four<ON_AngularDimension2>(BVK3DM::ReadGetAngularDimension2),
+       {}},
       {"ReadGetTextDot", Four<ON_TextDot>(BVK3DM::ReadGetTextDot), {kTextDot}},
-      {"ReadGetAnnotationTextDot", Four<ON_AnnotationTextDot>(BVK3DM::ReadGetAnnotationTextDot), {kAnnotationTextDot}},
+      {"ReadGetAnnotationTextDot",
+       Four<ON_AnnotationTextDot>(BVK3DM::ReadGetAnnotationTextDot),
+       {kAnnotationTextDot}},
       {"ReadGetAnnotationArrow", Four<ON_AnnotationArrow>(BVK3DM::ReadGetAnnotationArrow), {}},
       // An object-table index, whatever the definition table holds.
-      {"ReadGetInstanceDefinition", Four<ON_InstanceDefinition>(BVK3DM::ReadGetInstanceDefinition), {}},
+      {"ReadGetInstanceDefinition",
+       Four<ON_InstanceDefinition>(BVK3DM::ReadGetInstanceDefinition),
+       {}},
       {"ReadGetInstanceRef", Four<ON_InstanceRef>(BVK3DM::ReadGetInstanceRef), {kInstanceRef}},
   };
 }
@@ -85,7 +91,8 @@ TEST_F(ClassGetters, EachGetterCopiesOnlyObjectsOfItsKind) {
       CString error = L"earlier message";
       const bool copies = g.copies.count(index) > 0;
       EXPECT_EQ(g.call(index, error), copies ? 1 : 0) << "index " << index;
-      EXPECT_STREQ(error.GetString(), copies ? L"earlier message" : L"Invalid object index") << "index " << index;
+      EXPECT_STREQ(error.GetString(), copies ? L"earlier message" : L"Invalid object index")
+          << "index " << index;
     }
   }
 }
@@ -151,7 +158,9 @@ TEST_F(ClassGetters, CopiesOutliveTheReadModel) {
   ON_Mesh byValue = BVK3DM::ReadGetMesh(kMesh);
   EXPECT_EQ(BVK3DM::ReadEnd(), 1);
   ON_3dmProperties properties;
-  ASSERT_EQ(BVK3DM::ReadStart(CString(Widen(PointsFixture("replacing.3dm", 3, 5)).c_str()), properties, error), 1);
+  ASSERT_EQ(BVK3DM::ReadStart(CString(Widen(PointsFixture("replacing.3dm", 3, 5)).c_str()),
+                              properties, error),
+            1);
   EXPECT_EQ(mesh.VertexCount(), 4);
   EXPECT_EQ(byValue.VertexCount(), 4);
   EXPECT_EQ(mesh.m_V[2], ON_3fPoint(1, 1, 0));

@@ -16,7 +16,8 @@ namespace {
 
 std::string Narrow(const CString& text) {
   std::string out;
-  for (int i = 0; i < text.GetLength(); i++) out += static_cast<char>(text[i]);
+  for (int i = 0; i < text.GetLength(); i++)
+    out += static_cast<char>(text[i]);
   return out;
 }
 
@@ -64,7 +65,8 @@ TEST(GetObjectClassName, AnswersTheFirstNamedClassOfWhichTheObjectIsAKind) {
   for (const Case& c : cases) {
     std::unique_ptr<ON_Object> object(c.make());
     const char* made = object->ClassId()->ClassName();
-    EXPECT_EQ(Narrow(BVK3DM::GetObjectClassName(object.get())), c.expected) << "object of class " << made;
+    EXPECT_EQ(Narrow(BVK3DM::GetObjectClassName(object.get())), c.expected)
+        << "object of class " << made;
   }
   EXPECT_TRUE(BVK3DM::GetObjectClassName(nullptr).IsEmpty());
 }
@@ -77,15 +79,19 @@ bool ParseString(const std::string& text, size_t& at, std::string& out) {
   if (at >= text.size() || text[at] != '"') return false;
   out.clear();
   for (at++; at < text.size(); at++) {
-    if (text[at] == '\\' && at + 1 < text.size()) out += text[++at];
-    else if (text[at] == '"') return ++at, true;
-    else out += text[at];
+    if (text[at] == '\\' && at + 1 < text.size())
+      out += text[++at];
+    else if (text[at] == '"')
+      return ++at, true;
+    else
+      out += text[at];
   }
   return false;
 }
 
 void SkipSpace(const std::string& text, size_t& at) {
-  while (at < text.size() && isspace(static_cast<unsigned char>(text[at]))) at++;
+  while (at < text.size() && isspace(static_cast<unsigned char>(text[at])))
+    at++;
 }
 
 bool ArchiveRecordClasses(const std::string& json, std::vector<std::string>& classes) {
@@ -131,13 +137,30 @@ std::string ExpectedName(std::string archiveClass) {
   const size_t arrow = archiveClass.find("->");
   if (arrow != std::string::npos) archiveClass = archiveClass.substr(arrow + 2);
   if (archiveClass == "ON__OBSOLETE__CircleCurve") return "ON_ArcCurve";
-  static const std::set<std::string> named = {
-      "ON_AnnotationTextDot", "ON_Point", "ON_PointCloud", "ON_LineCurve", "ON_PolylineCurve",
-      "ON_ArcCurve", "ON_NurbsCurve", "ON_PolyCurve", "ON_Brep", "ON_Mesh", "ON_TextEntity",
-      "ON_Leader", "ON_RadialDimension", "ON_LinearDimension", "ON_AngularDimension",
-      "ON_TextEntity2", "ON_Leader2", "ON_RadialDimension2", "ON_LinearDimension2",
-      "ON_AngularDimension2", "ON_TextDot", "ON_AnnotationArrow", "ON_InstanceDefinition",
-      "ON_InstanceRef"};
+  static const std::set<std::string> named = {"ON_AnnotationTextDot",
+                                              "ON_Point",
+                                              "ON_PointCloud",
+                                              "ON_LineCurve",
+                                              "ON_PolylineCurve",
+                                              "ON_ArcCurve",
+                                              "ON_NurbsCurve",
+                                              "ON_PolyCurve",
+                                              "ON_Brep",
+                                              "ON_Mesh",
+                                              "ON_TextEntity",
+                                              "ON_Leader",
+                                              "ON_RadialDimension",
+                                              "ON_LinearDimension",
+                                              "ON_AngularDimension",
+                                              "ON_TextEntity2",
+                                              "ON_Leader2",
+                                              "ON_RadialDimension2",
+                                              "ON_LinearDimension2",
+                                              "ON_AngularDimension2",
+                                              "ON_TextDot",
+                                              "ON_AnnotationArrow",
+                                              "ON_InstanceDefinition",
+                                              "ON_InstanceRef"};
   return named.count(archiveClass) ? archiveClass : std::string();
 }
 
@@ -165,7 +188,8 @@ TEST(GetObjectClassName, AgreesWithTheIndependentReaderOnEverySharedFile) {
     for (int i = 0; i < count && i < static_cast<int>(classes.size()); i++) {
       EXPECT_EQ(Narrow(BVK3DM::ReadGetObjectClassName(i)), ExpectedName(classes[i]))
           << "object " << i << " stored as " << classes[i];
-      EXPECT_EQ(Narrow(BVK3DM::GetObjectClassName(BVK3DM::ReadGetObject(i))), ExpectedName(classes[i]));
+      EXPECT_EQ(Narrow(BVK3DM::GetObjectClassName(BVK3DM::ReadGetObject(i))),
+                ExpectedName(classes[i]));
       objects++;
     }
   }

@@ -14,13 +14,16 @@ using namespace bvkio_test;
 
 namespace {
 
-CString PathOf(const std::string& path) { return CString(Widen(path).c_str()); }
+CString PathOf(const std::string& path) {
+  return CString(Widen(path).c_str());
+}
 
 int LoadBasic() {
   ON_3dmProperties properties;
   int count = -1;
   CString error;
-  EXPECT_EQ(BVK3DM::ReadStart(PathOf(BasicFixture()), properties, count, error), 1) << error.GetString();
+  EXPECT_EQ(BVK3DM::ReadStart(PathOf(BasicFixture()), properties, count, error), 1)
+      << error.GetString();
   return count;
 }
 
@@ -60,7 +63,8 @@ TEST(ReadStart, ReadsTheWholeFileAndGivesPropertiesAndCount) {
   EXPECT_EQ(BVK3DM::ReadGetObjectTableSize(), count);
   EXPECT_EQ(properties.m_Notes.m_notes, ON_wString(L"basic notes"));
   EXPECT_EQ(properties.m_Application.m_application_name, ON_wString(L"bvkio tests"));
-  EXPECT_STREQ(error.GetString(), L"earlier message") << "a successful read leaves the message alone";
+  EXPECT_STREQ(error.GetString(), L"earlier message")
+      << "a successful read leaves the message alone";
 }
 
 TEST(ReadStart, ThreeArgumentFormReadsTheSameModel) {
@@ -85,8 +89,12 @@ TEST(ReadStart, FailuresKeepOrReplaceTheModelAsTheFileOpensOrNot) {
       {"missing folder", ScratchDir() + "/no_such_folder/a.3dm", false},
       {"text file", WriteBytes("not3dm.txt", "just some text, not an archive\n"), true},
       {"empty file", WriteBytes("empty.3dm", ""), true},
-      {"start section only", WriteBytes("start_only.3dm", "3D Geometry File Format        3"), true},
-      {"newer version", WriteBytes("v9.3dm", std::string("3D Geometry File Format        9") + std::string(64, '\0')), true},
+      {"start section only", WriteBytes("start_only.3dm", "3D Geometry File Format        3"),
+       true},
+      {"newer version",
+       WriteBytes("v9.3dm",
+                  std::string("3D Geometry File Format        9") + std::string(64, '\0')),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +152,10 @@ TEST(ReadStart, FailedReadKeepsThePartialModel) {
   };
   const Case cases[] = {
       {"cut short", WriteBytes("points_cut.3dm", bytes.substr(0, keep)), false},
-      {"zeros from the middle on", WriteBytes("points_zeroed.3dm", bytes.substr(0, keep) + std::string(bytes.size() - keep, '\0')), true},
+      {"zeros from the middle on",
+       WriteBytes("points_zeroed.3dm",
+                  bytes.substr(0, keep) + std::string(bytes.size() - keep, '\0')),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,7 +212,8 @@ TEST(ReadStart, CopiesOutliveTheNextRead) {
   CString name = BVK3DM::ReadGetObjectClassName(kPoint);
   ON_3dmProperties properties;
   CString error;
-  ASSERT_EQ(BVK3DM::ReadStart(PathOf(PointsFixture("after_copies.3dm", 2, 3)), properties, error), 1);
+  ASSERT_EQ(BVK3DM::ReadStart(PathOf(PointsFixture("after_copies.3dm", 2, 3)), properties, error),
+            1);
   EXPECT_EQ(layer.LayerName(), ON_wString(L"Walls"));
   EXPECT_EQ(attributes.m_name, ON_wString(L"point"));
   EXPECT_EQ(attributes.m_layer_index, 1);
@@ -214,7 +226,8 @@ TEST(ReadStart, CopiesOutliveTheNextRead) {
 TEST(ReadStart, GettersStayUsableAfterAnySequenceOfReads) {
   const std::string basic = BasicFixture();
   const std::string points = PointsFixture("sequence_points.3dm", 3, 4);
-  const std::string broken = WriteBytes("sequence_broken.3dm", "3D Geometry File Format        3 and then nothing");
+  const std::string broken =
+      WriteBytes("sequence_broken.3dm", "3D Geometry File Format        3 and then nothing");
   const std::string missing = ScratchDir() + "/sequence_missing.3dm";
   struct Step {
     const std::string* path;
@@ -222,9 +235,19 @@ TEST(ReadStart, GettersStayUsableAfterAnySequenceOfReads) {
     int objects; // the object count after the step
   };
   const std::vector<std::vector<Step>> sequences = {
-      {{&basic, 1, kBasicObjectCount}, {&missing, 0, kBasicObjectCount}, {&broken, 0, 0}, {&points, 1, 3}},
-      {{&broken, 0, 0}, {&basic, 1, kBasicObjectCount}, {&basic, 1, kBasicObjectCount}, {&missing, 0, kBasicObjectCount}},
-      {{&points, 1, 3}, {&basic, 1, kBasicObjectCount}, {&broken, 0, 0}, {&missing, 0, 0}, {&points, 1, 3}},
+      {{&basic, 1, kBasicObjectCount},
+       {&missing, 0, kBasicObjectCount},
+       {&broken, 0, 0},
+       {&points, 1, 3}},
+      {{&broken, 0, 0},
+       {&basic, 1, kBasicObjectCount},
+       {&basic, 1, kBasicObjectCount},
+       {&missing, 0, kBasicObjectCount}},
+      {{&points, 1, 3},
+       {&basic, 1, kBasicObjectCount},
+       {&broken, 0, 0},
+       {&missing, 0, 0},
+       {&points, 1, 3}},
   };
   for (size_t s = 0; s < sequences.size(); s++) {
     for (size_t k = 0; k < sequences[s].size(); k++) {
@@ -249,12 +272,16 @@ TEST(ReadStart, GettersStayUsableAfterAnySequenceOfReads) {
         ON_Mesh mesh = BVK3DM::ReadGetMesh(i);
         EXPECT_EQ(name == L"ON_Mesh", mesh.VertexCount() > 0);
       }
-      for (int i = -1; i <= BVK3DM::ReadGetFontTableSize(); i++) EXPECT_NE(BVK3DM::ReadGetFont(i)->FontFaceName(), nullptr);
-      for (int i = -1; i <= BVK3DM::ReadGetLayerTableSize(); i++) BVK3DM::ReadGetLayer(i);
-      for (int i = -1; i <= BVK3DM::ReadGetInstanceDefinitionTableSize(); i++) BVK3DM::ReadGetInstanceDefinition(i);
+      for (int i = -1; i <= BVK3DM::ReadGetFontTableSize(); i++)
+        EXPECT_NE(BVK3DM::ReadGetFont(i)->FontFaceName(), nullptr);
+      for (int i = -1; i <= BVK3DM::ReadGetLayerTableSize(); i++)
+        BVK3DM::ReadGetLayer(i);
+      for (int i = -1; i <= BVK3DM::ReadGetInstanceDefinitionTableSize(); i++)
+        BVK3DM::ReadGetInstanceDefinition(i);
       ON_SimpleArray<ON_DimStyle*> styles;
       BVK3DM::ReadGetDimStyleTable(styles);
-      for (int i = 0; i < styles.Count(); i++) EXPECT_EQ(styles[i], BVK3DM::ReadGetDimStyle(i));
+      for (int i = 0; i < styles.Count(); i++)
+        EXPECT_EQ(styles[i], BVK3DM::ReadGetDimStyle(i));
     }
   }
 }

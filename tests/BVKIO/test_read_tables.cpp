@@ -22,7 +22,9 @@ protected:
   }
 };
 
-std::vector<int> IndicesOutside(int size) { return {-1, size, size + 1, INT_MAX, INT_MIN}; }
+std::vector<int> IndicesOutside(int size) {
+  return {-1, size, size + 1, INT_MAX, INT_MIN};
+}
 
 } // namespace
 
@@ -56,8 +58,10 @@ TEST_F(ReadTables, IndexOutsideEveryTableGivesItsMissingAnswer) {
     SCOPED_TRACE(i);
     EXPECT_EQ(BVK3DM::ReadGetFont(i), emptyFont) << "every call gives the same empty font";
   }
-  for (int i : IndicesOutside(BVK3DM::ReadGetDimStyleTableSize())) EXPECT_EQ(BVK3DM::ReadGetDimStyle(i), emptyStyle) << i;
-  for (int i : IndicesOutside(BVK3DM::ReadGetBitmapTableSize())) EXPECT_EQ(BVK3DM::ReadGetBitmap(i), emptyBitmap) << i;
+  for (int i : IndicesOutside(BVK3DM::ReadGetDimStyleTableSize()))
+    EXPECT_EQ(BVK3DM::ReadGetDimStyle(i), emptyStyle) << i;
+  for (int i : IndicesOutside(BVK3DM::ReadGetBitmapTableSize()))
+    EXPECT_EQ(BVK3DM::ReadGetBitmap(i), emptyBitmap) << i;
   for (int i : IndicesOutside(BVK3DM::ReadGetLayerTableSize())) {
     ON_Layer layer = BVK3DM::ReadGetLayer(i);
     EXPECT_TRUE(layer.LayerName().IsEmpty()) << i;
@@ -69,8 +73,10 @@ TEST_F(ReadTables, IndexOutsideEveryTableGivesItsMissingAnswer) {
     EXPECT_TRUE(ON_UuidIsNil(definition.m_uuid)) << i;
     EXPECT_EQ(definition.m_object_uuid.Count(), 0) << i;
   }
-  for (int i : IndicesOutside(BVK3DM::ReadGetGroupTableSize())) EXPECT_TRUE(BVK3DM::ReadGetGroup(i).GroupName().IsEmpty()) << i;
-  for (int i : IndicesOutside(BVK3DM::ReadGetMaterialTableSize())) EXPECT_TRUE(BVK3DM::ReadGetMaterial(i).m_material_name.IsEmpty()) << i;
+  for (int i : IndicesOutside(BVK3DM::ReadGetGroupTableSize()))
+    EXPECT_TRUE(BVK3DM::ReadGetGroup(i).GroupName().IsEmpty()) << i;
+  for (int i : IndicesOutside(BVK3DM::ReadGetMaterialTableSize()))
+    EXPECT_TRUE(BVK3DM::ReadGetMaterial(i).m_material_name.IsEmpty()) << i;
   for (int i : IndicesOutside(BVK3DM::ReadGetObjectTableSize())) {
     EXPECT_EQ(BVK3DM::ReadGetObject(i), nullptr) << i;
     EXPECT_TRUE(BVK3DM::ReadGetObjectClassName(i).IsEmpty()) << i;
@@ -83,7 +89,8 @@ TEST_F(ReadTables, IndexOutsideEveryTableGivesItsMissingAnswer) {
 TEST_F(ReadTables, WholeTablesReplaceTheCallersContent) {
   ON_SimpleArray<ON_Font*> fonts;
   ON_Font junk;
-  for (int i = 0; i < 3; i++) fonts.Append(&junk);
+  for (int i = 0; i < 3; i++)
+    fonts.Append(&junk);
   BVK3DM::ReadGetFontTable(fonts);
   ASSERT_EQ(fonts.Count(), 2);
   EXPECT_EQ(fonts[0], BVK3DM::ReadGetFont(0));
@@ -102,7 +109,8 @@ TEST_F(ReadTables, WholeTablesReplaceTheCallersContent) {
   EXPECT_EQ(bitmaps.Count(), 0);
 
   ON_ClassArray<ON_Layer> layers;
-  for (int i = 0; i < 3; i++) layers.AppendNew().SetLayerName(L"stale");
+  for (int i = 0; i < 3; i++)
+    layers.AppendNew().SetLayerName(L"stale");
   BVK3DM::ReadGetLayerTable(layers);
   ASSERT_EQ(layers.Count(), 2);
   EXPECT_EQ(layers[0].LayerName(), ON_wString(L"Default"));
@@ -192,7 +200,8 @@ TEST_F(ReadTables, DefinitionLookUpByUuid) {
 }
 
 TEST_F(ReadTables, ObjectLookUpByUuid) {
-  for (int i = 0; i < kBasicObjectCount; i++) EXPECT_EQ(BVK3DM::ReadGetObjectIndex(TestUuid(1 + i)), i);
+  for (int i = 0; i < kBasicObjectCount; i++)
+    EXPECT_EQ(BVK3DM::ReadGetObjectIndex(TestUuid(1 + i)), i);
   EXPECT_EQ(BVK3DM::ReadGetObjectIndex(TestUuid(101)), -1) << "a definition's uuid is no object";
   EXPECT_EQ(BVK3DM::ReadGetObjectIndex(ON_nil_uuid), -1);
 }

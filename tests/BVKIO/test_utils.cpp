@@ -11,7 +11,8 @@ namespace {
 
 CStringArray ListOf(std::initializer_list<const wchar_t*> items) {
   CStringArray list;
-  for (const wchar_t* item : items) list.Add(item);
+  for (const wchar_t* item : items)
+    list.Add(item);
   return list;
 }
 
@@ -36,9 +37,11 @@ TEST(Contains, AnswersTheFirstExactlyEqualElement) {
       {"longer text is no match", ListOf({L"ab"}), L"abc", -1},
       {"empty text finds the first empty element", ListOf({L"a", L"", L"b", L""}), L"", 1},
       {"empty text without an empty element", ListOf({L"a", L"b"}), L"", -1},
-      {"non-ASCII compared by code", ListOf({L"\u00e9t\u00e9", L"\u00c9T\u00c9"}), L"\u00c9T\u00c9", 1},
+      {"non-ASCII compared by code", ListOf({L"\u00e9t\u00e9", L"\u00c9T\u00c9"}), L"\u00c9T\u00c9",
+       1},
   };
-  for (const Case& c : cases) EXPECT_EQ(BVKIOUtils::Contains(c.list, c.text), c.index) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(BVKIOUtils::Contains(c.list, c.text), c.index) << c.what;
 }
 
 TEST(Message, ShowsTheFormattedTextUnderTheCallersCaption) {
@@ -47,8 +50,10 @@ TEST(Message, ShowsTheFormattedTextUnderTheCallersCaption) {
   BVKIOUtils::Message(L"%s holds %d object(s), %c", L"model.3dm", 3, L'!');
   EXPECT_TRUE(bvkui::Script().Finish()) << "exactly one message box";
   const std::wstring transcript = bvkui::Transcript().Text();
-  EXPECT_NE(transcript.find(L"text=\"model.3dm holds 3 object(s), !\""), std::wstring::npos) << bvkui::ToUtf8(transcript);
-  EXPECT_NE(transcript.find(L"caption=\"" + std::wstring(AfxGetAppName()) + L"\""), std::wstring::npos)
+  EXPECT_NE(transcript.find(L"text=\"model.3dm holds 3 object(s), !\""), std::wstring::npos)
+      << bvkui::ToUtf8(transcript);
+  EXPECT_NE(transcript.find(L"caption=\"" + std::wstring(AfxGetAppName()) + L"\""),
+            std::wstring::npos)
       << bvkui::ToUtf8(transcript);
   EXPECT_NE(transcript.find(L"type=0"), std::wstring::npos) << bvkui::ToUtf8(transcript);
   bvkui::ResetAll();
