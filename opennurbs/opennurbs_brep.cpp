@@ -21,13 +21,16 @@ static const ON_ClassIdAlias s_tl_brep("F06FC243-A32A-4608-9DD8-A7D2C4CE2A36", "
 
 namespace {
 
-bool InRange(int i, int count) { return i >= 0 && i < count; }
-bool NoneOrInRange(int i, int count) { return i == -1 || InRange(i, count); }
+bool InRange(int i, int count) {
+  return i >= 0 && i < count;
+}
+bool NoneOrInRange(int i, int count) {
+  return i == -1 || InRange(i, count);
+}
 
 bool AllInRange(const ON_SimpleArray<int>& indices, int count) {
   for (int k = 0; k < indices.Count(); k++)
-    if (!InRange(indices[k], count))
-      return false;
+    if (!InRange(indices[k], count)) return false;
   return true;
 }
 
@@ -41,17 +44,18 @@ void RepointCurveProxy(ON_CurveProxy& proxy, const ON_Curve* curve) {
     return;
   }
   proxy.SetProxyCurve(curve, proxy_domain);
-  if (reversed)
-    proxy.Reverse();
+  if (reversed) proxy.Reverse();
   proxy.SetDomain(this_domain[0], this_domain[1]);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Elements
 
-bool ON_BrepVertex::IsValid(ON_TextLog*) const { return m_vertex_index >= 0 && point.IsValid(); }
+bool ON_BrepVertex::IsValid(ON_TextLog*) const {
+  return m_vertex_index >= 0 && point.IsValid();
+}
 
 bool ON_BrepVertex::SetPoint(const ON_3dPoint& p) {
   point = p;
@@ -63,8 +67,7 @@ bool ON_BrepEdge::IsValid(ON_TextLog* text_log) const {
 }
 
 const ON_Curve* ON_BrepEdge::EdgeCurveOf() const {
-  if (!m_brep || !InRange(m_c3i, m_brep->m_C3.Count()))
-    return nullptr;
+  if (!m_brep || !InRange(m_c3i, m_brep->m_C3.Count())) return nullptr;
   return m_brep->m_C3[m_c3i];
 }
 
@@ -73,8 +76,7 @@ bool ON_BrepTrim::IsValid(ON_TextLog* text_log) const {
 }
 
 ON_BrepLoop* ON_BrepTrim::Loop() const {
-  if (!m_brep || !InRange(m_li, m_brep->m_L.Count()))
-    return nullptr;
+  if (!m_brep || !InRange(m_li, m_brep->m_L.Count())) return nullptr;
   return &m_brep->m_L[m_li];
 }
 
@@ -84,14 +86,12 @@ ON_BrepFace* ON_BrepTrim::Face() const {
 }
 
 ON_BrepEdge* ON_BrepTrim::Edge() const {
-  if (!m_brep || !InRange(m_ei, m_brep->m_E.Count()))
-    return nullptr;
+  if (!m_brep || !InRange(m_ei, m_brep->m_E.Count())) return nullptr;
   return &m_brep->m_E[m_ei];
 }
 
 const ON_Curve* ON_BrepTrim::TrimCurveOf() const {
-  if (!m_brep || !InRange(m_c2i, m_brep->m_C2.Count()))
-    return nullptr;
+  if (!m_brep || !InRange(m_c2i, m_brep->m_C2.Count())) return nullptr;
   return m_brep->m_C2[m_c2i];
 }
 
@@ -100,26 +100,22 @@ bool ON_BrepLoop::IsValid(ON_TextLog*) const {
 }
 
 ON_BrepFace* ON_BrepLoop::Face() const {
-  if (!m_brep || !InRange(m_fi, m_brep->m_F.Count()))
-    return nullptr;
+  if (!m_brep || !InRange(m_fi, m_brep->m_F.Count())) return nullptr;
   return &m_brep->m_F[m_fi];
 }
 
 ON_BrepTrim* ON_BrepLoop::Trim(int loop_trim_index) const {
-  if (!m_brep || !InRange(loop_trim_index, m_ti.Count()))
-    return nullptr;
+  if (!m_brep || !InRange(loop_trim_index, m_ti.Count())) return nullptr;
   const int ti = m_ti[loop_trim_index];
   return InRange(ti, m_brep->m_T.Count()) ? &m_brep->m_T[ti] : nullptr;
 }
 
 bool ON_BrepFace::IsValid(ON_TextLog* text_log) const {
-  return m_face_index >= 0 && m_si >= 0 && m_li.Count() > 0 &&
-         ON_SurfaceProxy::IsValid(text_log);
+  return m_face_index >= 0 && m_si >= 0 && m_li.Count() > 0 && ON_SurfaceProxy::IsValid(text_log);
 }
 
 ON_BrepLoop* ON_BrepFace::Loop(int face_loop_index) const {
-  if (!m_brep || !InRange(face_loop_index, m_li.Count()))
-    return nullptr;
+  if (!m_brep || !InRange(face_loop_index, m_li.Count())) return nullptr;
   const int li = m_li[face_loop_index];
   return InRange(li, m_brep->m_L.Count()) ? &m_brep->m_L[li] : nullptr;
 }
@@ -127,29 +123,28 @@ ON_BrepLoop* ON_BrepFace::Loop(int face_loop_index) const {
 ON_BrepLoop* ON_BrepFace::OuterLoop() const {
   for (int k = 0; k < m_li.Count(); k++) {
     ON_BrepLoop* loop = Loop(k);
-    if (loop && loop->m_type == ON_BrepLoop::outer)
-      return loop;
+    if (loop && loop->m_type == ON_BrepLoop::outer) return loop;
   }
   return nullptr;
 }
 
 const ON_Surface* ON_BrepFace::SurfaceOf() const {
-  if (!m_brep || !InRange(m_si, m_brep->m_S.Count()))
-    return nullptr;
+  if (!m_brep || !InRange(m_si, m_brep->m_S.Count())) return nullptr;
   return m_brep->m_S[m_si];
 }
 
 // ---------------------------------------------------------------------------------------------
 // Copy and destruction
 
-ON_Brep::ON_Brep(const ON_Brep& src) : ON_Geometry(src) { *this = src; }
+ON_Brep::ON_Brep(const ON_Brep& src) : ON_Geometry(src) {
+  *this = src;
+}
 
 ON_Brep& ON_Brep::operator=(const ON_Brep& src) {
-  if (this == &src)
-    return *this;
+  if (this == &src) return *this;
   Destroy();
   ON_Geometry::operator=(src);
-  m_C2 = src.m_C2;  // the curve and surface arrays duplicate their members
+  m_C2 = src.m_C2; // the curve and surface arrays duplicate their members
   m_C3 = src.m_C3;
   m_S = src.m_S;
   m_V = src.m_V;
@@ -164,7 +159,9 @@ ON_Brep& ON_Brep::operator=(const ON_Brep& src) {
   return *this;
 }
 
-ON_Brep::~ON_Brep() { Destroy(); }
+ON_Brep::~ON_Brep() {
+  Destroy();
+}
 
 void ON_Brep::Destroy() {
   // Elements first: their proxies refer to the curves and surfaces.
@@ -205,8 +202,7 @@ bool ON_Brep::SetProxyPointers() {
     ok = ok && (has || face.m_si == -1);
     const bool transposed = face.ProxySurfaceIsTransposed();
     face.SetProxySurface(has ? m_S[face.m_si] : nullptr);
-    if (transposed)
-      face.Transpose();
+    if (transposed) face.Transpose();
   }
   return ok;
 }
@@ -220,8 +216,7 @@ bool ON_Brep::IndicesAreValid() const {
             fc = m_F.Count();
   for (int i = 0; i < vc; i++) {
     const ON_BrepVertex& v = m_V[i];
-    if (!NoneOrInRange(v.m_vertex_index, vc) || !AllInRange(v.m_ei, ec))
-      return false;
+    if (!NoneOrInRange(v.m_vertex_index, vc) || !AllInRange(v.m_ei, ec)) return false;
   }
   for (int i = 0; i < ec; i++) {
     const ON_BrepEdge& e = m_E[i];
@@ -250,58 +245,47 @@ bool ON_Brep::IndicesAreValid() const {
 }
 
 bool ON_Brep::IsValid(ON_TextLog*) const {
-  if (m_F.Count() < 1 || !IndicesAreValid())
-    return false;
+  if (m_F.Count() < 1 || !IndicesAreValid()) return false;
   for (int i = 0; i < m_V.Count(); i++)
-    if (m_V[i].m_vertex_index != i && m_V[i].m_vertex_index != -1)
-      return false;
+    if (m_V[i].m_vertex_index != i && m_V[i].m_vertex_index != -1) return false;
   for (int i = 0; i < m_E.Count(); i++) {
     const ON_BrepEdge& e = m_E[i];
-    if (e.m_edge_index == -1)
-      continue;
+    if (e.m_edge_index == -1) continue;
     if (e.m_edge_index != i || e.m_c3i < 0 || !m_C3[e.m_c3i] || e.ProxyCurve() != m_C3[e.m_c3i] ||
         e.m_vi[0] < 0 || e.m_vi[1] < 0)
       return false;
     for (int k = 0; k < e.m_ti.Count(); k++)
-      if (m_T[e.m_ti[k]].m_ei != i)
-        return false;
+      if (m_T[e.m_ti[k]].m_ei != i) return false;
   }
   for (int i = 0; i < m_T.Count(); i++) {
     const ON_BrepTrim& t = m_T[i];
-    if (t.m_trim_index == -1)
-      continue;
+    if (t.m_trim_index == -1) continue;
     if (t.m_trim_index != i || t.m_li < 0 || t.m_c2i < 0 || t.ProxyCurve() != m_C2[t.m_c2i])
       return false;
     if (t.m_ei >= 0) {
       // A trim's ends are its edge's ends, swapped when it runs against the edge.
       const ON_BrepEdge& e = m_E[t.m_ei];
       const int v0 = e.m_vi[t.m_bRev3d ? 1 : 0], v1 = e.m_vi[t.m_bRev3d ? 0 : 1];
-      if (t.m_vi[0] != v0 || t.m_vi[1] != v1)
-        return false;
+      if (t.m_vi[0] != v0 || t.m_vi[1] != v1) return false;
     } else if (t.m_type != ON_BrepTrim::singular) {
       return false;
     }
   }
   for (int i = 0; i < m_L.Count(); i++) {
     const ON_BrepLoop& l = m_L[i];
-    if (l.m_loop_index == -1)
-      continue;
-    if (l.m_loop_index != i || l.m_fi < 0 || l.m_ti.Count() < 1)
-      return false;
+    if (l.m_loop_index == -1) continue;
+    if (l.m_loop_index != i || l.m_fi < 0 || l.m_ti.Count() < 1) return false;
     for (int k = 0; k < l.m_ti.Count(); k++)
-      if (m_T[l.m_ti[k]].m_li != i)
-        return false;
+      if (m_T[l.m_ti[k]].m_li != i) return false;
   }
   for (int i = 0; i < m_F.Count(); i++) {
     const ON_BrepFace& f = m_F[i];
-    if (f.m_face_index == -1)
-      continue;
+    if (f.m_face_index == -1) continue;
     if (f.m_face_index != i || f.m_si < 0 || !m_S[f.m_si] || f.ProxySurface() != m_S[f.m_si] ||
         f.m_li.Count() < 1)
       return false;
     for (int k = 0; k < f.m_li.Count(); k++)
-      if (m_L[f.m_li[k]].m_fi != i)
-        return false;
+      if (m_L[f.m_li[k]].m_fi != i) return false;
   }
   return true;
 }
@@ -310,22 +294,19 @@ bool ON_Brep::IsValid(ON_TextLog*) const {
 // Building
 
 int ON_Brep::AddTrimCurve(ON_Curve* curve) {
-  if (!curve)
-    return -1;
+  if (!curve) return -1;
   m_C2.Append(curve);
   return m_C2.Count() - 1;
 }
 
 int ON_Brep::AddEdgeCurve(ON_Curve* curve) {
-  if (!curve)
-    return -1;
+  if (!curve) return -1;
   m_C3.Append(curve);
   return m_C3.Count() - 1;
 }
 
 int ON_Brep::AddSurface(ON_Surface* surface) {
-  if (!surface)
-    return -1;
+  if (!surface) return -1;
   m_S.Append(surface);
   return m_S.Count() - 1;
 }
@@ -360,8 +341,7 @@ ON_BrepEdge& ON_Brep::NewEdge(ON_BrepVertex& v0, ON_BrepVertex& v1, int c3i,
       e.SetProxyCurve(curve);
   }
   v0.m_ei.Append(e.m_edge_index);
-  if (&v1 != &v0)
-    v1.m_ei.Append(e.m_edge_index);
+  if (&v1 != &v0) v1.m_ei.Append(e.m_edge_index);
   return e;
 }
 
@@ -370,8 +350,7 @@ ON_BrepFace& ON_Brep::NewFace(int si) {
   f.m_face_index = m_F.Count() - 1;
   f.m_brep = this;
   f.m_si = si;
-  if (InRange(si, m_S.Count()))
-    f.SetProxySurface(m_S[si]);
+  if (InRange(si, m_S.Count())) f.SetProxySurface(m_S[si]);
   return f;
 }
 
@@ -396,8 +375,7 @@ ON_BrepTrim& ON_Brep::NewTrim(ON_BrepEdge& edge, bool bRev3d, ON_BrepLoop& loop,
   t.m_vi[1] = edge.m_vi[bRev3d ? 0 : 1];
   t.m_li = loop.m_loop_index;
   t.m_type = ON_BrepTrim::boundary;
-  if (InRange(c2i, m_C2.Count()) && m_C2[c2i])
-    t.SetProxyCurve(m_C2[c2i]);
+  if (InRange(c2i, m_C2.Count()) && m_C2[c2i]) t.SetProxyCurve(m_C2[c2i]);
   edge.m_ti.Append(t.m_trim_index);
   loop.m_ti.Append(t.m_trim_index);
   return t;
@@ -413,8 +391,7 @@ ON_BrepTrim& ON_Brep::NewSingularTrim(const ON_BrepVertex& vertex, ON_BrepLoop& 
   t.m_li = loop.m_loop_index;
   t.m_type = ON_BrepTrim::singular;
   t.m_iso = iso;
-  if (InRange(c2i, m_C2.Count()) && m_C2[c2i])
-    t.SetProxyCurve(m_C2[c2i]);
+  if (InRange(c2i, m_C2.Count()) && m_C2[c2i]) t.SetProxyCurve(m_C2[c2i]);
   loop.m_ti.Append(t.m_trim_index);
   return t;
 }
@@ -422,8 +399,7 @@ ON_BrepTrim& ON_Brep::NewSingularTrim(const ON_BrepVertex& vertex, ON_BrepLoop& 
 void ON_Brep::SetTrimTypeFlags() {
   for (int i = 0; i < m_T.Count(); i++) {
     ON_BrepTrim& t = m_T[i];
-    if (t.m_trim_index == -1)
-      continue;
+    if (t.m_trim_index == -1) continue;
     const ON_BrepEdge* e = t.Edge();
     if (!e) {
       t.m_type = ON_BrepTrim::singular;
@@ -433,11 +409,9 @@ void ON_Brep::SetTrimTypeFlags() {
     bool same_loop = false;
     for (int k = 0; k < e->m_ti.Count(); k++) {
       const int other = e->m_ti[k];
-      if (!InRange(other, m_T.Count()) || m_T[other].m_trim_index == -1)
-        continue;
+      if (!InRange(other, m_T.Count()) || m_T[other].m_trim_index == -1) continue;
       users++;
-      if (other != i && m_T[other].m_li == t.m_li)
-        same_loop = true;
+      if (other != i && m_T[other].m_li == t.m_li) same_loop = true;
     }
     if (same_loop)
       t.m_type = ON_BrepTrim::seam;
@@ -463,26 +437,24 @@ void ON_Brep::SetTrimIsoFlags() {
 
 bool ON_Brep::IsManifold() const {
   for (int i = 0; i < m_E.Count(); i++)
-    if (m_E[i].m_edge_index != -1 && m_E[i].m_ti.Count() > 2)
-      return false;
+    if (m_E[i].m_edge_index != -1 && m_E[i].m_ti.Count() > 2) return false;
   return m_F.Count() > 0;
 }
 
 bool ON_Brep::IsSolid() const {
-  if (m_is_solid == 1 || m_is_solid == 2)
-    return true;
-  if (m_is_solid == 3 || m_E.Count() == 0)
-    return false;
+  if (m_is_solid == 1 || m_is_solid == 2) return true;
+  if (m_is_solid == 3 || m_E.Count() == 0) return false;
   for (int i = 0; i < m_E.Count(); i++)
-    if (m_E[i].m_edge_index != -1 && m_E[i].m_ti.Count() != 2)
-      return false;
+    if (m_E[i].m_edge_index != -1 && m_E[i].m_ti.Count() != 2) return false;
   return m_F.Count() > 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
-ON::object_type ON_Brep::ObjectType() const { return ON::brep_object; }
+ON::object_type ON_Brep::ObjectType() const {
+  return ON::brep_object;
+}
 
 bool ON_Brep::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   // The faces' surfaces bound the brep (trimming only removes parts of them).
@@ -490,21 +462,18 @@ bool ON_Brep::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   bool any = false;
   for (int i = 0; i < m_F.Count(); i++) {
     const ON_Surface* s = m_F[i].SurfaceOf();
-    if (m_F[i].m_face_index == -1 || !s)
-      continue;
+    if (m_F[i].m_face_index == -1 || !s) continue;
     double lo[3], hi[3];
-    if (!s->GetBBox(lo, hi))
-      continue;
+    if (!s->GetBBox(lo, hi)) continue;
     box.Union(ON_BoundingBox(ON_3dPoint(lo), ON_3dPoint(hi)));
     any = true;
   }
   if (!any) {
-    if (!m_bbox.IsValid())
-      return false;
+    if (!m_bbox.IsValid()) return false;
     box = m_bbox;
   }
-  bool grow = bGrowBox && boxmin[0] <= boxmax[0] && boxmin[1] <= boxmax[1] &&
-              boxmin[2] <= boxmax[2];
+  bool grow =
+      bGrowBox && boxmin[0] <= boxmax[0] && boxmin[1] <= boxmax[1] && boxmin[2] <= boxmax[2];
   for (int k = 0; k < 3; k++) {
     boxmin[k] = grow ? std::min(boxmin[k], box.m_min[k]) : box.m_min[k];
     boxmax[k] = grow ? std::max(boxmax[k], box.m_max[k]) : box.m_max[k];
@@ -515,11 +484,9 @@ bool ON_Brep::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
 bool ON_Brep::Transform(const ON_Xform& xform) {
   bool ok = true;
   for (int i = 0; i < m_C3.Count(); i++)
-    if (m_C3[i] && !m_C3[i]->Transform(xform))
-      ok = false;
+    if (m_C3[i] && !m_C3[i]->Transform(xform)) ok = false;
   for (int i = 0; i < m_S.Count(); i++)
-    if (m_S[i] && !m_S[i]->Transform(xform))
-      ok = false;
+    if (m_S[i] && !m_S[i]->Transform(xform)) ok = false;
   for (int i = 0; i < m_V.Count(); i++)
     m_V[i].point = xform * m_V[i].point;
   m_bbox = ON_BoundingBox();

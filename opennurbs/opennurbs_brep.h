@@ -29,8 +29,8 @@ public:
   ON_3dPoint Point() const { return point; }
   int EdgeCount() const { return m_ei.Count(); }
 
-  int m_vertex_index = -1;   // position in ON_Brep::m_V; -1 when deleted
-  ON_SimpleArray<int> m_ei;  // edges that start or end here
+  int m_vertex_index = -1;  // position in ON_Brep::m_V; -1 when deleted
+  ON_SimpleArray<int> m_ei; // edges that start or end here
   double m_tolerance = ON_UNSET_VALUE;
 };
 
@@ -50,10 +50,10 @@ public:
   const ON_Curve* EdgeCurveOf() const;
   int TrimCount() const { return m_ti.Count(); }
 
-  int m_edge_index = -1;     // position in ON_Brep::m_E; -1 when deleted
-  int m_c3i = -1;            // 3-D curve in ON_Brep::m_C3
-  int m_vi[2] = {-1, -1};    // start and end vertex
-  ON_SimpleArray<int> m_ti;  // trims that use the edge
+  int m_edge_index = -1;    // position in ON_Brep::m_E; -1 when deleted
+  int m_c3i = -1;           // 3-D curve in ON_Brep::m_C3
+  int m_vi[2] = {-1, -1};   // start and end vertex
+  ON_SimpleArray<int> m_ti; // trims that use the edge
   double m_tolerance = ON_UNSET_VALUE;
   ON_Brep* m_brep = nullptr;
 };
@@ -64,10 +64,10 @@ class ON_BrepTrim : public ON_CurveProxy {
 public:
   enum TYPE {
     unknown = 0,
-    boundary = 1,  // its edge has this trim only
-    mated = 2,     // its edge joins two faces (or two places of one face)
-    seam = 3,      // its edge is used twice by the same loop
-    singular = 4,  // no edge: the 2-D curve maps to a point of the surface
+    boundary = 1, // its edge has this trim only
+    mated = 2,    // its edge joins two faces (or two places of one face)
+    seam = 3,     // its edge is used twice by the same loop
+    singular = 4, // no edge: the 2-D curve maps to a point of the surface
     trim_type_count = 5
   };
 
@@ -85,16 +85,16 @@ public:
   // The brep's 2-D curve this trim uses, or null.
   const ON_Curve* TrimCurveOf() const;
 
-  int m_trim_index = -1;  // position in ON_Brep::m_T; -1 when deleted
-  int m_c2i = -1;         // 2-D curve in ON_Brep::m_C2
-  int m_ei = -1;          // edge, -1 for singular trims
+  int m_trim_index = -1; // position in ON_Brep::m_T; -1 when deleted
+  int m_c2i = -1;        // 2-D curve in ON_Brep::m_C2
+  int m_ei = -1;         // edge, -1 for singular trims
   int m_vi[2] = {-1, -1};
-  bool m_bRev3d = false;  // runs against its edge
+  bool m_bRev3d = false; // runs against its edge
   TYPE m_type = unknown;
   ON_Surface::ISO m_iso = ON_Surface::not_iso;
-  int m_li = -1;  // loop
+  int m_li = -1; // loop
   double m_tolerance[2] = {ON_UNSET_VALUE, ON_UNSET_VALUE};
-  ON_BoundingBox m_pbox;  // box in the surface's parameter space
+  ON_BoundingBox m_pbox; // box in the surface's parameter space
   double m__legacy_2d_tol = ON_UNSET_VALUE;
   double m__legacy_3d_tol = ON_UNSET_VALUE;
   int m__legacy_flags = 0;
@@ -120,10 +120,10 @@ public:
   int TrimCount() const { return m_ti.Count(); }
   ON_BrepTrim* Trim(int loop_trim_index) const;
 
-  int m_loop_index = -1;     // position in ON_Brep::m_L; -1 when deleted
-  ON_SimpleArray<int> m_ti;  // trims in order around the loop
+  int m_loop_index = -1;    // position in ON_Brep::m_L; -1 when deleted
+  ON_SimpleArray<int> m_ti; // trims in order around the loop
   TYPE m_type = unknown;
-  int m_fi = -1;  // face
+  int m_fi = -1; // face
   ON_BoundingBox m_pbox;
   ON_Brep* m_brep = nullptr;
 };
@@ -146,10 +146,10 @@ public:
   // The brep's surface this face uses, or null.
   const ON_Surface* SurfaceOf() const;
 
-  int m_face_index = -1;     // position in ON_Brep::m_F; -1 when deleted
-  ON_SimpleArray<int> m_li;  // loops, the outer one first
-  int m_si = -1;             // surface in ON_Brep::m_S
-  bool m_bRev = false;       // the face's normal is opposite to the surface's
+  int m_face_index = -1;    // position in ON_Brep::m_F; -1 when deleted
+  ON_SimpleArray<int> m_li; // loops, the outer one first
+  int m_si = -1;            // surface in ON_Brep::m_S
+  bool m_bRev = false;      // the face's normal is opposite to the surface's
   int m_face_material_channel = 0;
   ON_UUID m_face_uuid = ON_nil_uuid;
   ON_BoundingBox m_bbox;
@@ -204,16 +204,16 @@ public:
   // A trim of the loop over the whole 2-D curve c2i, used with edge (bRev3d: against it).
   ON_BrepTrim& NewTrim(ON_BrepEdge& edge, bool bRev3d, ON_BrepLoop& loop, int c2i);
   // A trim without an edge at a surface point (a pole).
-  ON_BrepTrim& NewSingularTrim(const ON_BrepVertex& vertex, ON_BrepLoop& loop,
-                               ON_Surface::ISO iso, int c2i);
+  ON_BrepTrim& NewSingularTrim(const ON_BrepVertex& vertex, ON_BrepLoop& loop, ON_Surface::ISO iso,
+                               int c2i);
   // Boundary, mated or seam from how many trims use each edge, and where.
   void SetTrimTypeFlags();
   // Iso flags of every trim from its 2-D curve and its face's surface.
   void SetTrimIsoFlags();
 
   // Topology questions.
-  bool IsSolid() const;     // every edge is used by exactly two trims
-  bool IsManifold() const;  // no edge is used by more than two trims
+  bool IsSolid() const;    // every edge is used by exactly two trims
+  bool IsManifold() const; // no edge is used by more than two trims
   // Re-points every proxy and back pointer at this brep's own curves, surfaces and arrays.
   // Fails (leaving the proxies unset) when an index is outside its array.
   bool SetProxyPointers();
@@ -221,9 +221,9 @@ public:
   // where the format allows "none").
   bool IndicesAreValid() const;
 
-  ON_CurveArray m_C2;   // 2-D trim curves
-  ON_CurveArray m_C3;   // 3-D edge curves
-  ON_SurfaceArray m_S;  // surfaces of the faces
+  ON_CurveArray m_C2;  // 2-D trim curves
+  ON_CurveArray m_C3;  // 3-D edge curves
+  ON_SurfaceArray m_S; // surfaces of the faces
   ON_BrepVertexArray m_V;
   ON_BrepEdgeArray m_E;
   ON_BrepTrimArray m_T;

@@ -19,22 +19,17 @@ constexpr int kMaxReserve = 4096;
 
 // Runs body inside one anonymous chunk; the chunk is always closed so that the enclosing
 // record stays in step even when body fails.
-template <class Body>
-bool ReadAnonymousChunk(ON_BinaryArchive& archive, Body&& body) {
+template <class Body> bool ReadAnonymousChunk(ON_BinaryArchive& archive, Body&& body) {
   unsigned int tcode = 0;
   int value = 0;
-  if (!archive.BeginRead3dmChunk(&tcode, &value))
-    return false;
+  if (!archive.BeginRead3dmChunk(&tcode, &value)) return false;
   bool ok = tcode == TCODE_ANONYMOUS_CHUNK && body();
-  if (!archive.EndRead3dmChunk())
-    ok = false;
+  if (!archive.EndRead3dmChunk()) ok = false;
   return ok;
 }
 
-template <class Body>
-bool WriteAnonymousChunk(ON_BinaryArchive& archive, Body&& body) {
-  if (!archive.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0))
-    return false;
+template <class Body> bool WriteAnonymousChunk(ON_BinaryArchive& archive, Body&& body) {
+  if (!archive.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0)) return false;
   const bool ok = body();
   return archive.EndWrite3dmChunk() && ok;
 }
@@ -45,16 +40,14 @@ bool ReadCount(ON_BinaryArchive& archive, int& count) {
 
 bool ReadBool32(ON_BinaryArchive& archive, bool& b) {
   int i = 0;
-  if (!archive.ReadInt(&i))
-    return false;
+  if (!archive.ReadInt(&i)) return false;
   b = i != 0;
   return true;
 }
 
 // Curve and surface arrays: version 1.0, count, then per entry a 0/1 flag and, for 1, a class
 // record. Entries of the wrong kind or of unknown classes stay null.
-template <class Item, class Array>
-bool ReadGeometryArray(ON_BinaryArchive& archive, Array& items) {
+template <class Item, class Array> bool ReadGeometryArray(ON_BinaryArchive& archive, Array& items) {
   return ReadAnonymousChunk(archive, [&]() {
     int major = 0, minor = 0, count = 0;
     if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1 || !ReadCount(archive, count))
@@ -62,8 +55,7 @@ bool ReadGeometryArray(ON_BinaryArchive& archive, Array& items) {
     items.Reserve(std::min(count, kMaxReserve));
     for (int i = 0; i < count; i++) {
       int flag = 0;
-      if (!archive.ReadInt(&flag) || (flag != 0 && flag != 1))
-        return false;
+      if (!archive.ReadInt(&flag) || (flag != 0 && flag != 1)) return false;
       Item* item = nullptr;
       if (flag == 1) {
         ON_Object* object = nullptr;
@@ -73,8 +65,7 @@ bool ReadGeometryArray(ON_BinaryArchive& archive, Array& items) {
           return false;
         }
         item = Item::Cast(object);
-        if (!item)
-          delete object;
+        if (!item) delete object;
       }
       items.Append(item);
     }
@@ -82,14 +73,12 @@ bool ReadGeometryArray(ON_BinaryArchive& archive, Array& items) {
   });
 }
 
-template <class Array>
-bool WriteGeometryArray(ON_BinaryArchive& archive, const Array& items) {
+template <class Array> bool WriteGeometryArray(ON_BinaryArchive& archive, const Array& items) {
   return WriteAnonymousChunk(archive, [&]() {
     bool ok = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(items.Count());
     for (int i = 0; i < items.Count() && ok; i++) {
       ok = archive.WriteInt(items[i] ? 1 : 0);
-      if (ok && items[i])
-        ok = archive.WriteObject(*items[i]);
+      if (ok && items[i]) ok = archive.WriteObject(*items[i]);
     }
     return ok;
   });
@@ -103,16 +92,14 @@ bool ReadElementArray(ON_BinaryArchive& archive, Array& items, int* minor_versio
   int major = 0, minor = 0, count = 0;
   if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1 || !ReadCount(archive, count))
     return false;
-  if (minor_version)
-    *minor_version = minor;
+  if (minor_version) *minor_version = minor;
   items.Reserve(std::min(count, kMaxReserve));
   for (int i = 0; i < count; i++)
-    if (!read_one(items.AppendNew()))
-      return false;
+    if (!read_one(items.AppendNew())) return false;
   return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Elements
@@ -143,8 +130,7 @@ bool ON_BrepArchiveIO::WriteEdge(ON_BinaryArchive& archive, bool v3_form, const 
             archive.WriteInt(e.ProxyCurveIsReversed() ? 1 : 0) &&
             archive.WriteInterval(e.ProxyCurveDomain()) && archive.WriteInt(2, e.m_vi) &&
             archive.WriteArray(e.m_ti) && archive.WriteDouble(e.m_tolerance);
-  if (ok && v3_form)
-    ok = archive.WriteInterval(e.Domain());
+  if (ok && v3_form) ok = archive.WriteInterval(e.Domain());
   return ok;
 }
 
@@ -153,15 +139,15 @@ bool ON_BrepArchiveIO::ReadTrim(ON_BinaryArchive& archive, bool v3_form, ON_Brep
   int type = 0, iso = 0;
   if (!archive.ReadInt(&t.m_trim_index) || !archive.ReadInt(&t.m_c2i) ||
       !archive.ReadInterval(proxy.proxy_domain) || !archive.ReadInt(&t.m_ei) ||
-      !archive.ReadInt(2, t.m_vi) || !ReadBool32(archive, t.m_bRev3d) ||
-      !archive.ReadInt(&type) || !archive.ReadInt(&iso) || !archive.ReadInt(&t.m_li) ||
-      !archive.ReadDouble(2, t.m_tolerance))
+      !archive.ReadInt(2, t.m_vi) || !ReadBool32(archive, t.m_bRev3d) || !archive.ReadInt(&type) ||
+      !archive.ReadInt(&iso) || !archive.ReadInt(&t.m_li) || !archive.ReadDouble(2, t.m_tolerance))
     return false;
   // Types and iso flags of later toolkits are read as "unknown" / "not iso".
-  t.m_type = (type >= 0 && type < ON_BrepTrim::trim_type_count) ? static_cast<ON_BrepTrim::TYPE>(type)
-                                                                 : ON_BrepTrim::unknown;
+  t.m_type = (type >= 0 && type < ON_BrepTrim::trim_type_count)
+                 ? static_cast<ON_BrepTrim::TYPE>(type)
+                 : ON_BrepTrim::unknown;
   t.m_iso = (iso >= 0 && iso < ON_Surface::iso_count) ? static_cast<ON_Surface::ISO>(iso)
-                                                       : ON_Surface::not_iso;
+                                                      : ON_Surface::not_iso;
   proxy.domain = proxy.proxy_domain;
   proxy.reversed = false;
   if (v3_form) {
@@ -174,8 +160,7 @@ bool ON_BrepArchiveIO::ReadTrim(ON_BinaryArchive& archive, bool v3_form, ON_Brep
   } else {
     // Two legacy points that no reader uses.
     double legacy_points[6];
-    if (!archive.ReadDouble(6, legacy_points))
-      return false;
+    if (!archive.ReadDouble(6, legacy_points)) return false;
   }
   return archive.ReadDouble(&t.m__legacy_2d_tol) && archive.ReadDouble(&t.m__legacy_3d_tol);
 }
@@ -187,8 +172,7 @@ bool ON_BrepArchiveIO::WriteTrim(ON_BinaryArchive& archive, bool v3_form, const 
             archive.WriteInt(static_cast<int>(t.m_type)) &&
             archive.WriteInt(static_cast<int>(t.m_iso)) && archive.WriteInt(t.m_li) &&
             archive.WriteDouble(2, t.m_tolerance);
-  if (!ok)
-    return false;
+  if (!ok) return false;
   if (v3_form) {
     unsigned char flags[8] = {0};
     const unsigned char reserved[24] = {0};
@@ -204,11 +188,11 @@ bool ON_BrepArchiveIO::WriteTrim(ON_BinaryArchive& archive, bool v3_form, const 
 
 bool ON_BrepArchiveIO::ReadLoop(ON_BinaryArchive& archive, ON_BrepLoop& l) {
   int type = 0;
-  if (!archive.ReadInt(&l.m_loop_index) || !archive.ReadArray(l.m_ti) ||
-      !archive.ReadInt(&type) || !archive.ReadInt(&l.m_fi))
+  if (!archive.ReadInt(&l.m_loop_index) || !archive.ReadArray(l.m_ti) || !archive.ReadInt(&type) ||
+      !archive.ReadInt(&l.m_fi))
     return false;
   l.m_type = (type >= 0 && type < ON_BrepLoop::type_count) ? static_cast<ON_BrepLoop::TYPE>(type)
-                                                            : ON_BrepLoop::unknown;
+                                                           : ON_BrepLoop::unknown;
   return true;
 }
 
@@ -234,49 +218,39 @@ bool ON_BrepArchiveIO::WriteFace(ON_BinaryArchive& archive, const ON_BrepFace& f
 
 bool ON_BrepArchiveIO::HookUpCurveProxy(ON_CurveProxy& proxy, const ON_Curve* curve,
                                         const EdgeProxy& stored) {
-  if (!curve)
-    return true;  // nothing to refer to; IsValid reports such an element
+  if (!curve) return true; // nothing to refer to; IsValid reports such an element
   ON_Interval sub = stored.proxy_domain;
   const ON_Interval whole = curve->Domain();
   // The stored sub-domain may stick out of the curve by rounding; it is cut to the curve.
   sub.Set(std::max(sub.Min(), whole.Min()), std::min(sub.Max(), whole.Max()));
-  if (!sub.IsIncreasing())
-    return false;
+  if (!sub.IsIncreasing()) return false;
   proxy.SetProxyCurve(curve, sub);
-  if (stored.reversed)
-    proxy.Reverse();
-  if (stored.domain.IsIncreasing())
-    proxy.SetDomain(stored.domain[0], stored.domain[1]);
+  if (stored.reversed) proxy.Reverse();
+  if (stored.domain.IsIncreasing()) proxy.SetDomain(stored.domain[0], stored.domain[1]);
   return true;
 }
 
 bool ON_BrepArchiveIO::HookUp(ON_Brep& brep, const std::vector<EdgeProxy>& edges,
                               const std::vector<EdgeProxy>& trims) {
-  if (!brep.IndicesAreValid())
-    return false;
+  if (!brep.IndicesAreValid()) return false;
   for (int i = 0; i < brep.m_E.Count(); i++) {
     ON_BrepEdge& e = brep.m_E[i];
     e.m_brep = &brep;
-    if (e.m_edge_index == -1 || e.m_c3i == -1)
-      continue;
-    if (!HookUpCurveProxy(e, brep.m_C3[e.m_c3i], edges[i]))
-      return false;
+    if (e.m_edge_index == -1 || e.m_c3i == -1) continue;
+    if (!HookUpCurveProxy(e, brep.m_C3[e.m_c3i], edges[i])) return false;
   }
   for (int i = 0; i < brep.m_T.Count(); i++) {
     ON_BrepTrim& t = brep.m_T[i];
     t.m_brep = &brep;
-    if (t.m_trim_index == -1 || t.m_c2i == -1)
-      continue;
-    if (!HookUpCurveProxy(t, brep.m_C2[t.m_c2i], trims[i]))
-      return false;
+    if (t.m_trim_index == -1 || t.m_c2i == -1) continue;
+    if (!HookUpCurveProxy(t, brep.m_C2[t.m_c2i], trims[i])) return false;
   }
   for (int i = 0; i < brep.m_L.Count(); i++)
     brep.m_L[i].m_brep = &brep;
   for (int i = 0; i < brep.m_F.Count(); i++) {
     ON_BrepFace& f = brep.m_F[i];
     f.m_brep = &brep;
-    if (f.m_si >= 0)
-      f.SetProxySurface(brep.m_S[f.m_si]);
+    if (f.m_si >= 0) f.SetProxySurface(brep.m_S[f.m_si]);
   }
   return true;
 }
@@ -288,15 +262,12 @@ bool ON_BrepArchiveIO::SkipMeshes(ON_BinaryArchive& archive, int face_count) {
   return ReadAnonymousChunk(archive, [&]() {
     for (int i = 0; i < face_count; i++) {
       unsigned char flag = 0;
-      if (!archive.ReadChar(&flag) || flag > 1)
-        return false;
-      if (!flag)
-        continue;
+      if (!archive.ReadChar(&flag) || flag > 1) return false;
+      if (!flag) continue;
       ON_Object* mesh = nullptr;
       const int rc = archive.ReadObject(&mesh);
       delete mesh;
-      if (rc == 0)
-        return false;
+      if (rc == 0) return false;
     }
     return true;
   });
@@ -331,48 +302,42 @@ bool ON_BrepArchiveIO::ReadV3(ON_BinaryArchive& archive, int minor, ON_Brep& bre
   });
   std::vector<EdgeProxy> edges, trims;
   ok = ok && ReadAnonymousChunk(archive, [&]() {
-    return ReadElementArray(archive, brep.m_E, nullptr, [&](ON_BrepEdge& e) {
-      edges.emplace_back();
-      return ReadEdge(archive, v3_form, e, edges.back());
-    });
-  });
+         return ReadElementArray(archive, brep.m_E, nullptr, [&](ON_BrepEdge& e) {
+           edges.emplace_back();
+           return ReadEdge(archive, v3_form, e, edges.back());
+         });
+       });
   ok = ok && ReadAnonymousChunk(archive, [&]() {
-    return ReadElementArray(archive, brep.m_T, nullptr, [&](ON_BrepTrim& t) {
-      trims.emplace_back();
-      return ReadTrim(archive, v3_form, t, trims.back());
-    });
-  });
+         return ReadElementArray(archive, brep.m_T, nullptr, [&](ON_BrepTrim& t) {
+           trims.emplace_back();
+           return ReadTrim(archive, v3_form, t, trims.back());
+         });
+       });
   ok = ok && ReadAnonymousChunk(archive, [&]() {
-    return ReadElementArray(archive, brep.m_L, nullptr,
-                            [&](ON_BrepLoop& l) { return ReadLoop(archive, l); });
-  });
+         return ReadElementArray(archive, brep.m_L, nullptr,
+                                 [&](ON_BrepLoop& l) { return ReadLoop(archive, l); });
+       });
   ok = ok && ReadAnonymousChunk(archive, [&]() {
-    int face_minor = 0;
-    if (!ReadElementArray(archive, brep.m_F, &face_minor,
-                          [&](ON_BrepFace& f) { return ReadFace(archive, f); }))
-      return false;
-    for (int i = 0; i < brep.m_F.Count() && face_minor >= 1; i++)
-      if (!archive.ReadUuid(brep.m_F[i].m_face_uuid))
-        return false;
-    return true;
-  });
-  if (!ok)
-    return false;
+         int face_minor = 0;
+         if (!ReadElementArray(archive, brep.m_F, &face_minor,
+                               [&](ON_BrepFace& f) { return ReadFace(archive, f); }))
+           return false;
+         for (int i = 0; i < brep.m_F.Count() && face_minor >= 1; i++)
+           if (!archive.ReadUuid(brep.m_F[i].m_face_uuid)) return false;
+         return true;
+       });
+  if (!ok) return false;
 
-  if (!archive.ReadPoint(brep.m_bbox.m_min) || !archive.ReadPoint(brep.m_bbox.m_max))
-    return false;
+  if (!archive.ReadPoint(brep.m_bbox.m_min) || !archive.ReadPoint(brep.m_bbox.m_max)) return false;
   if (minor >= 1) {
     if (!SkipMeshes(archive, brep.m_F.Count()) || !SkipMeshes(archive, brep.m_F.Count()))
       return false;
   }
   if (minor >= 2) {
-    if (!archive.ReadInt(&brep.m_is_solid))
-      return false;
-    if (brep.m_is_solid < 0 || brep.m_is_solid >= 3)
-      brep.m_is_solid = 0;
+    if (!archive.ReadInt(&brep.m_is_solid)) return false;
+    if (brep.m_is_solid < 0 || brep.m_is_solid >= 3) brep.m_is_solid = 0;
   }
-  if (writer_version < kSolidFlagWriterVersion)
-    brep.m_is_solid = 0;
+  if (writer_version < kSolidFlagWriterVersion) brep.m_is_solid = 0;
   return HookUp(brep, edges, trims);
 }
 
@@ -381,41 +346,40 @@ bool ON_BrepArchiveIO::WriteV3Record(ON_BinaryArchive& archive, const ON_Brep& b
   bool ok = archive.Write3dmChunkVersion(3, 2) && WriteGeometryArray(archive, brep.m_C2) &&
             WriteGeometryArray(archive, brep.m_C3) && WriteGeometryArray(archive, brep.m_S);
   ok = ok && WriteAnonymousChunk(archive, [&]() {
-    bool w = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(brep.m_V.Count());
-    for (int i = 0; i < brep.m_V.Count() && w; i++)
-      w = WriteVertex(archive, brep.m_V[i]);
-    return w;
-  });
+         bool w = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(brep.m_V.Count());
+         for (int i = 0; i < brep.m_V.Count() && w; i++)
+           w = WriteVertex(archive, brep.m_V[i]);
+         return w;
+       });
   ok = ok && WriteAnonymousChunk(archive, [&]() {
-    bool w = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(brep.m_E.Count());
-    for (int i = 0; i < brep.m_E.Count() && w; i++)
-      w = WriteEdge(archive, v3_form, brep.m_E[i]);
-    return w;
-  });
+         bool w = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(brep.m_E.Count());
+         for (int i = 0; i < brep.m_E.Count() && w; i++)
+           w = WriteEdge(archive, v3_form, brep.m_E[i]);
+         return w;
+       });
   ok = ok && WriteAnonymousChunk(archive, [&]() {
-    bool w = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(brep.m_T.Count());
-    for (int i = 0; i < brep.m_T.Count() && w; i++)
-      w = WriteTrim(archive, v3_form, brep.m_T[i]);
-    return w;
-  });
+         bool w = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(brep.m_T.Count());
+         for (int i = 0; i < brep.m_T.Count() && w; i++)
+           w = WriteTrim(archive, v3_form, brep.m_T[i]);
+         return w;
+       });
   ok = ok && WriteAnonymousChunk(archive, [&]() {
-    bool w = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(brep.m_L.Count());
-    for (int i = 0; i < brep.m_L.Count() && w; i++)
-      w = WriteLoop(archive, brep.m_L[i]);
-    return w;
-  });
+         bool w = archive.Write3dmChunkVersion(1, 0) && archive.WriteInt(brep.m_L.Count());
+         for (int i = 0; i < brep.m_L.Count() && w; i++)
+           w = WriteLoop(archive, brep.m_L[i]);
+         return w;
+       });
   ok = ok && WriteAnonymousChunk(archive, [&]() {
-    // Face array 1.1: the faces, then one uuid per face.
-    bool w = archive.Write3dmChunkVersion(1, 1) && archive.WriteInt(brep.m_F.Count());
-    for (int i = 0; i < brep.m_F.Count() && w; i++)
-      w = WriteFace(archive, brep.m_F[i]);
-    for (int i = 0; i < brep.m_F.Count() && w; i++)
-      w = archive.WriteUuid(brep.m_F[i].m_face_uuid);
-    return w;
-  });
+         // Face array 1.1: the faces, then one uuid per face.
+         bool w = archive.Write3dmChunkVersion(1, 1) && archive.WriteInt(brep.m_F.Count());
+         for (int i = 0; i < brep.m_F.Count() && w; i++)
+           w = WriteFace(archive, brep.m_F[i]);
+         for (int i = 0; i < brep.m_F.Count() && w; i++)
+           w = archive.WriteUuid(brep.m_F[i].m_face_uuid);
+         return w;
+       });
   ON_BoundingBox box = brep.m_bbox;
-  if (!box.IsValid())
-    box = brep.BoundingBox();
+  if (!box.IsValid()) box = brep.BoundingBox();
   ok = ok && archive.WritePoint(box.m_min) && archive.WritePoint(box.m_max) &&
        WriteNoMeshes(archive, brep.m_F.Count()) && WriteNoMeshes(archive, brep.m_F.Count()) &&
        archive.WriteInt(brep.m_is_solid);
@@ -427,26 +391,21 @@ bool ON_BrepArchiveIO::WriteV3Record(ON_BinaryArchive& archive, const ON_Brep& b
 bool ON_Brep::Read(ON_BinaryArchive& archive) {
   Destroy();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor))
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor)) return false;
   bool ok = false;
   if (major == 3)
     ok = ON_BrepArchiveIO::ReadV3(archive, minor, *this);
   else if (major == 2)
     ok = ON_BrepArchiveIO::ReadLegacyV2(archive, minor, *this);
-  if (!ok)
-    Destroy();
+  if (!ok) Destroy();
   return ok;
 }
 
 bool ON_Brep::Write(ON_BinaryArchive& archive) const {
-  if (archive.Archive3dmVersion() >= 3)
-    return ON_BrepArchiveIO::WriteV3Record(archive, *this);
+  if (archive.Archive3dmVersion() >= 3) return ON_BrepArchiveIO::WriteV3Record(archive, *this);
   // Version-2 readers know neither sub-domains nor reversed proxies nor non-NURBS geometry.
-  if (ON_BrepArchiveIO::IsV2Ready(*this))
-    return ON_BrepArchiveIO::WriteV3Record(archive, *this);
+  if (ON_BrepArchiveIO::IsV2Ready(*this)) return ON_BrepArchiveIO::WriteV3Record(archive, *this);
   ON_Brep v2;
-  if (!ON_BrepArchiveIO::MakeV2Copy(*this, v2))
-    return false;
+  if (!ON_BrepArchiveIO::MakeV2Copy(*this, v2)) return false;
   return ON_BrepArchiveIO::WriteV3Record(archive, v2);
 }

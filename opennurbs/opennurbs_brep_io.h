@@ -12,9 +12,9 @@ class ON_BrepArchiveIO {
 public:
   // What an edge or trim record says about its proxy, kept until the curves can be hooked up.
   struct EdgeProxy {
-    ON_Interval proxy_domain;  // part of the curve used
-    ON_Interval domain;        // the element's own domain
-    bool reversed = false;     // runs against the curve
+    ON_Interval proxy_domain; // part of the curve used
+    ON_Interval domain;       // the element's own domain
+    bool reversed = false;    // runs against the curve
   };
 
   static bool ReadV3(ON_BinaryArchive& archive, int minor, ON_Brep& brep);

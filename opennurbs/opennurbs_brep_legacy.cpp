@@ -57,8 +57,7 @@ bool SamePoint(const ON_3dPoint& a, const ON_3dPoint& b) {
   const double rel_tol = 2.2737367544323206e-13;
   for (int k = 0; k < 3; k++) {
     const double d = std::fabs(a[k] - b[k]);
-    if (d > abs_tol && d > (std::fabs(a[k]) + std::fabs(b[k])) * rel_tol)
-      return false;
+    if (d > abs_tol && d > (std::fabs(a[k]) + std::fabs(b[k])) * rel_tol) return false;
   }
   return true;
 }
@@ -66,29 +65,23 @@ bool SamePoint(const ON_3dPoint& a, const ON_3dPoint& b) {
 // The closed-curve test the legacy rebuild relies on: ends together, and the curve does not
 // collapse onto them at a third or two thirds of its domain.
 bool CurveIsClosedForLegacy(const ON_Curve* curve) {
-  if (!curve)
-    return false;
+  if (!curve) return false;
   if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(curve)) {
     const int n = poly->Count();
-    if (n == 1)
-      return CurveIsClosedForLegacy(poly->SegmentCurve(0));
+    if (n == 1) return CurveIsClosedForLegacy(poly->SegmentCurve(0));
     for (int i = 0; i + 1 < n; i++) {
       const ON_Curve* a = poly->SegmentCurve(i);
       const ON_Curve* b = poly->SegmentCurve(i + 1);
-      if (!a || !b || !SamePoint(a->PointAtEnd(), b->PointAtStart()))
-        return false;
+      if (!a || !b || !SamePoint(a->PointAtEnd(), b->PointAtStart())) return false;
     }
   } else if (const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(curve)) {
-    if (nurbs->IsPeriodic())
-      return true;
-    if (nurbs->CVCount() < 4)
-      return false;
+    if (nurbs->IsPeriodic()) return true;
+    if (nurbs->CVCount() < 4) return false;
   }
   const ON_Interval d = curve->Domain();
   const ON_3dPoint p0 = curve->PointAt(d[0]);
   const ON_3dPoint p1 = curve->PointAt(d[1]);
-  if (!SamePoint(p0, p1))
-    return false;
+  if (!SamePoint(p0, p1)) return false;
   return !SamePoint(p0, curve->PointAt(d.ParameterAt(1.0 / 3.0))) &&
          !SamePoint(p0, curve->PointAt(d.ParameterAt(2.0 / 3.0)));
 }
@@ -100,8 +93,7 @@ ON_Curve* ReadLegacyCurve(ON_BinaryArchive& archive) {
     delete poly;
     return nullptr;
   }
-  if (poly->Count() != 1)
-    return poly;
+  if (poly->Count() != 1) return poly;
   ON_Curve* segment = poly->m_segment[0];
   poly->m_segment[0] = nullptr;
   delete poly;
@@ -111,15 +103,12 @@ ON_Curve* ReadLegacyCurve(ON_BinaryArchive& archive) {
 bool ReadInlineMeshes(ON_BinaryArchive& archive, int face_count) {
   for (int i = 0; i < face_count; i++) {
     unsigned char flag = 0;
-    if (!archive.ReadChar(&flag) || flag > 1)
-      return false;
-    if (!flag)
-      continue;
+    if (!archive.ReadChar(&flag) || flag > 1) return false;
+    if (!flag) continue;
     ON_Object* mesh = nullptr;
     const int rc = archive.ReadObject(&mesh);
     delete mesh;
-    if (rc == 0)
-      return false;
+    if (rc == 0) return false;
   }
   return true;
 }
@@ -134,19 +123,15 @@ public:
         !m_archive.ReadInt(&m_loop_count) || !m_archive.ReadInt(&m_trim_count) ||
         !m_archive.ReadInt(&outer_flag))
       return false;
-    if (m_face_count < 1 || m_edge_count < 1 || m_loop_count < 1 || m_trim_count < 1)
-      return false;
+    if (m_face_count < 1 || m_edge_count < 1 || m_loop_count < 1 || m_trim_count < 1) return false;
     if (!m_archive.ReadPoint(m_brep.m_bbox.m_min) || !m_archive.ReadPoint(m_brep.m_bbox.m_max))
       return false;
     if (!ReadCurves(m_trim_count, m_brep.m_C2) || !ReadCurves(m_edge_count, m_brep.m_C3) ||
         !ReadSurfaces() || !ReadFaces())
       return false;
-    if (!ReadInlineMeshes(m_archive, m_face_count))
-      return false;
-    if (minor >= 1 && !ReadInlineMeshes(m_archive, m_face_count))
-      return false;
-    if (!Build())
-      return false;
+    if (!ReadInlineMeshes(m_archive, m_face_count)) return false;
+    if (minor >= 1 && !ReadInlineMeshes(m_archive, m_face_count)) return false;
+    if (!Build()) return false;
     m_brep.m_is_solid = (outer_flag == 1 && m_brep.IsSolid()) ? 1 : 0;
     return true;
   }
@@ -156,8 +141,7 @@ private:
     // Every curve holds at least its header, so a forged count runs out of chunk first.
     for (int i = 0; i < count; i++) {
       ON_Curve* curve = ReadLegacyCurve(m_archive);
-      if (!curve)
-        return false;
+      if (!curve) return false;
       curves.Append(curve);
     }
     return true;
@@ -187,8 +171,7 @@ private:
       m_faces.emplace_back();
       m_faces.back().rev = rev != 0;
       for (int k = 0; k < loop_count; k++)
-        if (!ReadLoop(fi))
-          return false;
+        if (!ReadLoop(fi)) return false;
     }
     return true;
   }
@@ -201,16 +184,14 @@ private:
       return false;
     // The loops and trims are numbered on through all faces; each trim owns the 2-D curve of
     // its number, so there can be no more trims than curves.
-    if (static_cast<int>(m_loops.size()) >= m_loop_count)
-      return false;
+    if (static_cast<int>(m_loops.size()) >= m_loop_count) return false;
     const int li = static_cast<int>(m_loops.size());
     m_loops.emplace_back();
     m_loops.back().face = fi;
     m_loops.back().type = type;
     m_faces[fi].loops.push_back(li);
     for (int k = 0; k < trim_count; k++)
-      if (!ReadTrim(li))
-        return false;
+      if (!ReadTrim(li)) return false;
     return true;
   }
 
@@ -223,12 +204,11 @@ private:
         !m_archive.ReadInt(&rev3d) || !m_archive.ReadInt(&gcon) || !m_archive.ReadInt(&mono) ||
         !m_archive.ReadDouble(&t.tol3d) || !m_archive.ReadDouble(&t.tol2d))
       return false;
-    if (static_cast<int>(m_trims.size()) >= m_trim_count)
-      return false;
+    if (static_cast<int>(m_trims.size()) >= m_trim_count) return false;
     if (edge >= 0 && edge < m_edge_count)
       t.edge = edge;
     else if (owns_edge)
-      return false;  // claims an edge that does not exist
+      return false; // claims an edge that does not exist
     t.loop = li;
     t.rev3d = rev3d != 0;
     m_loops[li].trims.push_back(static_cast<int>(m_trims.size()));
@@ -243,8 +223,7 @@ private:
       e.m_edge_index = ei;
       e.m_c3i = ei;
       e.m_brep = &m_brep;
-      if (m_brep.m_C3[ei])
-        e.SetProxyCurve(m_brep.m_C3[ei]);
+      if (m_brep.m_C3[ei]) e.SetProxyCurve(m_brep.m_C3[ei]);
     }
     for (int fi = 0; fi < m_face_count; fi++) {
       ON_BrepFace& f = m_brep.NewFace(fi);
@@ -267,11 +246,9 @@ private:
       t.m_tolerance[0] = t.m_tolerance[1] = src.tol2d;
       t.m__legacy_2d_tol = src.tol2d;
       t.m__legacy_3d_tol = src.tol3d;
-      if (m_brep.m_C2[ti])
-        t.SetProxyCurve(m_brep.m_C2[ti]);
+      if (m_brep.m_C2[ti]) t.SetProxyCurve(m_brep.m_C2[ti]);
       m_brep.m_L[src.loop].m_ti.Append(t.m_trim_index);
-      if (src.edge >= 0)
-        m_brep.m_E[src.edge].m_ti.Append(t.m_trim_index);
+      if (src.edge >= 0) m_brep.m_E[src.edge].m_ti.Append(t.m_trim_index);
     }
     m_brep.SetTrimTypeFlags();
     BuildVertices();
@@ -281,10 +258,14 @@ private:
 
   static ON_BrepLoop::TYPE LoopType(int legacy_type) {
     switch (legacy_type) {
-      case 0: return ON_BrepLoop::outer;
-      case 1: return ON_BrepLoop::inner;
-      case -1: return ON_BrepLoop::slit;
-      default: return ON_BrepLoop::unknown;
+    case 0:
+      return ON_BrepLoop::outer;
+    case 1:
+      return ON_BrepLoop::inner;
+    case -1:
+      return ON_BrepLoop::slit;
+    default:
+      return ON_BrepLoop::unknown;
     }
   }
 
@@ -313,8 +294,7 @@ private:
     }
     // A closed edge has one vertex even when its two ends are otherwise apart.
     for (int e = 0; e < m_edge_count; e++) {
-      if (m_brep.m_E[e].m_ti.Count() == 0)
-        continue;
+      if (m_brep.m_E[e].m_ti.Count() == 0) continue;
       if (groups.Find(EdgeEnd(e, 0)) != groups.Find(EdgeEnd(e, 1)) &&
           CurveIsClosedForLegacy(m_brep.m_C3[e]))
         groups.Join(EdgeEnd(e, 0), EdgeEnd(e, 1));
@@ -324,8 +304,7 @@ private:
     for (size_t li = 0; li < m_loops.size(); li++) {
       for (int t : m_loops[li].trims) {
         const size_t g = groups.Find(TrimCorner(t, 0));
-        if (vertex_of_group[g] < 0)
-          vertex_of_group[g] = m_brep.NewVertex().m_vertex_index;
+        if (vertex_of_group[g] < 0) vertex_of_group[g] = m_brep.NewVertex().m_vertex_index;
       }
     }
     std::vector<ON_3dPoint> sum(m_brep.m_V.Count(), ON_3dPoint(0.0, 0.0, 0.0));
@@ -337,16 +316,13 @@ private:
     }
     for (int e = 0; e < m_edge_count; e++) {
       ON_BrepEdge& edge = m_brep.m_E[e];
-      if (edge.m_ti.Count() == 0)
-        continue;  // a curve no trim uses gets no vertices
+      if (edge.m_ti.Count() == 0) continue; // a curve no trim uses gets no vertices
       const ON_Curve* curve = m_brep.m_C3[e];
       for (int end = 0; end < 2; end++) {
         const int vi = vertex_of_group[groups.Find(EdgeEnd(e, end))];
         edge.m_vi[end] = vi;
-        if (vi < 0)
-          continue;
-        if (end == 0 || edge.m_vi[0] != vi)
-          m_brep.m_V[vi].m_ei.Append(e);
+        if (vi < 0) continue;
+        if (end == 0 || edge.m_vi[0] != vi) m_brep.m_V[vi].m_ei.Append(e);
         if (curve) {
           sum[vi] += end == 0 ? curve->PointAtStart() : curve->PointAtEnd();
           hits[vi]++;
@@ -365,12 +341,10 @@ private:
   ON_3dPoint SingularPoint(int vi) const {
     for (int t = 0; t < m_brep.m_T.Count(); t++) {
       const ON_BrepTrim& trim = m_brep.m_T[t];
-      if (trim.m_vi[0] != vi || !trim.ProxyCurve())
-        continue;
+      if (trim.m_vi[0] != vi || !trim.ProxyCurve()) continue;
       const ON_BrepFace* face = trim.Face();
       const ON_Surface* surface = face ? face->SurfaceOf() : nullptr;
-      if (!surface)
-        continue;
+      if (!surface) continue;
       const ON_3dPoint uv = trim.PointAtStart();
       return surface->PointAt(uv.x, uv.y);
     }
@@ -385,7 +359,7 @@ private:
   std::vector<LegacyTrim> m_trims;
 };
 
-}  // namespace
+} // namespace
 
 bool ON_BrepArchiveIO::ReadLegacyV2(ON_BinaryArchive& archive, int minor, ON_Brep& brep) {
   LegacyReader reader(archive, brep);

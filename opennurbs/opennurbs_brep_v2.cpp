@@ -22,8 +22,7 @@ bool EndWeightsAreOne(const ON_NurbsCurve& c) {
 
 bool ProxyIsV2Ready(const ON_CurveProxy& proxy, int dim) {
   const ON_NurbsCurve* c = ON_NurbsCurve::Cast(proxy.ProxyCurve());
-  if (!c)
-    return false;
+  if (!c) return false;
   const ON_Interval whole = c->Domain();
   return !proxy.ProxyCurveIsReversed() && proxy.ProxyCurveDomain() == whole &&
          proxy.Domain() == whole && c->Dimension() == dim && c->IsClamped(2) &&
@@ -36,16 +35,13 @@ bool ProxyIsV2Ready(const ON_CurveProxy& proxy, int dim) {
 // p knots, which scales the first CV by k^p and leaves the last one: k = (w_last / w_first)^(1/p)
 // makes the end weights equal, and one common factor then makes them 1.
 bool NormaliseEndWeights(ON_NurbsCurve& c) {
-  if (EndWeightsAreOne(c))
-    return true;
+  if (EndWeightsAreOne(c)) return true;
   const int n = c.CVCount(), order = c.Order(), p = order - 1, cvdim = c.Dimension() + 1;
   const double w0 = c.Weight(0), wn = c.Weight(n - 1);
-  if (!(w0 > 0.0) || !(wn > 0.0) || p < 1 || !c.IsClamped(2))
-    return false;
+  if (!(w0 > 0.0) || !(wn > 0.0) || p < 1 || !c.IsClamped(2)) return false;
   const ON_Interval domain = c.Domain();
   const double a = domain[0], len = domain.Length();
-  if (!(len > 0.0))
-    return false;
+  if (!(len > 0.0)) return false;
   const double k = std::pow(wn / w0, 1.0 / p);
   const int knot_count = c.KnotCount();
   std::vector<double> s(knot_count);
@@ -70,8 +66,7 @@ bool NormaliseEndWeights(ON_NurbsCurve& c) {
   // The domain's ends stay exactly where they were; inner knots move.
   for (int i = 0; i < knot_count; i++) {
     const double t = c.Knot(i);
-    if (t != domain[0] && t != domain[1])
-      c.SetKnot(i, a + s[i] * len);
+    if (t != domain[0] && t != domain[1]) c.SetKnot(i, a + s[i] * len);
   }
   // Rounding may leave the end weights a hair away from 1; they are 1 by construction.
   for (int i : {0, n - 1}) {
@@ -107,31 +102,26 @@ void MoveEndCV(ON_NurbsCurve& c, const ON_3dPoint& point) {
 void MapTrimToNurbsForm(const ON_RevSurface& rev, ON_NurbsCurve& trim) {
   for (int i = 0; i < trim.CVCount(); i++) {
     ON_4dPoint cv;
-    if (!trim.GetCV(i, cv) || cv.w == 0.0)
-      continue;
+    if (!trim.GetCV(i, cv) || cv.w == 0.0) continue;
     double s = cv.x / cv.w, t = cv.y / cv.w;
-    if (!rev.GetNurbFormParameterFromSurfaceParameter(s, t, &s, &t))
-      continue;
+    if (!rev.GetNurbFormParameterFromSurfaceParameter(s, t, &s, &t)) continue;
     trim.SetCV(i, ON_4dPoint(s * cv.w, t * cv.w, 0.0, cv.w));
   }
 }
 
-}  // namespace
+} // namespace
 
 bool ON_BrepArchiveIO::IsV2Ready(const ON_Brep& brep) {
   for (int i = 0; i < brep.m_E.Count(); i++) {
     const ON_BrepEdge& e = brep.m_E[i];
-    if (e.m_edge_index != -1 && !ProxyIsV2Ready(e, 3))
-      return false;
+    if (e.m_edge_index != -1 && !ProxyIsV2Ready(e, 3)) return false;
   }
   for (int i = 0; i < brep.m_T.Count(); i++) {
     const ON_BrepTrim& t = brep.m_T[i];
-    if (t.m_trim_index != -1 && !ProxyIsV2Ready(t, 2))
-      return false;
+    if (t.m_trim_index != -1 && !ProxyIsV2Ready(t, 2)) return false;
   }
   for (int i = 0; i < brep.m_S.Count(); i++)
-    if (brep.m_S[i] && !ON_NurbsSurface::Cast(brep.m_S[i]))
-      return false;
+    if (brep.m_S[i] && !ON_NurbsSurface::Cast(brep.m_S[i])) return false;
   return true;
 }
 
@@ -146,8 +136,7 @@ bool ON_BrepArchiveIO::MakeV2Copy(const ON_Brep& src, ON_Brep& dst) {
       continue;
     }
     ON_NurbsCurve* curve = V2Curve(e, 3);
-    if (!curve)
-      return false;
+    if (!curve) return false;
     e.m_c3i = c3.Count();
     c3.Append(curve);
   }
@@ -158,8 +147,7 @@ bool ON_BrepArchiveIO::MakeV2Copy(const ON_Brep& src, ON_Brep& dst) {
       continue;
     }
     ON_NurbsCurve* curve = V2Curve(t, 2);
-    if (!curve)
-      return false;
+    if (!curve) return false;
     t.m_c2i = c2.Count();
     c2.Append(curve);
   }
@@ -169,8 +157,7 @@ bool ON_BrepArchiveIO::MakeV2Copy(const ON_Brep& src, ON_Brep& dst) {
     const ON_BrepFace* face = t.m_c2i >= 0 ? t.Face() : nullptr;
     const ON_RevSurface* rev = face ? ON_RevSurface::Cast(face->SurfaceOf()) : nullptr;
     ON_NurbsCurve* curve = rev ? ON_NurbsCurve::Cast(c2[t.m_c2i]) : nullptr;
-    if (curve)
-      MapTrimToNurbsForm(*rev, *curve);
+    if (curve) MapTrimToNurbsForm(*rev, *curve);
   }
   // Close each loop exactly: a trim's end goes onto the next trim's start.
   for (int li = 0; li < dst.m_L.Count(); li++) {
@@ -179,8 +166,7 @@ bool ON_BrepArchiveIO::MakeV2Copy(const ON_Brep& src, ON_Brep& dst) {
     for (int k = 0; k < n && n > 1; k++) {
       const int a = dst.m_T[loop.m_ti[k]].m_c2i;
       const int b = dst.m_T[loop.m_ti[(k + 1) % n]].m_c2i;
-      if (a < 0 || b < 0)
-        continue;
+      if (a < 0 || b < 0) continue;
       ON_NurbsCurve* ca = ON_NurbsCurve::Cast(c2[a]);
       const ON_3dPoint next_start = c2[b]->PointAtStart();
       if (ca && ca->PointAtEnd().DistanceTo(next_start) > kLoopGapTolerance)
@@ -195,8 +181,7 @@ bool ON_BrepArchiveIO::MakeV2Copy(const ON_Brep& src, ON_Brep& dst) {
       continue;
     }
     ON_NurbsSurface* nurbs = s->NurbsSurface();
-    if (!nurbs)
-      return false;
+    if (!nurbs) return false;
     surfaces.Append(nurbs);
   }
   // Swap the arrays in; the element proxies are then pointed at the new curves, whole.
@@ -209,13 +194,11 @@ bool ON_BrepArchiveIO::MakeV2Copy(const ON_Brep& src, ON_Brep& dst) {
   dst.m_S = surfaces;
   for (int i = 0; i < dst.m_E.Count(); i++) {
     ON_BrepEdge& e = dst.m_E[i];
-    if (e.m_c3i >= 0)
-      e.SetProxyCurve(dst.m_C3[e.m_c3i]);
+    if (e.m_c3i >= 0) e.SetProxyCurve(dst.m_C3[e.m_c3i]);
   }
   for (int i = 0; i < dst.m_T.Count(); i++) {
     ON_BrepTrim& t = dst.m_T[i];
-    if (t.m_c2i >= 0)
-      t.SetProxyCurve(dst.m_C2[t.m_c2i]);
+    if (t.m_c2i >= 0) t.SetProxyCurve(dst.m_C2[t.m_c2i]);
   }
   for (int i = 0; i < dst.m_F.Count(); i++) {
     ON_BrepFace& f = dst.m_F[i];

@@ -15,8 +15,7 @@ ON_CurveOnSurface::ON_CurveOnSurface(const ON_CurveOnSurface& src) : ON_Curve(sr
 }
 
 ON_CurveOnSurface& ON_CurveOnSurface::operator=(const ON_CurveOnSurface& src) {
-  if (this == &src)
-    return *this;
+  if (this == &src) return *this;
   ON_Curve::operator=(src);
   Destroy();
   m_c2 = src.m_c2 ? src.m_c2->DuplicateCurve() : nullptr;
@@ -25,7 +24,9 @@ ON_CurveOnSurface& ON_CurveOnSurface::operator=(const ON_CurveOnSurface& src) {
   return *this;
 }
 
-ON_CurveOnSurface::~ON_CurveOnSurface() { Destroy(); }
+ON_CurveOnSurface::~ON_CurveOnSurface() {
+  Destroy();
+}
 
 void ON_CurveOnSurface::Destroy() {
   delete m_c2;
@@ -44,63 +45,60 @@ bool ON_CurveOnSurface::IsValid(ON_TextLog* text_log) const {
 }
 
 int ON_CurveOnSurface::Dimension() const {
-  if (m_c3)
-    return m_c3->Dimension();
+  if (m_c3) return m_c3->Dimension();
   return m_s ? m_s->Dimension() : 0;
 }
 
-ON_Interval ON_CurveOnSurface::Domain() const { return m_c2 ? m_c2->Domain() : ON_Interval(); }
+ON_Interval ON_CurveOnSurface::Domain() const {
+  return m_c2 ? m_c2->Domain() : ON_Interval();
+}
 
 bool ON_CurveOnSurface::SetDomain(double t0, double t1) {
-  if (!m_c2 || !m_c2->SetDomain(t0, t1))
-    return false;
+  if (!m_c2 || !m_c2->SetDomain(t0, t1)) return false;
   return !m_c3 || m_c3->SetDomain(t0, t1);
 }
 
-int ON_CurveOnSurface::SpanCount() const { return m_c2 ? m_c2->SpanCount() : 0; }
+int ON_CurveOnSurface::SpanCount() const {
+  return m_c2 ? m_c2->SpanCount() : 0;
+}
 
 bool ON_CurveOnSurface::GetSpanVector(double* span_vector) const {
   return m_c2 && m_c2->GetSpanVector(span_vector);
 }
 
-int ON_CurveOnSurface::Degree() const { return m_c2 ? m_c2->Degree() : 0; }
+int ON_CurveOnSurface::Degree() const {
+  return m_c2 ? m_c2->Degree() : 0;
+}
 
 bool ON_CurveOnSurface::Evaluate(double t, int der_count, int v_stride, double* v, int side,
                                  int* hint) const {
-  if (der_count != 0 || !m_c2 || !m_s || !v)
-    return false;
+  if (der_count != 0 || !m_c2 || !m_s || !v) return false;
   double uv[2] = {0.0, 0.0};
-  if (!m_c2->Evaluate(t, 0, 2, uv, side, hint))
-    return false;
+  if (!m_c2->Evaluate(t, 0, 2, uv, side, hint)) return false;
   return m_s->Evaluate(uv[0], uv[1], 0, v_stride, v, side);
 }
 
 bool ON_CurveOnSurface::Reverse() {
-  if (!m_c2 || !m_c2->Reverse())
-    return false;
+  if (!m_c2 || !m_c2->Reverse()) return false;
   return !m_c3 || m_c3->Reverse();
 }
 
 bool ON_CurveOnSurface::Transform(const ON_Xform& xform) {
-  if (!m_s || !m_s->Transform(xform))
-    return false;
+  if (!m_s || !m_s->Transform(xform)) return false;
   return !m_c3 || m_c3->Transform(xform);
 }
 
 bool ON_CurveOnSurface::Write(ON_BinaryArchive& archive) const {
-  if (!IsValid())
-    return false;
+  if (!IsValid()) return false;
   bool ok = archive.WriteObject(*m_c2) && archive.WriteInt(m_c3 ? 1 : 0);
-  if (ok && m_c3)
-    ok = archive.WriteObject(*m_c3);
+  if (ok && m_c3) ok = archive.WriteObject(*m_c3);
   return ok && archive.WriteObject(*m_s);
 }
 
 namespace {
 
 // One class record that must hold an object of class T.
-template <class T>
-bool ReadPiece(ON_BinaryArchive& archive, T*& piece) {
+template <class T> bool ReadPiece(ON_BinaryArchive& archive, T*& piece) {
   ON_Object* object = nullptr;
   if (archive.ReadObject(&object) != 1) {
     delete object;
@@ -114,16 +112,14 @@ bool ReadPiece(ON_BinaryArchive& archive, T*& piece) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ON_CurveOnSurface::Read(ON_BinaryArchive& archive) {
   Destroy();
   int has_c3 = 0;
   bool ok = ReadPiece(archive, m_c2) && archive.ReadInt(&has_c3);
-  if (ok && has_c3)
-    ok = ReadPiece(archive, m_c3);
+  if (ok && has_c3) ok = ReadPiece(archive, m_c3);
   ok = ok && ReadPiece(archive, m_s);
-  if (!ok)
-    Destroy();
+  if (!ok) Destroy();
   return ok;
 }

@@ -60,10 +60,10 @@ public:
   bool MakeClampedUniformKnotVector(int dir, double delta = 1.0);
   double* CV(int i, int j) const;
   double Weight(int i, int j) const;
-  bool SetCV(int i, int j, const ON_3dPoint& point);  // weight 1 (Euclidean point)
-  bool SetCV(int i, int j, const ON_4dPoint& point);  // homogeneous point
-  bool GetCV(int i, int j, ON_3dPoint& point) const;  // Euclidean point
-  bool GetCV(int i, int j, ON_4dPoint& point) const;  // homogeneous point
+  bool SetCV(int i, int j, const ON_3dPoint& point); // weight 1 (Euclidean point)
+  bool SetCV(int i, int j, const ON_4dPoint& point); // homogeneous point
+  bool GetCV(int i, int j, ON_3dPoint& point) const; // Euclidean point
+  bool GetCV(int i, int j, ON_4dPoint& point) const; // homogeneous point
   bool MakeRational();
 
   // Builds the tensor product of two NURBS curves: orders, knots and CV counts of curve_u in

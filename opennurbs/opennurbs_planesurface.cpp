@@ -10,8 +10,10 @@
 ON_OBJECT_IMPLEMENT(ON_PlaneSurface, ON_Surface, "4ED7D4DF-E947-11d3-BFE5-0010830122F0");
 
 namespace {
-bool DirOk(int dir) { return dir == 0 || dir == 1; }
-}  // namespace
+bool DirOk(int dir) {
+  return dir == 0 || dir == 1;
+}
+} // namespace
 
 ON_PlaneSurface::ON_PlaneSurface() : m_plane(ON_Plane::World_xy) {
   for (int dir = 0; dir < 2; dir++) {
@@ -20,7 +22,9 @@ ON_PlaneSurface::ON_PlaneSurface() : m_plane(ON_Plane::World_xy) {
   }
 }
 
-ON_PlaneSurface::ON_PlaneSurface(const ON_Plane& plane) : ON_PlaneSurface() { m_plane = plane; }
+ON_PlaneSurface::ON_PlaneSurface(const ON_Plane& plane) : ON_PlaneSurface() {
+  m_plane = plane;
+}
 
 bool ON_PlaneSurface::IsValid(ON_TextLog*) const {
   return m_plane.IsValid() && m_domain[0].IsIncreasing() && m_domain[1].IsIncreasing() &&
@@ -32,8 +36,7 @@ ON_Interval ON_PlaneSurface::Domain(int dir) const {
 }
 
 bool ON_PlaneSurface::SetDomain(int dir, double t0, double t1) {
-  if (!DirOk(dir) || !(t0 < t1))
-    return false;
+  if (!DirOk(dir) || !(t0 < t1)) return false;
   m_domain[dir].Set(t0, t1);
   return true;
 }
@@ -43,17 +46,14 @@ ON_Interval ON_PlaneSurface::Extents(int dir) const {
 }
 
 bool ON_PlaneSurface::SetExtents(int dir, ON_Interval extents, bool bSyncDomain) {
-  if (!DirOk(dir) || !extents.IsIncreasing())
-    return false;
+  if (!DirOk(dir) || !extents.IsIncreasing()) return false;
   m_extents[dir] = extents;
-  if (bSyncDomain)
-    m_domain[dir] = extents;
+  if (bSyncDomain) m_domain[dir] = extents;
   return true;
 }
 
 bool ON_PlaneSurface::GetSpanVector(int dir, double* span_vector) const {
-  if (!DirOk(dir) || !span_vector)
-    return false;
+  if (!DirOk(dir) || !span_vector) return false;
   span_vector[0] = m_domain[dir][0];
   span_vector[1] = m_domain[dir][1];
   return true;
@@ -61,8 +61,7 @@ bool ON_PlaneSurface::GetSpanVector(int dir, double* span_vector) const {
 
 bool ON_PlaneSurface::Evaluate(double s, double t, int der_count, int v_stride, double* v, int,
                                int*) const {
-  if (der_count != 0 || !v || v_stride < 3)
-    return false;
+  if (der_count != 0 || !v || v_stride < 3) return false;
   double xy[2];
   const double st[2] = {s, t};
   for (int dir = 0; dir < 2; dir++) {
@@ -73,8 +72,7 @@ bool ON_PlaneSurface::Evaluate(double s, double t, int der_count, int v_stride, 
       xy[dir] = st[dir];
     } else {
       const double len = d[1] - d[0];
-      if (len == 0.0)
-        return false;
+      if (len == 0.0) return false;
       xy[dir] = e.ParameterAt((st[dir] - d[0]) / len);
     }
   }
@@ -96,8 +94,7 @@ bool ON_PlaneSurface::Transpose() {
 }
 
 bool ON_PlaneSurface::Reverse(int dir) {
-  if (!DirOk(dir))
-    return false;
+  if (!DirOk(dir)) return false;
   m_domain[dir].Set(-m_domain[dir][1], -m_domain[dir][0]);
   // The plane axis flips with the parameter so that the points stay where they were.
   if (dir == 0)
@@ -112,8 +109,8 @@ bool ON_PlaneSurface::Reverse(int dir) {
 
 bool ON_PlaneSurface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   // A rectangle: its four corners span its box exactly.
-  bool grow = bGrowBox && boxmin[0] <= boxmax[0] && boxmin[1] <= boxmax[1] &&
-              boxmin[2] <= boxmax[2];
+  bool grow =
+      bGrowBox && boxmin[0] <= boxmax[0] && boxmin[1] <= boxmax[1] && boxmin[2] <= boxmax[2];
   for (int i = 0; i < 2; i++) {
     for (int j = 0; j < 2; j++) {
       const ON_3dPoint p = m_plane.PointAt(m_extents[0][i], m_extents[1][j]);
@@ -130,15 +127,13 @@ bool ON_PlaneSurface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) con
 
 bool ON_PlaneSurface::Transform(const ON_Xform& xform) {
   ON_Plane plane = m_plane;
-  if (!plane.Transform(xform))
-    return false;
+  if (!plane.Transform(xform)) return false;
   m_plane = plane;
   return true;
 }
 
 int ON_PlaneSurface::GetNurbForm(ON_NurbsSurface& nurbs, double) const {
-  if (!IsValid() || !nurbs.Create(3, false, 2, 2, 2, 2))
-    return 0;
+  if (!IsValid() || !nurbs.Create(3, false, 2, 2, 2, 2)) return 0;
   for (int dir = 0; dir < 2; dir++) {
     nurbs.SetKnot(dir, 0, m_domain[dir][0]);
     nurbs.SetKnot(dir, 1, m_domain[dir][1]);
@@ -160,8 +155,7 @@ bool ON_PlaneSurface::Write(ON_BinaryArchive& archive) const {
 
 bool ON_PlaneSurface::Read(ON_BinaryArchive& archive) {
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   if (!archive.ReadPlane(m_plane) || !archive.ReadInterval(m_domain[0]) ||
       !archive.ReadInterval(m_domain[1]))
     return false;

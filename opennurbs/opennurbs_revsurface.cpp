@@ -19,29 +19,24 @@ namespace {
 // a quarter turn keeps a numerically exact quarter in one span.
 int ArcSpanCount(double sweep) {
   const double h = (0.5 + 1.490116119385e-8) * ON_PI;
-  if (sweep <= h)
-    return 1;
-  if (sweep <= 2.0 * h)
-    return 2;
+  if (sweep <= h) return 1;
+  if (sweep <= 2.0 * h) return 2;
   return 4;
 }
 
 // The unit circle arc from angle 0 to sweep in the xy plane as a rational quadratic, knots in
 // angle units. Returns false for sweeps outside (0, 2 pi].
 bool UnitArcNurbs(double sweep, ON_NurbsCurve& arc) {
-  if (!(sweep > 0.0) || sweep > 2.0 * ON_PI + ON_ZERO_TOLERANCE)
-    return false;
+  if (!(sweep > 0.0) || sweep > 2.0 * ON_PI + ON_ZERO_TOLERANCE) return false;
   const int spans = ArcSpanCount(sweep);
   const int cv_count = 2 * spans + 1;
-  if (!arc.Create(3, true, 3, cv_count))
-    return false;
+  if (!arc.Create(3, true, 3, cv_count)) return false;
   const double delta = sweep / spans;
   const double c = std::cos(0.5 * delta);
   for (int j = 0; j <= spans; j++) {
     const double a = j * delta;
     arc.SetCV(2 * j, ON_4dPoint(std::cos(a), std::sin(a), 0.0, 1.0));
-    if (j == spans)
-      break;
+    if (j == spans) break;
     const double m = a + 0.5 * delta;
     // The middle CV lies on the bisector at distance 1/c; stored homogeneous with weight c.
     arc.SetCV(2 * j + 1, ON_4dPoint(std::cos(m), std::sin(m), 0.0, c));
@@ -65,11 +60,10 @@ bool UnitArcNurbs(double sweep, ON_NurbsCurve& arc) {
 // normalised parameter x satisfy tan(phi / 2) = tan(delta / 4) * (2x - 1).
 bool ArcNurbsParameter(const ON_Interval& domain, double sweep, double a, double& mapped) {
   const double len = domain.Length();
-  if (!(len > 0.0) || !(sweep > 0.0))
-    return false;
+  if (!(len > 0.0) || !(sweep > 0.0)) return false;
   const int spans = ArcSpanCount(sweep);
   const double delta = sweep / spans;
-  const double u = (a - domain[0]) / len * spans;  // position counted in spans
+  const double u = (a - domain[0]) / len * spans; // position counted in spans
   const int k = std::min(spans - 1, std::max(0, static_cast<int>(std::floor(u))));
   const double phi = (u - k - 0.5) * delta;
   const double x = 0.5 * (std::tan(0.5 * phi) / std::tan(0.25 * delta) + 1.0);
@@ -85,11 +79,9 @@ struct AxisFrame {
   bool Set(const ON_Line& axis) {
     origin = axis.from;
     z = axis.to - axis.from;
-    if (!z.Unitize())
-      return false;
+    if (!z.Unitize()) return false;
     x.PerpendicularTo(z);
-    if (!x.Unitize())
-      return false;
+    if (!x.Unitize()) return false;
     y = ON_CrossProduct(z, x);
     return true;
   }
@@ -105,18 +97,19 @@ ON_3dPoint Turn(const ON_3dPoint& p, double c, double s) {
   return ON_3dPoint(c * p.x - s * p.y, s * p.x + c * p.y, p.z);
 }
 
-}  // namespace
+} // namespace
 
 ON_RevSurface::ON_RevSurface() : m_axis(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 1)) {
   m_angle.Set(0.0, 2.0 * ON_PI);
   m_t = m_angle;
 }
 
-ON_RevSurface::ON_RevSurface(const ON_RevSurface& src) : ON_Surface(src) { *this = src; }
+ON_RevSurface::ON_RevSurface(const ON_RevSurface& src) : ON_Surface(src) {
+  *this = src;
+}
 
 ON_RevSurface& ON_RevSurface::operator=(const ON_RevSurface& src) {
-  if (this == &src)
-    return *this;
+  if (this == &src) return *this;
   ON_Surface::operator=(src);
   ON_Curve* copy = src.m_curve ? src.m_curve->DuplicateCurve() : nullptr;
   delete m_curve;
@@ -129,7 +122,9 @@ ON_RevSurface& ON_RevSurface::operator=(const ON_RevSurface& src) {
   return *this;
 }
 
-ON_RevSurface::~ON_RevSurface() { Destroy(); }
+ON_RevSurface::~ON_RevSurface() {
+  Destroy();
+}
 
 void ON_RevSurface::Destroy() {
   delete m_curve;
@@ -137,13 +132,10 @@ void ON_RevSurface::Destroy() {
 }
 
 bool ON_RevSurface::IsValid(ON_TextLog*) const {
-  if (!m_curve || !m_curve->IsValid())
-    return false;
-  if (!(m_axis.from != m_axis.to))
-    return false;
+  if (!m_curve || !m_curve->IsValid()) return false;
+  if (!(m_axis.from != m_axis.to)) return false;
   const double sweep = m_angle.Length();
-  return m_angle.IsIncreasing() && sweep <= 2.0 * ON_PI + ON_ZERO_TOLERANCE &&
-         m_t.IsIncreasing();
+  return m_angle.IsIncreasing() && sweep <= 2.0 * ON_PI + ON_ZERO_TOLERANCE && m_t.IsIncreasing();
 }
 
 void ON_RevSurface::AngleAndProfileParams(double s, double t, double& a, double& c) const {
@@ -152,16 +144,13 @@ void ON_RevSurface::AngleAndProfileParams(double s, double t, double& a, double&
 }
 
 ON_Interval ON_RevSurface::Domain(int dir) const {
-  if (dir != 0 && dir != 1)
-    return ON_Interval();
-  if (dir == AngleDir())
-    return m_t;
+  if (dir != 0 && dir != 1) return ON_Interval();
+  if (dir == AngleDir()) return m_t;
   return m_curve ? m_curve->Domain() : ON_Interval();
 }
 
 bool ON_RevSurface::SetDomain(int dir, double t0, double t1) {
-  if ((dir != 0 && dir != 1) || !(t0 < t1))
-    return false;
+  if ((dir != 0 && dir != 1) || !(t0 < t1)) return false;
   if (dir == AngleDir()) {
     m_t.Set(t0, t1);
     return true;
@@ -170,18 +159,14 @@ bool ON_RevSurface::SetDomain(int dir, double t0, double t1) {
 }
 
 int ON_RevSurface::SpanCount(int dir) const {
-  if (dir != 0 && dir != 1)
-    return 0;
-  if (dir == AngleDir())
-    return ArcSpanCount(m_angle.Length());
+  if (dir != 0 && dir != 1) return 0;
+  if (dir == AngleDir()) return ArcSpanCount(m_angle.Length());
   return m_curve ? m_curve->SpanCount() : 0;
 }
 
 bool ON_RevSurface::GetSpanVector(int dir, double* span_vector) const {
-  if ((dir != 0 && dir != 1) || !span_vector)
-    return false;
-  if (dir != AngleDir())
-    return m_curve && m_curve->GetSpanVector(span_vector);
+  if ((dir != 0 && dir != 1) || !span_vector) return false;
+  if (dir != AngleDir()) return m_curve && m_curve->GetSpanVector(span_vector);
   const int spans = SpanCount(dir);
   for (int k = 0; k <= spans; k++)
     span_vector[k] = m_t.ParameterAt(static_cast<double>(k) / spans);
@@ -190,25 +175,20 @@ bool ON_RevSurface::GetSpanVector(int dir, double* span_vector) const {
 }
 
 int ON_RevSurface::Degree(int dir) const {
-  if (dir != 0 && dir != 1)
-    return 0;
-  if (dir == AngleDir())
-    return 2;
+  if (dir != 0 && dir != 1) return 0;
+  if (dir == AngleDir()) return 2;
   return m_curve ? m_curve->Degree() : 0;
 }
 
 bool ON_RevSurface::Evaluate(double s, double t, int der_count, int v_stride, double* v, int,
                              int*) const {
-  if (der_count != 0 || !v || v_stride < 3 || !m_curve)
-    return false;
+  if (der_count != 0 || !v || v_stride < 3 || !m_curve) return false;
   double a = 0.0, c = 0.0;
   AngleAndProfileParams(s, t, a, c);
   AxisFrame frame;
-  if (!frame.Set(m_axis))
-    return false;
+  if (!frame.Set(m_axis)) return false;
   const double len = m_t.Length();
-  if (len == 0.0)
-    return false;
+  if (len == 0.0) return false;
   const double angle = m_angle.ParameterAt((a - m_t[0]) / len);
   const ON_3dPoint profile = m_curve->PointAt(c);
   const ON_3dPoint p =
@@ -225,10 +205,8 @@ bool ON_RevSurface::Transpose() {
 }
 
 bool ON_RevSurface::Reverse(int dir) {
-  if (dir != 0 && dir != 1)
-    return false;
-  if (dir != AngleDir())
-    return m_curve && m_curve->Reverse();
+  if (dir != 0 && dir != 1) return false;
+  if (dir != AngleDir()) return m_curve && m_curve->Reverse();
   // Turning the other way about the reversed axis visits the same points backwards.
   m_angle.Set(-m_angle[1], -m_angle[0]);
   m_t.Set(-m_t[1], -m_t[0]);
@@ -239,48 +217,42 @@ bool ON_RevSurface::Reverse(int dir) {
 }
 
 bool ON_RevSurface::Transform(const ON_Xform& xform) {
-  if (!m_curve || !m_curve->Transform(xform))
-    return false;
+  if (!m_curve || !m_curve->Transform(xform)) return false;
   m_axis.from = xform * m_axis.from;
   m_axis.to = xform * m_axis.to;
   m_bbox = ON_BoundingBox();
   return true;
 }
 
-int ON_RevSurface::HasNurbForm() const { return IsValid() ? 2 : 0; }
+int ON_RevSurface::HasNurbForm() const {
+  return IsValid() ? 2 : 0;
+}
 
 int ON_RevSurface::GetNurbForm(ON_NurbsSurface& nurbs, double tolerance) const {
-  if (!IsValid())
-    return 0;
+  if (!IsValid()) return 0;
   ON_NurbsCurve arc, profile;
-  if (!UnitArcNurbs(m_angle.Length(), arc) || !arc.SetDomain(m_t[0], m_t[1]))
-    return 0;
-  if (m_curve->GetNurbForm(profile, tolerance) < 1 || !profile.ChangeDimension(3))
-    return 0;
+  if (!UnitArcNurbs(m_angle.Length(), arc) || !arc.SetDomain(m_t[0], m_t[1])) return 0;
+  if (m_curve->GetNurbForm(profile, tolerance) < 1 || !profile.ChangeDimension(3)) return 0;
   AxisFrame frame;
-  if (!frame.Set(m_axis))
-    return 0;
+  if (!frame.Set(m_axis)) return 0;
   const double c0 = std::cos(m_angle[0]), s0 = std::sin(m_angle[0]);
   auto combine = [&](const ON_3dPoint& a, const ON_3dPoint& b) {
     const ON_3dPoint start = Turn(frame.ToLocal(b), c0, s0);
     return frame.ToWorld(Turn(start, a.x, a.y));
   };
-  if (!nurbs.CreateTensorProduct(arc, profile, combine))
-    return 0;
+  if (!nurbs.CreateTensorProduct(arc, profile, combine)) return 0;
   // Profile ends on the axis give poles: make every CV of that row the axis point exactly.
   const double pole_tol = 2.3283064365386963e-10;
   for (int end = 0; end < 2; end++) {
     const ON_3dPoint p = end == 0 ? m_curve->PointAtStart() : m_curve->PointAtEnd();
     const ON_3dPoint local = frame.ToLocal(p);
-    if (std::hypot(local.x, local.y) > pole_tol)
-      continue;
+    if (std::hypot(local.x, local.y) > pole_tol) continue;
     const ON_3dPoint on_axis = frame.ToWorld(ON_3dPoint(0.0, 0.0, local.z));
     const int j = end == 0 ? 0 : nurbs.CVCount(1) - 1;
     for (int i = 0; i < nurbs.CVCount(0); i++)
       nurbs.SetCV(i, j, on_axis);
   }
-  if (m_bTransposed)
-    nurbs.Transpose();
+  if (m_bTransposed) nurbs.Transpose();
   return 2;
 }
 
@@ -289,15 +261,12 @@ bool ON_RevSurface::GetNurbFormParameterFromSurfaceParameter(double s, double t,
   double a = 0.0, c = 0.0;
   AngleAndProfileParams(s, t, a, c);
   double mapped_a = a, mapped_c = c;
-  if (!ArcNurbsParameter(m_t, m_angle.Length(), a, mapped_a))
-    return false;
+  if (!ArcNurbsParameter(m_t, m_angle.Length(), a, mapped_a)) return false;
   // An arc profile has the same kind of NURBS form; other profiles keep their parameter.
   if (const ON_ArcCurve* arc = ON_ArcCurve::Cast(m_curve))
     ArcNurbsParameter(arc->m_t, arc->m_arc.AngleRadians(), c, mapped_c);
-  if (nurbs_s)
-    *nurbs_s = m_bTransposed ? mapped_c : mapped_a;
-  if (nurbs_t)
-    *nurbs_t = m_bTransposed ? mapped_a : mapped_c;
+  if (nurbs_s) *nurbs_s = m_bTransposed ? mapped_c : mapped_a;
+  if (nurbs_t) *nurbs_t = m_bTransposed ? mapped_a : mapped_c;
   return true;
 }
 
@@ -309,16 +278,14 @@ bool ON_RevSurface::Write(ON_BinaryArchive& archive) const {
             archive.WriteInterval(m_angle) && archive.WriteInterval(m_t) &&
             archive.WriteBoundingBox(m_bbox) && archive.WriteInt(m_bTransposed ? 1 : 0) &&
             archive.WriteChar(static_cast<char>(m_curve ? 1 : 0));
-  if (ok && m_curve)
-    ok = archive.WriteObject(*m_curve);
+  if (ok && m_curve) ok = archive.WriteObject(*m_curve);
   return ok;
 }
 
 bool ON_RevSurface::Read(ON_BinaryArchive& archive) {
   Destroy();
   int major = 0, minor = 0;
-  if (!archive.Read3dmChunkVersion(&major, &minor) || (major != 1 && major != 2))
-    return false;
+  if (!archive.Read3dmChunkVersion(&major, &minor) || (major != 1 && major != 2)) return false;
   int transposed = 0;
   bool ok = archive.ReadLine(m_axis) && archive.ReadInterval(m_angle);
   if (ok && major >= 2)
@@ -328,11 +295,9 @@ bool ON_RevSurface::Read(ON_BinaryArchive& archive) {
   char has_curve = 0;
   ok = ok && archive.ReadBoundingBox(m_bbox) && archive.ReadInt(&transposed) &&
        archive.ReadChar(&has_curve);
-  if (!ok)
-    return false;
+  if (!ok) return false;
   m_bTransposed = transposed != 0;
-  if (!has_curve)
-    return true;
+  if (!has_curve) return true;
   ON_Object* object = nullptr;
   if (archive.ReadObject(&object) != 1) {
     delete object;

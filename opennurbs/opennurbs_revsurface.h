@@ -41,10 +41,10 @@ public:
                                                 double* nurbs_t) const;
   ON_Surface* DuplicateSurface() const override { return new ON_RevSurface(*this); }
 
-  ON_Curve* m_curve = nullptr;  // the profile; owned
-  ON_Line m_axis;               // from -> to is the direction of the rotation axis
-  ON_Interval m_angle;          // radians, increasing, length <= 2 pi
-  ON_Interval m_t;              // the surface parameter mapped onto m_angle
+  ON_Curve* m_curve = nullptr; // the profile; owned
+  ON_Line m_axis;              // from -> to is the direction of the rotation axis
+  ON_Interval m_angle;         // radians, increasing, length <= 2 pi
+  ON_Interval m_t;             // the surface parameter mapped onto m_angle
   // When true the first surface parameter runs along the profile and the second around the
   // axis.
   bool m_bTransposed = false;

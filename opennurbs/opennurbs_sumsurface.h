@@ -36,7 +36,7 @@ public:
   int HasNurbForm() const override;
   ON_Surface* DuplicateSurface() const override { return new ON_SumSurface(*this); }
 
-  ON_Curve* m_curve[2] = {nullptr, nullptr};  // owned
+  ON_Curve* m_curve[2] = {nullptr, nullptr}; // owned
   ON_3dVector m_basepoint;
   ON_BoundingBox m_bbox;
 };

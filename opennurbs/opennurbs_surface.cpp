@@ -9,15 +9,18 @@
 
 ON_VIRTUAL_OBJECT_IMPLEMENT(ON_Surface, ON_Geometry, "4ED7D4E1-E947-11d3-BFE5-0010830122F0");
 
-ON::object_type ON_Surface::ObjectType() const { return ON::surface_object; }
+ON::object_type ON_Surface::ObjectType() const {
+  return ON::surface_object;
+}
 
 ON_Object* ON_Surface::ArchiveSubstitute(int archive_version) const {
-  if (archive_version >= 3)
-    return nullptr;
+  if (archive_version >= 3) return nullptr;
   return NurbsSurface();
 }
 
-bool ON_Surface::SetDomain(int, double, double) { return false; }
+bool ON_Surface::SetDomain(int, double, double) {
+  return false;
+}
 
 ON_3dPoint ON_Surface::PointAt(double s, double t) const {
   double v[3] = {0.0, 0.0, 0.0};
@@ -28,19 +31,16 @@ ON_3dPoint ON_Surface::PointAt(double s, double t) const {
 
 bool ON_Surface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   const int dim = Dimension();
-  if (dim < 1 || dim > 3 || !boxmin || !boxmax)
-    return false;
+  if (dim < 1 || dim > 3 || !boxmin || !boxmax) return false;
   // Samples at the span points and between them: enough for the boxes a brep stores, which
   // readers recompute anyway.
   ON_SimpleArray<double> sv[2];
   for (int dir = 0; dir < 2; dir++) {
     const int spans = SpanCount(dir);
-    if (spans < 1)
-      return false;
+    if (spans < 1) return false;
     ON_SimpleArray<double> knots(spans + 1);
     knots.SetCount(spans + 1);
-    if (!GetSpanVector(dir, knots.Array()))
-      return false;
+    if (!GetSpanVector(dir, knots.Array())) return false;
     for (int k = 0; k < spans; k++)
       for (int q = 0; q < 4; q++)
         sv[dir].Append(knots[k] + (knots[k + 1] - knots[k]) * q / 4.0);
@@ -52,8 +52,7 @@ bool ON_Surface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   for (int i = 0; i < sv[0].Count(); i++) {
     for (int j = 0; j < sv[1].Count(); j++) {
       double v[3] = {0.0, 0.0, 0.0};
-      if (!Evaluate(sv[0][i], sv[1][j], 0, 3, v))
-        return false;
+      if (!Evaluate(sv[0][i], sv[1][j], 0, 3, v)) return false;
       for (int k = 0; k < dim; k++) {
         boxmin[k] = grow ? std::min(boxmin[k], v[k]) : v[k];
         boxmax[k] = grow ? std::max(boxmax[k], v[k]) : v[k];
@@ -65,8 +64,7 @@ bool ON_Surface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
 }
 
 bool ON_Surface::IsClosed(int dir) const {
-  if (dir != 0 && dir != 1)
-    return false;
+  if (dir != 0 && dir != 1) return false;
   const ON_Interval d = Domain(dir);
   const ON_Interval od = Domain(1 - dir);
   // The two opposite sides must coincide at every sample (and the side must not be a point).
@@ -75,54 +73,50 @@ bool ON_Surface::IsClosed(int dir) const {
     const ON_3dPoint a = dir == 0 ? PointAt(d[0], x) : PointAt(x, d[0]);
     const ON_3dPoint b = dir == 0 ? PointAt(d[1], x) : PointAt(x, d[1]);
     const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
-    if (a.x == ON_UNSET_VALUE || !ON_PointsAreCoincident(3, pa, pb))
-      return false;
+    if (a.x == ON_UNSET_VALUE || !ON_PointsAreCoincident(3, pa, pb)) return false;
   }
   return true;
 }
 
-bool ON_Surface::IsPeriodic(int) const { return false; }
+bool ON_Surface::IsPeriodic(int) const {
+  return false;
+}
 
 ON_Surface::ISO ON_Surface::IsIsoparametric(const ON_Curve& curve,
                                             const ON_Interval* subdomain) const {
-  if (curve.Dimension() != 2)
-    return not_iso;
+  if (curve.Dimension() != 2) return not_iso;
   const ON_Interval cd = subdomain ? *subdomain : curve.Domain();
   const ON_3dPoint p0 = curve.PointAt(cd[0]);
   const ON_3dPoint p1 = curve.PointAt(cd[1]);
   double bmin[2] = {0.0, 0.0}, bmax[2] = {0.0, 0.0};
-  if (!curve.GetBBox(bmin, bmax))
-    return not_iso;
+  if (!curve.GetBBox(bmin, bmax)) return not_iso;
   // An iso curve is constant in one parameter: its box has no width there.
   for (int dir = 0; dir < 2; dir++) {
-    if (bmin[dir] != bmax[dir])
-      continue;
+    if (bmin[dir] != bmax[dir]) continue;
     const double c = dir == 0 ? p0.x : p0.y;
     const double other0 = dir == 0 ? p0.y : p0.x;
     const double other1 = dir == 0 ? p1.y : p1.x;
-    if (other0 == other1)
-      continue;  // a point, not a curve
+    if (other0 == other1) continue; // a point, not a curve
     const ON_Interval d = Domain(dir);
-    if (c == d[0])
-      return dir == 0 ? W_iso : S_iso;
-    if (c == d[1])
-      return dir == 0 ? E_iso : N_iso;
+    if (c == d[0]) return dir == 0 ? W_iso : S_iso;
+    if (c == d[1]) return dir == 0 ? E_iso : N_iso;
     return dir == 0 ? x_iso : y_iso;
   }
   return not_iso;
 }
 
-int ON_Surface::GetNurbForm(ON_NurbsSurface&, double) const { return 0; }
+int ON_Surface::GetNurbForm(ON_NurbsSurface&, double) const {
+  return 0;
+}
 
-int ON_Surface::HasNurbForm() const { return 0; }
+int ON_Surface::HasNurbForm() const {
+  return 0;
+}
 
-ON_NurbsSurface* ON_Surface::NurbsSurface(ON_NurbsSurface* pNurbsSurface,
-                                          double tolerance) const {
+ON_NurbsSurface* ON_Surface::NurbsSurface(ON_NurbsSurface* pNurbsSurface, double tolerance) const {
   ON_NurbsSurface* result = pNurbsSurface ? pNurbsSurface : new ON_NurbsSurface();
-  if (GetNurbForm(*result, tolerance) > 0)
-    return result;
-  if (!pNurbsSurface)
-    delete result;
+  if (GetNurbForm(*result, tolerance) > 0) return result;
+  if (!pNurbsSurface) delete result;
   return nullptr;
 }
 
@@ -135,15 +129,16 @@ ON_Surface* ON_Surface::DuplicateSurface() const {
 ON_SurfaceArray::ON_SurfaceArray(int initial_capacity)
     : ON_SimpleArray<ON_Surface*>(initial_capacity) {}
 
-ON_SurfaceArray::~ON_SurfaceArray() { Destroy(); }
+ON_SurfaceArray::~ON_SurfaceArray() {
+  Destroy();
+}
 
 ON_SurfaceArray::ON_SurfaceArray(const ON_SurfaceArray& src) : ON_SimpleArray<ON_Surface*>() {
   src.Duplicate(*this);
 }
 
 ON_SurfaceArray& ON_SurfaceArray::operator=(const ON_SurfaceArray& src) {
-  if (this != &src)
-    src.Duplicate(*this);
+  if (this != &src) src.Duplicate(*this);
   return *this;
 }
 

@@ -16,12 +16,12 @@ public:
   // How a curve in the surface's parameter space relates to the parameter rectangle.
   enum ISO {
     not_iso = 0,
-    x_iso = 1,  // first parameter constant, inside the domain
-    y_iso = 2,  // second parameter constant, inside the domain
-    W_iso = 3,  // on the side where the first parameter is at its start
-    S_iso = 4,  // on the side where the second parameter is at its start
-    E_iso = 5,  // on the side where the first parameter is at its end
-    N_iso = 6,  // on the side where the second parameter is at its end
+    x_iso = 1, // first parameter constant, inside the domain
+    y_iso = 2, // second parameter constant, inside the domain
+    W_iso = 3, // on the side where the first parameter is at its start
+    S_iso = 4, // on the side where the second parameter is at its start
+    E_iso = 5, // on the side where the first parameter is at its end
+    N_iso = 6, // on the side where the second parameter is at its end
     iso_count = 7
   };
 
@@ -48,8 +48,8 @@ public:
 
   // Evaluates the surface point at (s, t) into v[0..Dimension()-1]. Only der_count 0 is
   // supported: nothing in the toolkit needs surface derivatives.
-  virtual bool Evaluate(double s, double t, int der_count, int v_stride, double* v,
-                        int side = 0, int* hint = nullptr) const = 0;
+  virtual bool Evaluate(double s, double t, int der_count, int v_stride, double* v, int side = 0,
+                        int* hint = nullptr) const = 0;
   ON_3dPoint PointAt(double s, double t) const;
 
   // Swaps the two parameters.

@@ -38,8 +38,7 @@ std::unique_ptr<ON_Brep> MakeBox() {
   for (const auto& fc : kFaceCorners) {
     for (int k = 0; k < 4; k++) {
       const int a = std::min(fc[k], fc[(k + 1) % 4]), b = std::max(fc[k], fc[(k + 1) % 4]);
-      if (edge_of.count({a, b}))
-        continue;
+      if (edge_of.count({a, b})) continue;
       const int c3 = brep->AddEdgeCurve(new ON_LineCurve(kCorner[a], kCorner[b]));
       edge_of[{a, b}] = brep->NewEdge(brep->m_V[a], brep->m_V[b], c3).m_edge_index;
     }
@@ -70,8 +69,7 @@ std::unique_ptr<ON_Brep> MakeBox() {
 std::vector<unsigned char> WriteRecord(const ON_Object& obj, int version) {
   ON_BinaryArchiveBuffer out(ON::write3dm);
   out.SetArchive3dmVersion(version);
-  if (!out.WriteObject(obj))
-    return {};
+  if (!out.WriteObject(obj)) return {};
   return std::vector<unsigned char>(out.Buffer(), out.Buffer() + out.SizeOfBuffer());
 }
 
@@ -87,8 +85,7 @@ int ReadRecord(const std::vector<unsigned char>& bytes, int version,
   return rc;
 }
 
-template <class T>
-std::unique_ptr<T> RoundTrip(const ON_Object& obj, int version) {
+template <class T> std::unique_ptr<T> RoundTrip(const ON_Object& obj, int version) {
   std::unique_ptr<ON_Object> back;
   if (ReadRecord(WriteRecord(obj, version), version, back) != 1 || !T::Cast(back.get()))
     return nullptr;
@@ -208,7 +205,7 @@ TEST_P(BrepRoundTrip, ReversedSubDomainEdgeKeepsItsShape) {
   } else {
     EXPECT_FALSE(be.ProxyCurveIsReversed());
     EXPECT_EQ(be.ProxyCurveDomain(), be.ProxyCurve()->Domain());
-    EXPECT_EQ(back->m_C3.Count(), 12);  // the unused long curve is not written
+    EXPECT_EQ(back->m_C3.Count(), 12); // the unused long curve is not written
   }
   ExpectEdgesMeetVertices(*back);
 }
@@ -245,9 +242,9 @@ std::unique_ptr<ON_Brep> MakeRevolutionPatch() {
   for (const ON_3dPoint& q : p)
     brep->NewVertex(q, 0.0);
   auto arc_at = [&](double z, double r) {
-    ON_Arc arc(ON_Circle(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)),
-                         r),
-               a1 - a0);
+    ON_Arc arc(
+        ON_Circle(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)), r),
+        a1 - a0);
     arc.m_angle.Set(a0, a1);
     return new ON_ArcCurve(arc);
   };
@@ -298,11 +295,11 @@ TEST(Brep, RationalSubCurveEdgeGetsEndWeightsOneInVersion2) {
   ON_BrepEdge& bottom = patch->m_E[0];
   // A NURBS circle of radius 2 at z = 0, starting at angle 0; the edge uses angles a0..a1.
   ON_NurbsCurve* circle = new ON_NurbsCurve();
-  ASSERT_GT(ON_ArcCurve(ON_Circle(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0),
-                                           ON_3dVector(0, 1, 0)),
-                                  2.0))
-                .GetNurbForm(*circle),
-            0);
+  ASSERT_GT(
+      ON_ArcCurve(
+          ON_Circle(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)), 2.0))
+          .GetNurbForm(*circle),
+      0);
   circle->SetDomain(0.0, 2.0 * ON_PI);
   const int c3 = patch->AddEdgeCurve(circle);
   // Parameters of the NURBS circle at the patch's corner angles 1 and 3.
@@ -339,7 +336,7 @@ TEST(Brep, RationalSubCurveEdgeGetsEndWeightsOneInVersion2) {
     EXPECT_NEAR(ON_3dVector(p.x, p.y, p.z).Length(), 2.0, 1e-12) << k;
     EXPECT_NEAR(p.z, 0.0, 1e-12);
     const double angle = std::atan2(p.y, p.x);
-    EXPECT_GT(angle, previous_angle) << k;  // still runs from a0 to a1 once
+    EXPECT_GT(angle, previous_angle) << k; // still runs from a0 to a1 once
     previous_angle = angle;
   }
 }
@@ -403,8 +400,7 @@ TEST(Brep, HostileIndicesAreRefused) {
       // A brep read back from version 2 is written as it is, so the spoilt index reaches the
       // record in either version.
       std::unique_ptr<ON_Brep> box = MakeBox();
-      if (version == 2)
-        box = RoundTrip<ON_Brep>(*box, 2);
+      if (version == 2) box = RoundTrip<ON_Brep>(*box, 2);
       ASSERT_TRUE(box);
       const std::vector<unsigned char> good = WriteRecord(*box, version);
       c.spoil(*box);
@@ -504,9 +500,10 @@ const SurfaceCase kSurfaces[] = {
     {"sphere_like_revolution",
      []() -> std::unique_ptr<ON_Surface> {
        auto r = std::make_unique<ON_RevSurface>();
-       ON_Arc half(ON_Circle(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, -1),
-                                      ON_3dVector(1, 0, 0)), 2.0),
-                   ON_PI);
+       ON_Arc half(
+           ON_Circle(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, -1), ON_3dVector(1, 0, 0)),
+                     2.0),
+           ON_PI);
        r->m_curve = new ON_ArcCurve(half);
        r->m_axis = ON_Line(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 1));
        r->m_angle.Set(0.0, 2.0 * ON_PI);
@@ -579,8 +576,7 @@ TEST(Surfaces, RevolutionParametersMapOntoTheNurbsForm) {
   for (const SurfaceCase& c : kSurfaces) {
     const std::unique_ptr<ON_Surface> surface = c.make();
     const ON_RevSurface* r = ON_RevSurface::Cast(surface.get());
-    if (!r)
-      continue;
+    if (!r) continue;
     SCOPED_TRACE(c.name);
     ON_NurbsSurface nurbs;
     ASSERT_EQ(r->GetNurbForm(nurbs), 2);
@@ -671,8 +667,7 @@ std::vector<int> ValuesAfter(const std::string& json, const std::string& anchor,
   std::vector<int> values;
   for (size_t at = json.find(anchor); at != std::string::npos; at = json.find(anchor, at + 1)) {
     const size_t k = json.find("\"" + key + "\":", at);
-    if (k == std::string::npos)
-      break;
+    if (k == std::string::npos) break;
     values.push_back(std::atoi(json.c_str() + k + key.size() + 3));
   }
   return values;
@@ -693,10 +688,8 @@ void CompareFile(const std::string& dir, const std::string& name, int& breps_che
   std::vector<const ON_NurbsSurface*> surfaces;
   for (int i = 0; i < model.m_object_table.Count(); i++) {
     const ON_Object* obj = model.m_object_table[i].m_object;
-    if (const ON_Brep* b = ON_Brep::Cast(obj))
-      breps.push_back(b);
-    if (const ON_NurbsSurface* s = ON_NurbsSurface::Cast(obj))
-      surfaces.push_back(s);
+    if (const ON_Brep* b = ON_Brep::Cast(obj)) breps.push_back(b);
+    if (const ON_NurbsSurface* s = ON_NurbsSurface::Cast(obj)) surfaces.push_back(s);
   }
   const std::string brep_anchor = "\"class\": \"Brep\"";
   const std::vector<int> faces = ValuesAfter(json, brep_anchor, "faceCount");
@@ -715,8 +708,7 @@ void CompareFile(const std::string& dir, const std::string& name, int& breps_che
     // What the importer takes of a brep: the NURBS form of every edge, ending where it does.
     for (int e = 0; e < b.m_E.Count(); e++) {
       const ON_BrepEdge& edge = b.m_E[e];
-      if (!edge.ProxyCurve())
-        continue;
+      if (!edge.ProxyCurve()) continue;
       ON_NurbsCurve nurbs;
       ASSERT_GT(edge.GetNurbForm(nurbs), 0) << "edge " << e;
       EXPECT_LT(nurbs.PointAtStart().DistanceTo(edge.PointAtStart()), 1e-9) << "edge " << e;
@@ -754,8 +746,7 @@ TEST(BrepFiles, FixturesMatchTheIndependentReader) {
 TEST(BrepFiles, DamagedLegacyBrepFileReadsSafely) {
   const std::string path = std::string(BVK_TESTDATA_DIR) + "/samples/V2/v2_DeformSpheres.3dm";
   const std::string text = ReadText(path);
-  if (text.empty())
-    GTEST_SKIP() << "shared 3DM samples not found in " << BVK_TESTDATA_DIR;
+  if (text.empty()) GTEST_SKIP() << "shared 3DM samples not found in " << BVK_TESTDATA_DIR;
   const std::vector<unsigned char> bytes(text.begin(), text.end());
   auto read_and_check = [](const std::vector<unsigned char>& data) {
     ON_BinaryArchiveBuffer archive(ON::read3dm, data.data(), data.size());
@@ -788,8 +779,7 @@ TEST(BrepFiles, SamplesMatchTheIndependentReader) {
   for (const char* dir : {"V2", "V3"}) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(root / dir))
-      if (entry.path().extension() == ".3dm")
-        names.push_back(entry.path().stem().string());
+      if (entry.path().extension() == ".3dm") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
       CompareFile(std::string("samples/") + dir, name, checked);
@@ -798,4 +788,4 @@ TEST(BrepFiles, SamplesMatchTheIndependentReader) {
   EXPECT_EQ(checked, 510);
 }
 
-}  // namespace
+} // namespace

@@ -56,4 +56,4 @@ void SurfaceJson(const ON_Object& object, JsonWriter& json) {
 const GeometryJsonRegistrar brep_json("ON_Brep", BrepJson);
 const GeometryJsonRegistrar surface_json("ON_Surface", SurfaceJson);
 
-}  // namespace
+} // namespace
