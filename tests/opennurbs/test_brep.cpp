@@ -415,6 +415,28 @@ TEST(Brep, HostileIndicesAreRefused) {
   }
 }
 
+// Records of brep 3.0 and 3.1 end before the solid flag (3.0 also before the meshes); readers
+// must take them, reading only what those versions hold.
+TEST(Brep, OlderMinorVersionsRead) {
+  auto box = MakeBox();
+  const std::vector<unsigned char> bytes = WriteRecord(*box, 3);
+  // Class chunk header (8), uuid chunk (28), data chunk header (8): then the version byte.
+  const size_t version_byte = 8 + 28 + 8;
+  ASSERT_EQ(bytes[version_byte], 0x32);
+  for (unsigned char minor : {0, 1, 2}) {
+    SCOPED_TRACE(static_cast<int>(minor));
+    std::vector<unsigned char> older = bytes;
+    older[version_byte] = static_cast<unsigned char>(0x30 | minor);
+    std::unique_ptr<ON_Object> object;
+    ASSERT_EQ(ReadRecord(older, 3, object), 1);
+    const ON_Brep* brep = ON_Brep::Cast(object.get());
+    ASSERT_TRUE(brep);
+    EXPECT_TRUE(brep->IsValid());
+    EXPECT_EQ(brep->m_F.Count(), 6);
+    EXPECT_EQ(brep->m_is_solid, minor >= 2 ? 1 : 0);
+  }
+}
+
 TEST(Brep, CutShortOrDamagedRecordsFailCleanly) {
   auto box = MakeBox();
   for (int version : {2, 3}) {
@@ -677,6 +699,36 @@ struct Counts {
   int faces, edges, vertices, surfaces;
 };
 
+// Largest distance between a trim's start, taken through its face's surface, and its vertex.
+double WorstTrimGap(const ON_Brep& b) {
+  double worst = 0.0;
+  for (int t = 0; t < b.m_T.Count(); t++) {
+    const ON_BrepTrim& trim = b.m_T[t];
+    const ON_Surface* s = trim.Face() ? trim.Face()->SurfaceOf() : nullptr;
+    if (!s || !trim.ProxyCurve() || trim.m_vi[0] < 0) continue;
+    const ON_3dPoint uv = trim.PointAtStart();
+    worst = std::max(worst, s->PointAt(uv.x, uv.y).DistanceTo(b.m_V[trim.m_vi[0]].point));
+  }
+  return worst;
+}
+
+// A brep of a file written again in either version reads back with the same topology, and its
+// trims meet its vertices no worse than before.
+void ExpectRoundTripsKeepTheBrep(const ON_Brep& b) {
+  const double gap = WorstTrimGap(b);
+  for (int version : {2, 3}) {
+    SCOPED_TRACE("written as version " + std::to_string(version));
+    auto back = RoundTrip<ON_Brep>(b, version);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->IsValid());
+    EXPECT_EQ(back->m_F.Count(), b.m_F.Count());
+    EXPECT_EQ(back->m_E.Count(), b.m_E.Count());
+    EXPECT_EQ(back->m_T.Count(), b.m_T.Count());
+    EXPECT_EQ(back->m_V.Count(), b.m_V.Count());
+    EXPECT_LE(WorstTrimGap(*back), gap + 1e-6);
+  }
+}
+
 void CompareFile(const std::string& dir, const std::string& name, int& breps_checked) {
   const std::string base = std::string(BVK_TESTDATA_DIR) + "/" + dir + "/" + name;
   const std::string json = ReadText(base + ".json");
@@ -714,6 +766,7 @@ void CompareFile(const std::string& dir, const std::string& name, int& breps_che
       EXPECT_LT(nurbs.PointAtStart().DistanceTo(edge.PointAtStart()), 1e-9) << "edge " << e;
       EXPECT_LT(nurbs.PointAtEnd().DistanceTo(edge.PointAtEnd()), 1e-9) << "edge " << e;
     }
+    ExpectRoundTripsKeepTheBrep(b);
     breps_checked++;
   }
   const std::string srf_anchor = "\"class\": \"NurbsSurface\"";
