@@ -24,7 +24,7 @@ const char kUsage[] =
     "  --registry FILE        the registry store\n"
     "  --ui-script FILE       answers for dialogs, file dialogs, message boxes, picks\n"
     "  --ui-policy strict|lenient\n"
-    "  --fail SPEC            make a host call fail: point[=status][@skip][#times]\n"
+    "  --fail FAULT           make a host call fail: point[=status][@skip][#times]\n"
     "  --transcript FILE|-    where the transcript goes (default: standard output)\n"
     "  --dump FILE|-          where the final drawing dump goes (default: standard output)\n"
     "  --app-name TEXT        the host application's name (default AutoCAD)\n"

@@ -91,9 +91,9 @@ void countIterator(int delta) { g_liveIterators += delta; }
 void addFault(const Fault& fault) { registry().faults.push_back(fault); }
 void clearFaults() { registry().faults.clear(); }
 
-bool addFault(const std::string& spec) {
+bool addFault(const std::string& text) {
   Fault f;
-  std::string rest = spec;
+  std::string rest = text;
   auto takeNumber = [&rest](char marker, int& out) {
     size_t at = rest.rfind(marker);
     if (at == std::string::npos) return true;

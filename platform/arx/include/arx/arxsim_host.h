@@ -48,7 +48,7 @@ struct Fault {
 };
 ARXSIM_API void addFault(const Fault& fault);
 // "point[=status][@skip][#times]"; false on a malformed text.
-ARXSIM_API bool addFault(const std::string& spec);
+ARXSIM_API bool addFault(const std::string& text);
 ARXSIM_API void clearFaults();
 // The status a call at this point must answer, eOk when it runs normally.
 ARXSIM_API Acad::ErrorStatus faultAt(const std::string& point);
