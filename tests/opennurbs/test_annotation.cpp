@@ -397,6 +397,22 @@ TEST(Annotation2, Version2WritesTheFirstGenerationForm) {
   }
 }
 
+TEST(Annotation2, WithoutAnOlderFormItIsWrittenAsItself) {
+  ON_Leader2 untyped = MakeLeader2();
+  untyped.SetType(ON::dtNothing);
+  auto back = RoundTrip<ON_Leader2>(untyped, 2);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Type(), ON::dtNothing);
+}
+
+TEST(Annotation2, StoredDisplayModeOutsideTheEnumReadsAsAboveLine) {
+  ON_Leader2 leader = MakeLeader2();
+  leader.m_textdisplaymode = static_cast<ON::eTextDisplayMode>(7);
+  auto back = RoundTrip<ON_Leader2>(leader, 3);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->TextDisplayMode(), ON::dtAboveLine);
+}
+
 TEST(Annotation2, Version2FormDetails) {
   // Radial: the in-memory points, not the five of the version 3 form.
   auto radial = RoundTrip<ON_RadialDimension>(MakeRadial2(), 2);
