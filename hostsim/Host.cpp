@@ -98,18 +98,26 @@ bool Host::Command(const std::wstring& name) {
     Fail("cmd " + Utf8(name) + ": unknown command");
     return false;
   }
-  AFX_MODULE_STATE* stateBefore = AfxGetModuleState();
+  AFX_MODULE_STATE* stateBefore = bvkmfc::CurrentModuleStateOrNull();
   HINSTANCE resourceBefore = AfxGetResourceHandle();
   size_t stackBefore = arxsim::resourceStackDepth();
   long iteratorsBefore = arxsim::liveIterators();
   size_t firstBreach = arxsim::breaches().size();
   command->function();
+  // Each breach is reported, then undone, so that the next command starts as this one did.
   if (arxsim::resourceStackDepth() != stackBefore) {
     arxsim::recordBreach("resource handle stack not restored (depth " + std::to_string(arxsim::resourceStackDepth()) +
                          ", " + std::to_string(stackBefore) + " before)");
+    while (arxsim::resourceStackDepth() > stackBefore) acDocManagerPtr()->popResourceHandle();
   }
-  if (AfxGetResourceHandle() != resourceBefore) arxsim::recordBreach("resource handle not restored");
-  if (AfxGetModuleState() != stateBefore) arxsim::recordBreach("module state not restored");
+  if (bvkmfc::CurrentModuleStateOrNull() != stateBefore) {
+    arxsim::recordBreach("module state not restored");
+    bvkmfc::SetCurrentModuleState(stateBefore);
+  }
+  if (AfxGetResourceHandle() != resourceBefore) {
+    arxsim::recordBreach("resource handle not restored");
+    AfxSetResourceHandle(resourceBefore);
+  }
   if (arxsim::openSelectionSets() != 0) arxsim::recordBreach("selection set not freed");
   if (arxsim::liveIterators() != iteratorsBefore) arxsim::recordBreach("iterator not deleted");
   CheckAfter("cmd " + Utf8(name), firstBreach);

@@ -63,8 +63,10 @@ TEST(HostsimProgram, BrokenContractsMakeTheExitStatusNonZero) {
   } cases[] = {
       {"an object left open", "load 'cmd LeaveOpen' unload",
        "breach: cmd LeaveOpen: object left open: AcDbLayerTable"},
-      {"a resource handle pushed and never popped", "load 'cmd PushOnly' unload",
-       "breach: cmd PushOnly: resource handle stack not restored"},
+      {"a resource handle pushed and never popped", "load 'cmd PushOnly' 'cmd Hello' unload",
+       "breach: cmd PushOnly: resource handle stack not restored (depth 1, 0 before)"},
+      {"a module state made current and never restored", "load 'cmd LeaveState' 'cmd Hello' unload",
+       "breach: cmd LeaveState: module state not restored"},
       {"an iterator never deleted", "load 'cmd KeepIterator' unload",
        "breach: cmd KeepIterator: iterator not deleted"},
       {"an unknown command", "load 'cmd Nothing' unload", "breach: cmd Nothing: unknown command"},
@@ -74,6 +76,10 @@ TEST(HostsimProgram, BrokenContractsMakeTheExitStatusNonZero) {
     RunResult run = RunHostsim(Plugin() + " " + c.actions);
     EXPECT_EQ(1, run.exitCode) << c.what << "\n" << run.output;
     EXPECT_NE(run.output.find(c.breach), std::string::npos) << c.what << "\n" << run.output;
+    // Reported once, with the action that caused it; the host undoes it for the next action.
+    size_t count = 0;
+    for (size_t at = run.output.find("breach: "); at != std::string::npos; at = run.output.find("breach: ", at + 1)) ++count;
+    EXPECT_EQ(1u, count) << c.what << "\n" << run.output;
   }
 }
 
@@ -124,7 +130,7 @@ TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {
   bvkui::ResetAll();
   hostsim::Host host;
   ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH)) << host.Failures().front();
-  EXPECT_EQ(9u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(10u, acedRegCmds->arxsimCommands().size());
   EXPECT_TRUE(host.ExpectCommand(L"_AddLine", true));
   EXPECT_TRUE(host.ExpectCommand(L"addline", true));
   EXPECT_EQ(1, arxsim::initAcUiCalls());
@@ -132,12 +138,12 @@ TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {
   EXPECT_TRUE(acedRegCmds->arxsimCommands().empty());
   EXPECT_TRUE(host.ExpectCommand(L"AddLine", false));
   ASSERT_TRUE(host.Load(TEST_PLUGIN_PATH));
-  EXPECT_EQ(9u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(10u, acedRegCmds->arxsimCommands().size());
   AcEdCommand* command = acedRegCmds->lookupCmd(L"Hello");
   ASSERT_NE(nullptr, command);
   EXPECT_NE(nullptr, command->resourceHandle) << "the module's instance, stored by its DLL entry";
   for (int code : {0, 3, 4, 5, 15, 16, 200}) EXPECT_TRUE(host.Message(code)) << code;
-  EXPECT_EQ(9u, acedRegCmds->arxsimCommands().size());
+  EXPECT_EQ(10u, acedRegCmds->arxsimCommands().size());
   ASSERT_TRUE(host.Unload());
   host.Finish();
   EXPECT_TRUE(host.Ok());

@@ -1,6 +1,7 @@
 // A small plug-in for the host simulator's tests: an application object with a handful of
 // commands that add an entity, print, check the release, ask for a file, and break the
-// host's contracts on purpose (an object left open, a resource handle pushed and not popped, an iterator not deleted).
+// host's contracts on purpose (an object left open, a resource handle pushed and not popped, a module state not
+// restored, an iterator not deleted).
 #include <afxdlgs.h>
 #include <afxwin.h>
 
@@ -83,6 +84,12 @@ class CTestPlugApp : public AcRxArxApp {
 
   static void HSIM_DialogThere() { ShowDialog102(); }
 
+  // Makes a module state of its own current and never restores the one before.
+  static void HSIM_LeaveState() {
+    static AFX_MODULE_STATE own;
+    bvkmfc::SetCurrentModuleState(&own);
+  }
+
   static void HSIM_PushOnly() { acDocManagerPtr()->pushResourceHandle(TestPlugDLL.ModuleResourceInstance()); }
 
   void RegisterServerComponents() override {}
@@ -96,6 +103,7 @@ ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _LeaveOpen, LeaveOpen, ACRX_CMD_T
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _PushOnly, PushOnly, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _DialogHere, DialogHere, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _DialogThere, DialogThere, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _LeaveState, LeaveState, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _KeepIterator, KeepIterator, ACRX_CMD_TRANSPARENT, nullptr)
 
 IMPLEMENT_ARX_ENTRYPOINT(CTestPlugApp)
