@@ -13,25 +13,21 @@ namespace {
 double Defuzz(double x) {
   const double y = x * 128.0;
   const double r = y - std::nearbyint(y);
-  if (r != 0.0 && std::fabs(r) <= 1024.0 * ON_EPSILON)
-    return std::nearbyint(y) / 128.0;
+  if (r != 0.0 && std::fabs(r) <= 1024.0 * ON_EPSILON) return std::nearbyint(y) / 128.0;
   return x;
 }
 
 int SpanCountForSweep(double sweep) {
   const double h = (0.5 + ON_SQRT_EPSILON) * ON_PI;
-  if (sweep <= h)
-    return 1;
-  if (sweep <= 2.0 * h)
-    return 2;
+  if (sweep <= h) return 1;
+  if (sweep <= 2.0 * h) return 2;
   return 4;
 }
 
-}  // namespace
+} // namespace
 
 bool ON_ArcNurbForm(const ON_Arc& arc, int dim, ON_NurbsCurve& nurbs) {
-  if (!arc.IsValid() || (dim != 2 && dim != 3))
-    return false;
+  if (!arc.IsValid() || (dim != 2 && dim != 3)) return false;
   const double a0 = arc.m_angle[0];
   const double a1 = arc.m_angle[1];
   const double sweep = a1 - a0;
@@ -40,8 +36,7 @@ bool ON_ArcNurbForm(const ON_Arc& arc, int dim, ON_NurbsCurve& nurbs) {
   const double delta = sweep / spans;
   const double c = std::cos(0.5 * delta);
   const ON_3dPoint center = arc.Center();
-  if (!nurbs.Create(dim, true, 3, cv_count))
-    return false;
+  if (!nurbs.Create(dim, true, 3, cv_count)) return false;
   for (int j = 0; j <= spans; ++j) {
     ON_3dPoint p = arc.PointAt(a0 + j * delta);
     if (j == 0)
@@ -76,25 +71,23 @@ int ON_Arc::GetNurbForm(ON_NurbsCurve& nurbs_curve) const {
 }
 
 int ON_Circle::GetNurbForm(ON_NurbsCurve& nurbs_curve) const {
-  if (!IsValid())
-    return 0;
+  if (!IsValid()) return 0;
   return ON_Arc(*this, 2.0 * ON_PI).GetNurbForm(nurbs_curve);
 }
 
 int ON_Ellipse::GetNurbForm(ON_NurbsCurve& nurbs_curve) const {
-  if (!IsValid())
-    return 0;
+  if (!IsValid()) return 0;
   // The unit circle's form, stretched along the plane's axes; domain 0 to 2pi.
   ON_NurbsCurve unit;
-  if (!ON_ArcNurbForm(ON_Arc(ON_Circle(ON_Plane(), 1.0), 2.0 * ON_PI), 3, unit))
-    return 0;
+  if (!ON_ArcNurbForm(ON_Arc(ON_Circle(ON_Plane(), 1.0), 2.0 * ON_PI), 3, unit)) return 0;
   nurbs_curve = unit;
   for (int i = 0; i < unit.CVCount(); ++i) {
     ON_4dPoint h;
     unit.GetCV(i, h);
     const double x = h.x / h.w;
     const double y = h.y / h.w;
-    const ON_3dPoint p = plane.origin + (radius[0] * x) * plane.xaxis + (radius[1] * y) * plane.yaxis;
+    const ON_3dPoint p =
+        plane.origin + (radius[0] * x) * plane.xaxis + (radius[1] * y) * plane.yaxis;
     nurbs_curve.SetCV(i, ON_4dPoint(h.w * p.x, h.w * p.y, h.w * p.z, h.w));
   }
   return 2;

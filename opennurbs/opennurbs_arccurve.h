@@ -39,9 +39,7 @@ public:
   bool IsArc(const ON_Plane* plane = nullptr, ON_Arc* arc = nullptr,
              double tolerance = ON_ZERO_TOLERANCE) const override;
   bool IsPlanar(ON_Plane* plane = nullptr, double tolerance = ON_ZERO_TOLERANCE) const override;
-  int IsPolyline(ON_SimpleArray<ON_3dPoint>*, ON_SimpleArray<double>*) const override {
-    return 0;
-  }
+  int IsPolyline(ON_SimpleArray<ON_3dPoint>*, ON_SimpleArray<double>*) const override { return 0; }
   bool IsClosed() const override { return m_arc.IsCircle(); }
   bool Reverse() override;
   // Both keep the other end and the start tangent's circle: the arc is rebuilt through the

@@ -7,22 +7,19 @@
 #include "opennurbs_defines.h"
 
 int ON_KnotCount(int order, int cv_count) {
-  if (order < 2 || cv_count < order)
-    return 0;
+  if (order < 2 || cv_count < order) return 0;
   return order + cv_count - 2;
 }
 
 int ON_NurbsSpanIndex(int order, int cv_count, const double* knot, double t, int side, int hint) {
   const int last_span = cv_count - order;
-  if (order < 2 || last_span < 0 || !knot)
-    return 0;
+  if (order < 2 || last_span < 0 || !knot) return 0;
   // Spans are addressed by their left knot knot[i+k-2]; search that sub-array.
   const double* k = knot + (order - 2);
-  const int n = last_span + 2;  // k[0] .. k[n-1] are the span boundaries
+  const int n = last_span + 2; // k[0] .. k[n-1] are the span boundaries
   int lo = 0;
   int hi = n - 1;
-  if (hint > 0 && hint <= last_span && k[hint] <= t)
-    lo = hint;
+  if (hint > 0 && hint <= last_span && k[hint] <= t) lo = hint;
   // Find the largest i with k[i] <= t (side >= 0) or k[i] < t (side < 0), i in [0, n-2].
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
@@ -33,8 +30,7 @@ int ON_NurbsSpanIndex(int order, int cv_count, const double* knot, double t, int
       hi = mid;
   }
   int i = lo;
-  if (i > last_span)
-    i = last_span;
+  if (i > last_span) i = last_span;
   // Step over empty spans toward the inside of the domain.
   while (i < last_span && !(k[i] < k[i + 1]))
     ++i;
@@ -45,8 +41,7 @@ int ON_NurbsSpanIndex(int order, int cv_count, const double* knot, double t, int
 
 int ON_KnotMultiplicity(int order, int cv_count, const double* knot, int knot_index) {
   const int count = ON_KnotCount(order, cv_count);
-  if (!knot || knot_index < 0 || knot_index >= count)
-    return 0;
+  if (!knot || knot_index < 0 || knot_index >= count) return 0;
   const double value = knot[knot_index];
   int first = knot_index;
   while (first > 0 && knot[first - 1] == value)
@@ -58,65 +53,51 @@ int ON_KnotMultiplicity(int order, int cv_count, const double* knot, int knot_in
 }
 
 bool ON_IsKnotVectorClamped(int order, int cv_count, const double* knot, int end) {
-  if (order < 2 || cv_count < order || !knot)
-    return false;
+  if (order < 2 || cv_count < order || !knot) return false;
   const int count = order + cv_count - 2;
   bool start_ok = true;
   bool end_ok = true;
-  if (end == 0 || end == 2)
-    start_ok = knot[0] == knot[order - 2];
-  if (end == 1 || end == 2)
-    end_ok = knot[cv_count - 1] == knot[count - 1];
+  if (end == 0 || end == 2) start_ok = knot[0] == knot[order - 2];
+  if (end == 1 || end == 2) end_ok = knot[cv_count - 1] == knot[count - 1];
   return start_ok && end_ok;
 }
 
 bool ON_IsKnotVectorPeriodic(int order, int cv_count, const double* knot) {
   const int degree = order - 1;
-  if (degree < 2 || cv_count < 2 * degree || !knot)
-    return false;
-  if (ON_IsKnotVectorClamped(order, cv_count, knot, 0))
-    return false;
+  if (degree < 2 || cv_count < 2 * degree || !knot) return false;
+  if (ON_IsKnotVectorClamped(order, cv_count, knot, 0)) return false;
   const double period = knot[cv_count - 1] - knot[degree - 1];
-  if (!(period > 0.0))
-    return false;
+  if (!(period > 0.0)) return false;
   const double tol = period * ON_SQRT_EPSILON;
   // The knot spacing repeats one period later around both ends of the domain.
   for (int i = 0; i + cv_count - degree < order + cv_count - 2 && i < 2 * degree - 1; ++i) {
     const double shifted = knot[i + cv_count - degree] - knot[i];
-    if (std::fabs(shifted - period) > tol)
-      return false;
+    if (std::fabs(shifted - period) > tol) return false;
   }
   return true;
 }
 
 bool ON_IsValidKnotVector(int order, int cv_count, const double* knot) {
-  if (order < 2 || cv_count < order || !knot)
-    return false;
+  if (order < 2 || cv_count < order || !knot) return false;
   const int count = order + cv_count - 2;
   for (int i = 0; i < count; ++i) {
-    if (!std::isfinite(knot[i]))
-      return false;
-    if (i > 0 && knot[i] < knot[i - 1])
-      return false;
+    if (!std::isfinite(knot[i])) return false;
+    if (i > 0 && knot[i] < knot[i - 1]) return false;
   }
   // No knot may be repeated more than degree times, and the domain must not be empty.
   for (int i = 0; i + order - 1 < count; ++i) {
-    if (!(knot[i + order - 1] > knot[i]))
-      return false;
+    if (!(knot[i + order - 1] > knot[i])) return false;
   }
   return knot[order - 2] < knot[cv_count - 1];
 }
 
 bool ON_MakeClampedUniformKnotVector(int order, int cv_count, double* knot, double delta) {
-  if (order < 2 || cv_count < order || !knot || !(delta > 0.0))
-    return false;
+  if (order < 2 || cv_count < order || !knot || !(delta > 0.0)) return false;
   const int count = order + cv_count - 2;
   for (int i = 0; i < count; ++i) {
     int step = i - (order - 2);
-    if (step < 0)
-      step = 0;
-    if (step > cv_count - order + 1)
-      step = cv_count - order + 1;
+    if (step < 0) step = 0;
+    if (step > cv_count - order + 1) step = cv_count - order + 1;
     knot[i] = step * delta;
   }
   return true;
@@ -138,8 +119,7 @@ bool BasisDerivatives(int order, const double* knot, double t, int der_count, do
     double saved = 0.0;
     for (int r = 0; r < j; ++r) {
       NDU(j, r) = right[r + 1] + left[j - r];
-      if (NDU(j, r) == 0.0)
-        return false;
+      if (NDU(j, r) == 0.0) return false;
       const double temp = NDU(r, j - 1) / NDU(j, r);
       NDU(r, j) = saved + right[r + 1] * temp;
       saved = left[j - r] * temp;
@@ -193,16 +173,14 @@ double Binomial(int n, int k) {
   return b;
 }
 
-}  // namespace
+} // namespace
 
 bool ON_EvaluateNurbsSpan(int dim, bool is_rat, int order, const double* knot, int cv_stride,
                           const double* cv, int der_count, double t, int v_stride, double* v) {
-  if (dim < 1 || order < 2 || !knot || !cv || !v || der_count < 0 || v_stride < dim)
-    return false;
+  if (dim < 1 || order < 2 || !knot || !cv || !v || der_count < 0 || v_stride < dim) return false;
   const int cvdim = is_rat ? dim + 1 : dim;
   std::vector<double> ders((der_count + 1) * order);
-  if (!BasisDerivatives(order, knot, t, der_count, ders.data()))
-    return false;
+  if (!BasisDerivatives(order, knot, t, der_count, ders.data())) return false;
   // Homogeneous derivatives first.
   std::vector<double> h((der_count + 1) * cvdim, 0.0);
   for (int d = 0; d <= der_count; ++d) {
@@ -220,8 +198,7 @@ bool ON_EvaluateNurbsSpan(int dim, bool is_rat, int order, const double* knot, i
     return true;
   }
   const double w0 = h[dim];
-  if (w0 == 0.0)
-    return false;
+  if (w0 == 0.0) return false;
   // Quotient rule: C(d) = (A(d) - sum_{i=1..d} binom(d,i) w(i) C(d-i)) / w.
   for (int d = 0; d <= der_count; ++d) {
     for (int m = 0; m < dim; ++m) {
@@ -236,8 +213,7 @@ bool ON_EvaluateNurbsSpan(int dim, bool is_rat, int order, const double* knot, i
 
 bool ON_EvaluateNurbsBlossom(int cvdim, int order, int cv_stride, const double* cv,
                              const double* knot, const double* args, double* out) {
-  if (cvdim < 1 || order < 2 || !cv || !knot || !args || !out)
-    return false;
+  if (cvdim < 1 || order < 2 || !cv || !knot || !args || !out) return false;
   const int p = order - 1;
   std::vector<double> d(order * cvdim);
   for (int j = 0; j < order; ++j)
@@ -251,8 +227,7 @@ bool ON_EvaluateNurbsBlossom(int cvdim, int order, int cv_stride, const double* 
       const double k0 = knot[j - 1];
       const double k1 = knot[j + p - r];
       const double span = k1 - k0;
-      if (span == 0.0)
-        return false;
+      if (span == 0.0) return false;
       const double a = (x - k0) / span;
       for (int m = 0; m < cvdim; ++m)
         d[j * cvdim + m] = (1.0 - a) * d[(j - 1) * cvdim + m] + a * d[j * cvdim + m];
@@ -264,13 +239,11 @@ bool ON_EvaluateNurbsBlossom(int cvdim, int order, int cv_stride, const double* 
 }
 
 bool ON_PointsAreCoincident(int dim, const double* a, const double* b) {
-  if (dim < 1 || !a || !b)
-    return false;
+  if (dim < 1 || !a || !b) return false;
   for (int i = 0; i < dim; ++i) {
     const double scale = std::fabs(a[i]) > std::fabs(b[i]) ? std::fabs(a[i]) : std::fabs(b[i]);
     const double tol = ON_ZERO_TOLERANCE + scale * ON_SQRT_EPSILON * ON_SQRT_EPSILON;
-    if (std::fabs(a[i] - b[i]) > tol)
-      return false;
+    if (std::fabs(a[i] - b[i]) > tol) return false;
   }
   return true;
 }

@@ -16,7 +16,7 @@ ON_Interval LengthDomain(const ON_Line& line) {
   const double length = line.from.DistanceTo(line.to);
   return ON_Interval(0.0, length > kShortLine ? length : 1.0);
 }
-}  // namespace
+} // namespace
 
 ON_LineCurve::ON_LineCurve() : m_t(0.0, 1.0) {}
 
@@ -25,8 +25,7 @@ ON_LineCurve::ON_LineCurve(const ON_Line& line) : m_line(line), m_t(LengthDomain
 ON_LineCurve::ON_LineCurve(const ON_3dPoint& from, const ON_3dPoint& to)
     : ON_LineCurve(ON_Line(from, to)) {}
 
-ON_LineCurve::ON_LineCurve(const ON_Line& line, double t0, double t1)
-    : m_line(line), m_t(t0, t1) {}
+ON_LineCurve::ON_LineCurve(const ON_Line& line, double t0, double t1) : m_line(line), m_t(t0, t1) {}
 
 ON_LineCurve& ON_LineCurve::operator=(const ON_Line& line) {
   m_line = line;
@@ -41,17 +40,15 @@ bool ON_LineCurve::IsValid(ON_TextLog*) const {
 }
 
 bool ON_LineCurve::Write(ON_BinaryArchive& file) const {
-  return file.Write3dmChunkVersion(1, 0) && file.WriteLine(m_line) &&
-         file.WriteInterval(m_t) && file.WriteInt(m_dim);
+  return file.Write3dmChunkVersion(1, 0) && file.WriteLine(m_line) && file.WriteInterval(m_t) &&
+         file.WriteInt(m_dim);
 }
 
 bool ON_LineCurve::Read(ON_BinaryArchive& file) {
   int major = 0, minor = 0;
-  if (!file.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!file.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   bool rc = file.ReadLine(m_line) && file.ReadInterval(m_t) && file.ReadInt(&m_dim);
-  if (m_dim != 2 && m_dim != 3)
-    m_dim = 3;
+  if (m_dim != 2 && m_dim != 3) m_dim = 3;
   return rc;
 }
 
@@ -62,8 +59,7 @@ bool ON_LineCurve::Transform(const ON_Xform& xform) {
 }
 
 bool ON_LineCurve::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
-  if (!boxmin || !boxmax)
-    return false;
+  if (!boxmin || !boxmax) return false;
   for (int i = 0; i < m_dim; ++i) {
     const double a = m_line.from[i] < m_line.to[i] ? m_line.from[i] : m_line.to[i];
     const double b = m_line.from[i] < m_line.to[i] ? m_line.to[i] : m_line.from[i];
@@ -74,26 +70,22 @@ bool ON_LineCurve::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const 
 }
 
 bool ON_LineCurve::SetDomain(double t0, double t1) {
-  if (!(t0 < t1))
-    return false;
+  if (!(t0 < t1)) return false;
   m_t.Set(t0, t1);
   return true;
 }
 
 bool ON_LineCurve::GetSpanVector(double* s) const {
-  if (!s)
-    return false;
+  if (!s) return false;
   s[0] = m_t[0];
   s[1] = m_t[1];
   return true;
 }
 
 bool ON_LineCurve::Evaluate(double t, int der_count, int v_stride, double* v, int, int*) const {
-  if (!v || der_count < 0 || v_stride < m_dim)
-    return false;
+  if (!v || der_count < 0 || v_stride < m_dim) return false;
   const double length = m_t.Length();
-  if (length == 0.0)
-    return false;
+  if (length == 0.0) return false;
   // Exactly the end point at the end of the domain.
   const double s = (t == m_t[1]) ? 1.0 : (t - m_t[0]) / length;
   const ON_3dPoint p = (t == m_t[1]) ? m_line.to : m_line.from + s * (m_line.to - m_line.from);
@@ -106,13 +98,16 @@ bool ON_LineCurve::Evaluate(double t, int der_count, int v_stride, double* v, in
   return true;
 }
 
-bool ON_LineCurve::IsLinear(double) const { return IsValid(); }
+bool ON_LineCurve::IsLinear(double) const {
+  return IsValid();
+}
 
-bool ON_LineCurve::IsArc(const ON_Plane*, ON_Arc*, double) const { return false; }
+bool ON_LineCurve::IsArc(const ON_Plane*, ON_Arc*, double) const {
+  return false;
+}
 
 int ON_LineCurve::IsPolyline(ON_SimpleArray<ON_3dPoint>* points, ON_SimpleArray<double>* t) const {
-  if (!IsValid())
-    return 0;
+  if (!IsValid()) return 0;
   if (points) {
     points->SetCount(0);
     points->Append(m_line.from);
@@ -146,8 +141,7 @@ bool ON_LineCurve::SetEndPoint(ON_3dPoint end_point) {
 
 int ON_LineCurve::GetNurbForm(ON_NurbsCurve& nurbs, double, const ON_Interval* subdomain) const {
   const int dim = m_dim == 2 ? 2 : 3;
-  if (!nurbs.Create(dim, false, 2, 2))
-    return 0;
+  if (!nurbs.Create(dim, false, 2, 2)) return 0;
   ON_Interval t = m_t;
   if (subdomain) {
     // Clip the requested part to the line's own domain.

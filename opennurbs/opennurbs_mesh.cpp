@@ -17,10 +17,8 @@ static_assert(sizeof(ON_MeshFace) == 16, "four ints per face");
 
 bool ON_MeshFace::IsValid(int vertex_count) const {
   for (int i = 0; i < 4; ++i)
-    if (vi[i] < 0 || vi[i] >= vertex_count)
-      return false;
-  if (vi[0] == vi[1] || vi[1] == vi[2] || vi[2] == vi[0])
-    return false;
+    if (vi[i] < 0 || vi[i] >= vertex_count) return false;
+  if (vi[0] == vi[1] || vi[1] == vi[2] || vi[2] == vi[0]) return false;
   return vi[2] == vi[3] || (vi[3] != vi[0] && vi[3] != vi[1]);
 }
 
@@ -38,16 +36,16 @@ void ON_MeshFace::Flip() {
 
 // ---------------------------------------------------------------------------------------------
 
-ON_Mesh::ON_Mesh() { EmptyDefaultValues(); }
+ON_Mesh::ON_Mesh() {
+  EmptyDefaultValues();
+}
 
 ON_Mesh::ON_Mesh(int initial_face_array_capacity, int initial_vertex_array_capacity,
                  bool bHasVertexNormals, bool bHasTextureCoordinates)
     : m_V(initial_vertex_array_capacity), m_F(initial_face_array_capacity) {
   EmptyDefaultValues();
-  if (bHasVertexNormals)
-    m_N.Reserve(initial_vertex_array_capacity);
-  if (bHasTextureCoordinates)
-    m_T.Reserve(initial_vertex_array_capacity);
+  if (bHasVertexNormals) m_N.Reserve(initial_vertex_array_capacity);
+  if (bHasTextureCoordinates) m_T.Reserve(initial_vertex_array_capacity);
 }
 
 void ON_Mesh::EmptyDefaultValues() {
@@ -73,20 +71,27 @@ void ON_Mesh::Destroy() {
   EmptyDefaultValues();
 }
 
-ON::object_type ON_Mesh::ObjectType() const { return ON::mesh_object; }
+ON::object_type ON_Mesh::ObjectType() const {
+  return ON::mesh_object;
+}
 
 int ON_Mesh::QuadCount() const {
   int count = 0;
   for (int i = 0; i < m_F.Count(); ++i)
-    if (m_F[i].IsQuad())
-      ++count;
+    if (m_F[i].IsQuad()) ++count;
   return count;
 }
 
-int ON_Mesh::TriangleCount() const { return m_F.Count() - QuadCount(); }
+int ON_Mesh::TriangleCount() const {
+  return m_F.Count() - QuadCount();
+}
 
-bool ON_Mesh::HasVertexNormals() const { return m_V.Count() > 0 && m_N.Count() == m_V.Count(); }
-bool ON_Mesh::HasFaceNormals() const { return m_F.Count() > 0 && m_FN.Count() == m_F.Count(); }
+bool ON_Mesh::HasVertexNormals() const {
+  return m_V.Count() > 0 && m_N.Count() == m_V.Count();
+}
+bool ON_Mesh::HasFaceNormals() const {
+  return m_F.Count() > 0 && m_FN.Count() == m_F.Count();
+}
 bool ON_Mesh::HasTextureCoordinates() const {
   return m_V.Count() > 0 && m_T.Count() == m_V.Count();
 }
@@ -96,33 +101,29 @@ bool ON_Mesh::HasSurfaceParameters() const {
 bool ON_Mesh::HasPrincipalCurvatures() const {
   return m_V.Count() > 0 && m_K.Count() == m_V.Count();
 }
-bool ON_Mesh::HasVertexColors() const { return m_V.Count() > 0 && m_C.Count() == m_V.Count(); }
+bool ON_Mesh::HasVertexColors() const {
+  return m_V.Count() > 0 && m_C.Count() == m_V.Count();
+}
 
 bool ON_Mesh::IsValid(ON_TextLog*) const {
   const int vcount = m_V.Count();
   const int fcount = m_F.Count();
-  if (fcount < 1 || vcount < 3)
-    return false;
+  if (fcount < 1 || vcount < 3) return false;
   const int optional[5] = {m_N.Count(), m_T.Count(), m_S.Count(), m_K.Count(), m_C.Count()};
   for (int count : optional)
-    if (count != 0 && count != vcount)
-      return false;
-  if (m_FN.Count() != 0 && m_FN.Count() != fcount)
-    return false;
+    if (count != 0 && count != vcount) return false;
+  if (m_FN.Count() != 0 && m_FN.Count() != fcount) return false;
   for (int i = 0; i < fcount; ++i)
-    if (!m_F[i].IsValid(vcount))
-      return false;
+    if (!m_F[i].IsValid(vcount)) return false;
   for (int i = 0; i < vcount; ++i) {
     const ON_3fPoint& p = m_V[i];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-      return false;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
   }
   return true;
 }
 
 bool ON_Mesh::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
-  if (!boxmin || !boxmax || m_V.Count() < 1)
-    return false;
+  if (!boxmin || !boxmax || m_V.Count() < 1) return false;
   for (int k = 0; k < m_V.Count(); ++k) {
     const double p[3] = {m_V[k].x, m_V[k].y, m_V[k].z};
     for (int i = 0; i < 3; ++i) {
@@ -130,10 +131,8 @@ bool ON_Mesh::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
         boxmin[i] = boxmax[i] = p[i];
         continue;
       }
-      if (p[i] < boxmin[i])
-        boxmin[i] = p[i];
-      if (p[i] > boxmax[i])
-        boxmax[i] = p[i];
+      if (p[i] < boxmin[i]) boxmin[i] = p[i];
+      if (p[i] > boxmax[i]) boxmax[i] = p[i];
     }
   }
   return true;
@@ -171,10 +170,8 @@ void WriteFloatBox(ON_BinaryArchive& file, bool& rc, int dim, int count, const f
   for (int i = 0; i < count; ++i) {
     const float* p = values + (size_t)i * stride;
     for (int m = 0; m < dim; ++m) {
-      if (i == 0 || p[m] < box[0][m])
-        box[0][m] = p[m];
-      if (i == 0 || p[m] > box[1][m])
-        box[1][m] = p[m];
+      if (i == 0 || p[m] < box[0][m]) box[0][m] = p[m];
+      if (i == 0 || p[m] > box[1][m]) box[1][m] = p[m];
     }
   }
   rc = rc && file.WriteFloat(dim, box[0]) && file.WriteFloat(dim, box[1]);
@@ -186,16 +183,12 @@ template <class T>
 bool ReadCompressedArray(ON_BinaryArchive& file, ON_SimpleArray<T>& a, int count) {
   size_t size = 0;
   a.SetCount(0);
-  if (!file.ReadCompressedBufferSize(&size))
-    return false;
-  if (size == 0)
-    return true;
-  if (size != (size_t)count * sizeof(T))
-    return false;
+  if (!file.ReadCompressedBufferSize(&size)) return false;
+  if (size == 0) return true;
+  if (size != (size_t)count * sizeof(T)) return false;
   a.SetCapacity(count);
   a.SetCount(count);
-  if (a.Capacity() < count)
-    return false;
+  if (a.Capacity() < count) return false;
   int bFailedCRC = 0;
   if (!file.ReadCompressedBuffer(size, a.Array(), &bFailedCRC)) {
     a.Destroy();
@@ -206,30 +199,24 @@ bool ReadCompressedArray(ON_BinaryArchive& file, ON_SimpleArray<T>& a, int count
 
 template <class T>
 bool WriteCompressedArray(ON_BinaryArchive& file, const ON_SimpleArray<T>& a, int count) {
-  if (a.Count() != count || count == 0)
-    return file.WriteCompressedBuffer(0, nullptr);
+  if (a.Count() != count || count == 0) return file.WriteCompressedBuffer(0, nullptr);
   return file.WriteCompressedBuffer((size_t)count * sizeof(T), a.Array());
 }
 
 int FaceIndexSize(int vertex_count) {
-  if (vertex_count < 256)
-    return 1;
-  if (vertex_count < 65536)
-    return 2;
+  if (vertex_count < 256) return 1;
+  if (vertex_count < 65536) return 2;
   return 4;
 }
 
-}  // namespace
+} // namespace
 
 bool ON_Mesh::WriteFaces(ON_BinaryArchive& file) const {
   const int fcount = m_F.Count();
   const int s = FaceIndexSize(m_V.Count());
-  if (!file.WriteInt(s))
-    return false;
-  if (fcount == 0)
-    return true;
-  if (s == 4)
-    return file.WriteInt((size_t)fcount * 4, &m_F[0].vi[0]);
+  if (!file.WriteInt(s)) return false;
+  if (fcount == 0) return true;
+  if (s == 4) return file.WriteInt((size_t)fcount * 4, &m_F[0].vi[0]);
   // Narrow indices are packed little-endian, one or two bytes each.
   std::vector<unsigned char> packed((size_t)fcount * 4 * s);
   unsigned char* out = packed.data();
@@ -237,8 +224,7 @@ bool ON_Mesh::WriteFaces(ON_BinaryArchive& file) const {
     for (int j = 0; j < 4; ++j) {
       const unsigned int v = (unsigned int)m_F[i].vi[j];
       *out++ = (unsigned char)(v & 0xFF);
-      if (s == 2)
-        *out++ = (unsigned char)((v >> 8) & 0xFF);
+      if (s == 2) *out++ = (unsigned char)((v >> 8) & 0xFF);
     }
   }
   return file.WriteByte(packed.size(), packed.data());
@@ -247,25 +233,19 @@ bool ON_Mesh::WriteFaces(ON_BinaryArchive& file) const {
 bool ON_Mesh::ReadFaces(ON_BinaryArchive& file, int fcount) {
   int s = 0;
   m_F.SetCount(0);
-  if (!file.ReadInt(&s) || (s != 1 && s != 2 && s != 4))
-    return false;
-  if (fcount == 0)
-    return true;
-  if (!file.CountFitsInChunk((size_t)fcount, (size_t)4 * s))
-    return false;
+  if (!file.ReadInt(&s) || (s != 1 && s != 2 && s != 4)) return false;
+  if (fcount == 0) return true;
+  if (!file.CountFitsInChunk((size_t)fcount, (size_t)4 * s)) return false;
   m_F.SetCapacity(fcount);
   m_F.SetCount(fcount);
-  if (m_F.Capacity() < fcount)
-    return false;
+  if (m_F.Capacity() < fcount) return false;
   int* ints = &m_F[0].vi[0];
   const size_t n = (size_t)fcount * 4;
-  if (s == 4)
-    return file.ReadInt(n, ints);
+  if (s == 4) return file.ReadInt(n, ints);
   // Read the packed bytes into the face array itself and widen them from the back, so that
   // no index is overwritten before it has been widened.
   unsigned char* bytes = reinterpret_cast<unsigned char*>(ints);
-  if (!file.ReadByte(n * s, bytes))
-    return false;
+  if (!file.ReadByte(n * s, bytes)) return false;
   if (s == 1) {
     for (size_t i = n; i-- > 0;)
       ints[i] = bytes[i];
@@ -277,48 +257,41 @@ bool ON_Mesh::ReadFaces(ON_BinaryArchive& file, int fcount) {
 }
 
 bool ON_Mesh::ReadVertexArraysV1(ON_BinaryArchive& file) {
-  if (!file.ReadArray(m_V) || !file.ReadArray(m_N) || !file.ReadArray(m_T))
-    return false;
+  if (!file.ReadArray(m_V) || !file.ReadArray(m_N) || !file.ReadArray(m_T)) return false;
   int kcount = 0;
   if (!file.ReadInt(&kcount) || kcount < 0 || !file.CountFitsInChunk((size_t)kcount, 16))
     return false;
   m_K.SetCapacity(kcount);
   m_K.SetCount(kcount);
-  if (kcount > 0 && !file.ReadDouble((size_t)kcount * 2, &m_K[0].k1))
-    return false;
+  if (kcount > 0 && !file.ReadDouble((size_t)kcount * 2, &m_K[0].k1)) return false;
   return file.ReadArray(m_C);
 }
 
 bool ON_Mesh::ReadVertexArraysV3(ON_BinaryArchive& file, int vcount, int minor_version) {
   if (vcount > 0) {
-    if (!ReadCompressedArray(file, m_V, vcount) || m_V.Count() != vcount)
-      return false;
+    if (!ReadCompressedArray(file, m_V, vcount) || m_V.Count() != vcount) return false;
     if (!ReadCompressedArray(file, m_N, vcount) || !ReadCompressedArray(file, m_T, vcount) ||
         !ReadCompressedArray(file, m_K, vcount) || !ReadCompressedArray(file, m_C, vcount))
       return false;
   }
   if (minor_version >= 2) {
     int rotate = 0;
-    if (!file.ReadInt(&rotate))
-      return false;
+    if (!file.ReadInt(&rotate)) return false;
     m_packed_tex_rotate = rotate != 0;
   }
   if (minor_version >= 3) {
     // Later layouts: a texture mapping id, then the surface parameters. What follows (mapping
     // tag, cached flags) is not kept; the chunk end skips it.
     ON_UUID mapping_id;
-    if (!file.ReadUuid(mapping_id))
-      return false;
-    if (vcount > 0 && !ReadCompressedArray(file, m_S, vcount))
-      return false;
+    if (!file.ReadUuid(mapping_id)) return false;
+    if (vcount > 0 && !ReadCompressedArray(file, m_S, vcount)) return false;
   }
   return true;
 }
 
 bool ON_Mesh::WriteVertexArraysV3(ON_BinaryArchive& file) const {
   const int vcount = m_V.Count();
-  if (vcount == 0)
-    return true;
+  if (vcount == 0) return true;
   return WriteCompressedArray(file, m_V, vcount) && WriteCompressedArray(file, m_N, vcount) &&
          WriteCompressedArray(file, m_T, vcount) && WriteCompressedArray(file, m_K, vcount) &&
          WriteCompressedArray(file, m_C, vcount);
@@ -351,13 +324,11 @@ bool ON_Mesh::Write(ON_BinaryArchive& file) const {
 bool ON_Mesh::Read(ON_BinaryArchive& file) {
   Destroy();
   int major = 0, minor = 0;
-  if (!file.Read3dmChunkVersion(&major, &minor))
-    return false;
+  if (!file.Read3dmChunkVersion(&major, &minor)) return false;
   if (major != 1 && major != 3)
-    return true;  // a layout this reader does not know: an empty mesh, the chunk is skipped
+    return true; // a layout this reader does not know: an empty mesh, the chunk is skipped
   int vcount = 0, fcount = 0;
-  if (!file.ReadInt(&vcount) || !file.ReadInt(&fcount) || vcount < 0 || fcount < 0)
-    return false;
+  if (!file.ReadInt(&vcount) || !file.ReadInt(&fcount) || vcount < 0 || fcount < 0) return false;
   bool rc = true;
   for (int i = 0; rc && i < 2; ++i)
     rc = file.ReadInterval(m_packed_tex_domain[i]);
@@ -367,27 +338,21 @@ bool ON_Mesh::Read(ON_BinaryArchive& file) {
   rc = rc && file.ReadDouble(2, m_srf_scale) && file.ReadFloat(16, boxes);
   int closed = -1;
   rc = rc && file.ReadInt(&closed);
-  if (!rc)
-    return false;
+  if (!rc) return false;
   // Old files mark "closed with duplicate vertices" as 2.
   m_mesh_is_closed = closed < 0 ? -1 : (closed == 0 ? 0 : 1);
   // Mesh parameters, then four curvature statistics: each present when its flag is set; they
   // are not kept, so their chunks are skipped whole.
   for (int i = 0; i < 5; ++i) {
     unsigned char flag = 0;
-    if (!file.ReadChar(&flag))
-      return false;
-    if (flag == 0)
-      continue;
+    if (!file.ReadChar(&flag)) return false;
+    if (flag == 0) continue;
     unsigned int tcode = 0;
     int length = 0;
-    if (!file.BeginRead3dmChunk(&tcode, &length))
-      return false;
-    if (!file.EndRead3dmChunk() || tcode != TCODE_ANONYMOUS_CHUNK)
-      return false;
+    if (!file.BeginRead3dmChunk(&tcode, &length)) return false;
+    if (!file.EndRead3dmChunk() || tcode != TCODE_ANONYMOUS_CHUNK) return false;
   }
-  if (!ReadFaces(file, fcount))
-    return false;
+  if (!ReadFaces(file, fcount)) return false;
   if (major == 1) {
     rc = ReadVertexArraysV1(file);
     if (rc && minor >= 2) {
@@ -398,7 +363,6 @@ bool ON_Mesh::Read(ON_BinaryArchive& file) {
   } else {
     rc = ReadVertexArraysV3(file, vcount, minor);
   }
-  if (!rc)
-    Destroy();
+  if (!rc) Destroy();
   return rc;
 }

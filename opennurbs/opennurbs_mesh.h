@@ -29,16 +29,16 @@ class ON_Mesh;
 
 // All mesh vertices at one location.
 struct ON_MeshTopologyVertex {
-  int m_tope_count;    // edges that start or end here, ascending
+  int m_tope_count; // edges that start or end here, ascending
   const int* m_topei;
-  int m_v_count;       // mesh vertices at this location
+  int m_v_count; // mesh vertices at this location
   const int* m_vi;
 };
 
 // An edge always runs from the lower to the higher topological vertex index.
 struct ON_MeshTopologyEdge {
   int m_topvi[2];
-  int m_topf_count;    // faces using the edge, ascending (a face may appear twice)
+  int m_topf_count; // faces using the edge, ascending (a face may appear twice)
   const int* m_topfi;
 };
 
@@ -69,7 +69,7 @@ public:
   ON_3fPoint TopVertexPoint(int topv_index) const;
 
   const ON_Mesh* m_mesh = nullptr;
-  ON_SimpleArray<int> m_topv_map;  // mesh vertex -> topological vertex
+  ON_SimpleArray<int> m_topv_map; // mesh vertex -> topological vertex
   ON_SimpleArray<ON_MeshTopologyVertex> m_topv;
   ON_SimpleArray<ON_MeshTopologyEdge> m_tope;
   ON_SimpleArray<ON_MeshTopologyFace> m_topf;
@@ -146,10 +146,10 @@ public:
 
   ON_3fPointArray m_V;
   ON_SimpleArray<ON_MeshFace> m_F;
-  ON_3fVectorArray m_N;   // vertex normals
-  ON_3fVectorArray m_FN;  // face normals
-  ON_2fPointArray m_T;    // texture coordinates
-  ON_2dPointArray m_S;    // surface parameters
+  ON_3fVectorArray m_N;  // vertex normals
+  ON_3fVectorArray m_FN; // face normals
+  ON_2fPointArray m_T;   // texture coordinates
+  ON_2dPointArray m_S;   // surface parameters
   ON_SimpleArray<ON_SurfaceCurvature> m_K;
   ON_SimpleArray<ON_Color> m_C;
 

@@ -7,10 +7,8 @@
 namespace {
 
 // Sets entry index of list, or appends it when index is the current count.
-template <class A, class V>
-bool SetOrAppend(A& list, int index, const V& value) {
-  if (index < 0 || index > list.Count())
-    return false;
+template <class A, class V> bool SetOrAppend(A& list, int index, const V& value) {
+  if (index < 0 || index > list.Count()) return false;
   if (index == list.Count())
     list.Append(value);
   else
@@ -19,18 +17,15 @@ bool SetOrAppend(A& list, int index, const V& value) {
 }
 
 // Keeps the entries of list whose keep flag is set, in order.
-template <class A>
-void KeepEntries(A& list, const std::vector<int>& new_index) {
-  if (list.Count() != (int)new_index.size())
-    return;
+template <class A> void KeepEntries(A& list, const std::vector<int>& new_index) {
+  if (list.Count() != (int)new_index.size()) return;
   int count = 0;
   for (int i = 0; i < list.Count(); ++i)
-    if (new_index[i] >= 0)
-      list[count++] = list[i];
+    if (new_index[i] >= 0) list[count++] = list[i];
   list.SetCount(count);
 }
 
-}  // namespace
+} // namespace
 
 bool ON_Mesh::SetVertex(int vertex_index, const ON_3dPoint& p) {
   DestroyTopology();
@@ -74,8 +69,7 @@ bool ON_Mesh::Append(const ON_Mesh& mesh) {
   const int fcount0 = m_F.Count();
   const int vcount1 = mesh.m_V.Count();
   const int fcount1 = mesh.m_F.Count();
-  if (vcount1 == 0 && fcount1 == 0)
-    return true;
+  if (vcount1 == 0 && fcount1 == 0) return true;
   // Optional per-vertex data survives when both parts have it (or this mesh is empty).
   auto merge = [](auto& mine, const auto& theirs, int count0, int count1) {
     // A part without vertices (or faces) takes any data; otherwise the data must be complete.
@@ -124,24 +118,20 @@ int ON_Mesh::CullDegenerateFaces() {
         bool repeat = false;
         for (int k = 0; k < n; ++k)
           repeat = repeat || corners[k] == v || m_V[corners[k]] == m_V[v];
-        if (!repeat)
-          corners[n++] = v;
+        if (!repeat) corners[n++] = v;
       }
       bad = n < 3;
       if (!bad)
         f = n == 3 ? ON_MeshFace{{corners[0], corners[1], corners[2], corners[2]}}
                    : ON_MeshFace{{corners[0], corners[1], corners[2], corners[3]}};
     }
-    if (bad)
-      continue;
-    if (bFaceNormals)
-      m_FN[kept] = m_FN[i];
+    if (bad) continue;
+    if (bFaceNormals) m_FN[kept] = m_FN[i];
     m_F[kept++] = f;
   }
   const int removed = m_F.Count() - kept;
   m_F.SetCount(kept);
-  if (bFaceNormals)
-    m_FN.SetCount(kept);
+  if (bFaceNormals) m_FN.SetCount(kept);
   return removed;
 }
 
@@ -151,18 +141,14 @@ int ON_Mesh::CullUnusedVertices() {
   std::vector<int> new_index(vcount, -1);
   for (int i = 0; i < m_F.Count(); ++i)
     for (int v : m_F[i].vi)
-      if (v >= 0 && v < vcount)
-        new_index[v] = 0;
+      if (v >= 0 && v < vcount) new_index[v] = 0;
   int count = 0;
   for (int i = 0; i < vcount; ++i)
-    if (new_index[i] >= 0)
-      new_index[i] = count++;
-  if (count == vcount)
-    return 0;
+    if (new_index[i] >= 0) new_index[i] = count++;
+  if (count == vcount) return 0;
   for (int i = 0; i < m_F.Count(); ++i)
     for (int& v : m_F[i].vi)
-      if (v >= 0 && v < vcount)
-        v = new_index[v];
+      if (v >= 0 && v < vcount) v = new_index[v];
   KeepEntries(m_N, new_index);
   KeepEntries(m_T, new_index);
   KeepEntries(m_S, new_index);
@@ -192,13 +178,11 @@ bool ON_Mesh::ConvertQuadsToTriangles() {
   const int fcount = m_F.Count();
   const bool bFaceNormals = m_FN.Count() == fcount;
   const int quads = QuadCount();
-  if (quads == 0)
-    return true;
+  if (quads == 0) return true;
   m_F.Reserve(fcount + quads);
   for (int i = 0; i < fcount; ++i) {
     ON_MeshFace f = m_F[i];
-    if (!f.IsQuad() || !f.IsValid(vcount))
-      continue;
+    if (!f.IsQuad() || !f.IsValid(vcount)) continue;
     const double d02 = ON_3dPoint(m_V[f.vi[0]]).DistanceTo(ON_3dPoint(m_V[f.vi[2]]));
     const double d13 = ON_3dPoint(m_V[f.vi[1]]).DistanceTo(ON_3dPoint(m_V[f.vi[3]]));
     ON_MeshFace second;
@@ -211,8 +195,7 @@ bool ON_Mesh::ConvertQuadsToTriangles() {
     }
     m_F[i] = f;
     m_F.Append(second);
-    if (bFaceNormals)
-      m_FN.Append(m_FN[i]);
+    if (bFaceNormals) m_FN.Append(m_FN[i]);
   }
   return true;
 }

@@ -8,26 +8,22 @@
 namespace {
 
 struct SideRecord {
-  int v0, v1, face;  // v0 < v1
+  int v0, v1, face; // v0 < v1
   bool operator<(const SideRecord& o) const {
-    if (v0 != o.v0)
-      return v0 < o.v0;
-    if (v1 != o.v1)
-      return v1 < o.v1;
+    if (v0 != o.v0) return v0 < o.v0;
+    if (v1 != o.v1) return v1 < o.v1;
     return face < o.face;
   }
 };
 
 bool UsableFace(const ON_MeshFace& f, int vcount) {
   for (int v : f.vi)
-    if (v < 0 || v >= vcount)
-      return false;
-  if (f.vi[0] == f.vi[1] || f.vi[1] == f.vi[2] || f.vi[2] == f.vi[0])
-    return false;
+    if (v < 0 || v >= vcount) return false;
+  if (f.vi[0] == f.vi[1] || f.vi[1] == f.vi[2] || f.vi[2] == f.vi[0]) return false;
   return f.IsTriangle() || (f.vi[3] != f.vi[0] && f.vi[3] != f.vi[1]);
 }
 
-}  // namespace
+} // namespace
 
 void ON_MeshTopology::Destroy() {
   m_mesh = nullptr;
@@ -52,18 +48,15 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
   m_mesh = &mesh;
   const int vcount = mesh.VertexCount();
   const int fcount = mesh.FaceCount();
-  if (vcount < 1)
-    return false;
+  if (vcount < 1) return false;
 
   // 1. Vertices grouped by exact location, locations in ascending x, then y, then z.
   m_vi_pool.resize(vcount);
   std::iota(m_vi_pool.begin(), m_vi_pool.end(), 0);
   const ON_3fPoint* V = mesh.m_V.Array();
   std::stable_sort(m_vi_pool.begin(), m_vi_pool.end(), [V](int a, int b) {
-    if (V[a].x != V[b].x)
-      return V[a].x < V[b].x;
-    if (V[a].y != V[b].y)
-      return V[a].y < V[b].y;
+    if (V[a].x != V[b].x) return V[a].x < V[b].x;
+    if (V[a].y != V[b].y) return V[a].y < V[b].y;
     return V[a].z < V[b].z;
   });
   m_topv_map.SetCount(vcount);
@@ -85,16 +78,14 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
     sides.reserve((size_t)fcount * 4);
     for (int f = 0; f < fcount; ++f) {
       const ON_MeshFace& face = mesh.m_F[f];
-      if (!UsableFace(face, vcount))
-        continue;
+      if (!UsableFace(face, vcount)) continue;
       int T[4];
       for (int k = 0; k < 4; ++k)
         T[k] = m_topv_map[face.vi[k]];
       for (int j = 0; j < 4; ++j) {
         const int a = T[(j + 3) % 4];
         const int b = T[j];
-        if (a != b)
-          sides.push_back(SideRecord{a < b ? a : b, a < b ? b : a, f});
+        if (a != b) sides.push_back(SideRecord{a < b ? a : b, a < b ? b : a, f});
       }
     }
     std::sort(sides.begin(), sides.end());
@@ -158,8 +149,7 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
         for (int side = 0; side < 4 && !found; ++side) {
           int a = T[(side + 3) % 4];
           int b = T[side];
-          if (flag)
-            std::swap(a, b);
+          if (flag) std::swap(a, b);
           if (edge.m_topvi[0] == a && edge.m_topvi[1] == b) {
             m_topf[f].m_topei[side] = e;
             m_topf[f].m_reve[side] = (char)flag;
@@ -194,11 +184,11 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
 }
 
 const ON_MeshTopology& ON_Mesh::Topology() const {
-  if (!m_top.top)
-    m_top.top = std::make_unique<ON_MeshTopology>();
-  if (!m_top.top->IsValid() || m_top.top->m_mesh != this)
-    m_top.top->Create(*this);
+  if (!m_top.top) m_top.top = std::make_unique<ON_MeshTopology>();
+  if (!m_top.top->IsValid() || m_top.top->m_mesh != this) m_top.top->Create(*this);
   return *m_top.top;
 }
 
-void ON_Mesh::DestroyTopology() { m_top.top.reset(); }
+void ON_Mesh::DestroyTopology() {
+  m_top.top.reset();
+}

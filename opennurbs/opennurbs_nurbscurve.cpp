@@ -24,9 +24,9 @@ struct Spline {
   int dim = 0;
   bool rat = false;
   int order = 0;
-  int n = 0;                // control point count
-  std::vector<double> k;    // n + order - 2 knots
-  std::vector<double> cv;   // n * cvdim doubles, homogeneous when rational
+  int n = 0;              // control point count
+  std::vector<double> k;  // n + order - 2 knots
+  std::vector<double> cv; // n * cvdim doubles, homogeneous when rational
 
   int cvdim() const { return rat ? dim + 1 : dim; }
   int degree() const { return order - 1; }
@@ -50,8 +50,7 @@ Spline Unpack(const ON_NurbsCurve& c) {
 }
 
 bool Pack(const Spline& s, ON_NurbsCurve& c) {
-  if (!c.Create(s.dim, s.rat, s.order, s.n))
-    return false;
+  if (!c.Create(s.dim, s.rat, s.order, s.n)) return false;
   std::memcpy(c.m_knot, s.k.data(), sizeof(double) * s.k.size());
   std::memcpy(c.m_cv, s.cv.data(), sizeof(double) * s.cv.size());
   return true;
@@ -83,15 +82,13 @@ void InsertOnce(Spline& s, int span, double t) {
 int Multiplicity(const Spline& s, double t) {
   int m = 0;
   for (double x : s.k)
-    if (x == t)
-      ++m;
+    if (x == t) ++m;
   return m;
 }
 
 int FirstIndexOf(const Spline& s, double t) {
   for (size_t i = 0; i < s.k.size(); ++i)
-    if (s.k[i] == t)
-      return (int)i;
+    if (s.k[i] == t) return (int)i;
   return -1;
 }
 
@@ -108,8 +105,7 @@ void InsertToFullMultiplicity(Spline& s, double t, int side) {
 bool CutStart(Spline& s, double t) {
   InsertToFullMultiplicity(s, t, 1);
   const int i0 = FirstIndexOf(s, t);
-  if (i0 < 0 || s.n - i0 < s.order)
-    return false;
+  if (i0 < 0 || s.n - i0 < s.order) return false;
   s.k.erase(s.k.begin(), s.k.begin() + i0);
   s.cv.erase(s.cv.begin(), s.cv.begin() + (size_t)i0 * s.cvdim());
   s.n -= i0;
@@ -121,8 +117,7 @@ bool CutEnd(Spline& s, double t) {
   InsertToFullMultiplicity(s, t, -1);
   const int j0 = FirstIndexOf(s, t);
   const int new_n = j0 + 1;
-  if (j0 < 0 || new_n < s.order || new_n > s.n)
-    return false;
+  if (j0 < 0 || new_n < s.order || new_n > s.n) return false;
   s.k.resize((size_t)new_n + s.order - 2);
   s.cv.resize((size_t)new_n * s.cvdim());
   s.n = new_n;
@@ -144,8 +139,7 @@ bool ElevateOnce(Spline& s) {
   V.reserve(U.size() * 2);
   for (size_t i = 0; i < U.size(); ++i) {
     V.push_back(U[i]);
-    if (i + 1 == U.size() || U[i + 1] != U[i])
-      V.push_back(U[i]);
+    if (i + 1 == U.size() || U[i + 1] != U[i]) V.push_back(U[i]);
   }
   const int new_n = (int)V.size() - q - 1;
   const int cvdim = s.cvdim();
@@ -160,8 +154,7 @@ bool ElevateOnce(Spline& s) {
         break;
       }
     }
-    if (sp < 0)
-      return false;
+    if (sp < 0) return false;
     const int old_span = ON_NurbsSpanIndex(s.order, s.n, s.k.data(), V[sp], 1, 0);
     const double* knots = s.k.data() + old_span;
     const double* cvs = s.CV(old_span);
@@ -169,10 +162,8 @@ bool ElevateOnce(Spline& s) {
     for (int leave = 0; leave <= p; ++leave) {
       int a = 0;
       for (int r = 0; r <= p; ++r)
-        if (r != leave)
-          args[a++] = V[j + 1 + r];
-      if (p == 0)
-        args[0] = 0.0;
+        if (r != leave) args[a++] = V[j + 1 + r];
+      if (p == 0) args[0] = 0.0;
       if (!ON_EvaluateNurbsBlossom(cvdim, s.order, cvdim, cvs, knots, args.data(), value.data()))
         return false;
       for (int m = 0; m < cvdim; ++m)
@@ -186,7 +177,7 @@ bool ElevateOnce(Spline& s) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Storage
@@ -197,7 +188,9 @@ ON_NurbsCurve::ON_NurbsCurve(int dimension, bool bIsRational, int order, int cv_
   Create(dimension, bIsRational, order, cv_count);
 }
 
-ON_NurbsCurve::ON_NurbsCurve(const ON_NurbsCurve& src) : ON_Curve(src) { CopyFrom(src); }
+ON_NurbsCurve::ON_NurbsCurve(const ON_NurbsCurve& src) : ON_Curve(src) {
+  CopyFrom(src);
+}
 
 ON_NurbsCurve& ON_NurbsCurve::operator=(const ON_NurbsCurve& src) {
   if (this != &src) {
@@ -212,8 +205,7 @@ ON_NurbsCurve::ON_NurbsCurve(ON_NurbsCurve&& src) noexcept : ON_Curve(src) {
 }
 
 ON_NurbsCurve& ON_NurbsCurve::operator=(ON_NurbsCurve&& src) noexcept {
-  if (this == &src)
-    return *this;
+  if (this == &src) return *this;
   if (src.m_knot_capacity == 0 || src.m_cv_capacity == 0) {
     // Borrowed buffers are never handed on: copy them.
     CopyFrom(src);
@@ -237,13 +229,13 @@ ON_NurbsCurve& ON_NurbsCurve::operator=(ON_NurbsCurve&& src) noexcept {
   return *this;
 }
 
-ON_NurbsCurve::~ON_NurbsCurve() { Destroy(); }
+ON_NurbsCurve::~ON_NurbsCurve() {
+  Destroy();
+}
 
 void ON_NurbsCurve::Destroy() {
-  if (m_knot_capacity > 0)
-    std::free(m_knot);
-  if (m_cv_capacity > 0)
-    std::free(m_cv);
+  if (m_knot_capacity > 0) std::free(m_knot);
+  if (m_cv_capacity > 0) std::free(m_cv);
   m_knot = nullptr;
   m_cv = nullptr;
   m_knot_capacity = m_cv_capacity = 0;
@@ -251,39 +243,31 @@ void ON_NurbsCurve::Destroy() {
 }
 
 bool ON_NurbsCurve::ReserveKnots(int knot_count) {
-  if (knot_count <= m_knot_capacity && m_knot)
-    return true;
+  if (knot_count <= m_knot_capacity && m_knot) return true;
   double* p = static_cast<double*>(
       std::realloc(m_knot_capacity > 0 ? m_knot : nullptr, sizeof(double) * (size_t)knot_count));
-  if (!p)
-    return false;
+  if (!p) return false;
   m_knot = p;
   m_knot_capacity = knot_count;
   return true;
 }
 
 bool ON_NurbsCurve::ReserveCVs(int double_count) {
-  if (double_count <= m_cv_capacity && m_cv)
-    return true;
+  if (double_count <= m_cv_capacity && m_cv) return true;
   double* p = static_cast<double*>(
       std::realloc(m_cv_capacity > 0 ? m_cv : nullptr, sizeof(double) * (size_t)double_count));
-  if (!p)
-    return false;
+  if (!p) return false;
   m_cv = p;
   m_cv_capacity = double_count;
   return true;
 }
 
 bool ON_NurbsCurve::Create(int dimension, bool bIsRational, int order, int cv_count) {
-  if (dimension < 1 || order < 2 || cv_count < order)
-    return false;
+  if (dimension < 1 || order < 2 || cv_count < order) return false;
   const int cvdim = dimension + (bIsRational ? 1 : 0);
-  if (m_knot_capacity == 0)
-    m_knot = nullptr;
-  if (m_cv_capacity == 0)
-    m_cv = nullptr;
-  if (!ReserveKnots(order + cv_count - 2) || !ReserveCVs(cv_count * cvdim))
-    return false;
+  if (m_knot_capacity == 0) m_knot = nullptr;
+  if (m_cv_capacity == 0) m_cv = nullptr;
+  if (!ReserveKnots(order + cv_count - 2) || !ReserveCVs(cv_count * cvdim)) return false;
   m_dim = dimension;
   m_is_rat = bIsRational ? 1 : 0;
   m_order = order;
@@ -308,24 +292,23 @@ bool ON_NurbsCurve::CreateClampedUniformNurbs(int dimension, int order, int poin
                                               const ON_3dPoint* point, double knot_delta) {
   if (dimension < 1 || dimension > 3 || !point || !Create(dimension, false, order, point_count))
     return false;
-  if (!ON_MakeClampedUniformKnotVector(order, point_count, m_knot, knot_delta))
-    return false;
+  if (!ON_MakeClampedUniformKnotVector(order, point_count, m_knot, knot_delta)) return false;
   for (int i = 0; i < point_count; ++i)
     SetCV(i, point[i]);
   return true;
 }
 
-int ON_NurbsCurve::KnotCount() const { return ON_KnotCount(m_order, m_cv_count); }
+int ON_NurbsCurve::KnotCount() const {
+  return ON_KnotCount(m_order, m_cv_count);
+}
 
 double ON_NurbsCurve::Knot(int knot_index) const {
-  if (!m_knot || knot_index < 0 || knot_index >= KnotCount())
-    return 0.0;
+  if (!m_knot || knot_index < 0 || knot_index >= KnotCount()) return 0.0;
   return m_knot[knot_index];
 }
 
 bool ON_NurbsCurve::SetKnot(int knot_index, double knot_value) {
-  if (!m_knot || knot_index < 0 || knot_index >= KnotCount())
-    return false;
+  if (!m_knot || knot_index < 0 || knot_index >= KnotCount()) return false;
   m_knot[knot_index] = knot_value;
   return true;
 }
@@ -335,8 +318,7 @@ int ON_NurbsCurve::KnotMultiplicity(int knot_index) const {
 }
 
 double* ON_NurbsCurve::CV(int cv_index) const {
-  if (!m_cv || cv_index < 0 || cv_index >= m_cv_count)
-    return nullptr;
+  if (!m_cv || cv_index < 0 || cv_index >= m_cv_count) return nullptr;
   return m_cv + (size_t)cv_index * m_cv_stride;
 }
 
@@ -347,13 +329,10 @@ double ON_NurbsCurve::Weight(int cv_index) const {
 
 bool ON_NurbsCurve::SetWeight(int cv_index, double weight) {
   double* cv = CV(cv_index);
-  if (!cv)
-    return false;
+  if (!cv) return false;
   if (!m_is_rat) {
-    if (weight == 1.0)
-      return true;
-    if (!MakeRational())
-      return false;
+    if (weight == 1.0) return true;
+    if (!MakeRational()) return false;
     cv = CV(cv_index);
   }
   cv[m_dim] = weight;
@@ -362,20 +341,17 @@ bool ON_NurbsCurve::SetWeight(int cv_index, double weight) {
 
 bool ON_NurbsCurve::SetCV(int cv_index, const ON_3dPoint& point) {
   double* cv = CV(cv_index);
-  if (!cv)
-    return false;
+  if (!cv) return false;
   const double xyz[3] = {point.x, point.y, point.z};
   for (int m = 0; m < m_dim; ++m)
     cv[m] = m < 3 ? xyz[m] : 0.0;
-  if (m_is_rat)
-    cv[m_dim] = 1.0;
+  if (m_is_rat) cv[m_dim] = 1.0;
   return true;
 }
 
 bool ON_NurbsCurve::SetCV(int cv_index, const ON_4dPoint& point) {
   double* cv = CV(cv_index);
-  if (!cv)
-    return false;
+  if (!cv) return false;
   const double xyz[3] = {point.x, point.y, point.z};
   if (m_is_rat) {
     for (int m = 0; m < m_dim; ++m)
@@ -383,8 +359,7 @@ bool ON_NurbsCurve::SetCV(int cv_index, const ON_4dPoint& point) {
     cv[m_dim] = point.w;
     return true;
   }
-  if (point.w == 0.0)
-    return false;
+  if (point.w == 0.0) return false;
   for (int m = 0; m < m_dim; ++m)
     cv[m] = m < 3 ? xyz[m] / point.w : 0.0;
   return true;
@@ -392,11 +367,9 @@ bool ON_NurbsCurve::SetCV(int cv_index, const ON_4dPoint& point) {
 
 bool ON_NurbsCurve::GetCV(int cv_index, ON_3dPoint& point) const {
   const double* cv = CV(cv_index);
-  if (!cv)
-    return false;
+  if (!cv) return false;
   const double w = m_is_rat ? cv[m_dim] : 1.0;
-  if (w == 0.0)
-    return false;
+  if (w == 0.0) return false;
   point.x = cv[0] / w;
   point.y = m_dim > 1 ? cv[1] / w : 0.0;
   point.z = m_dim > 2 ? cv[2] / w : 0.0;
@@ -405,8 +378,7 @@ bool ON_NurbsCurve::GetCV(int cv_index, ON_3dPoint& point) const {
 
 bool ON_NurbsCurve::GetCV(int cv_index, ON_4dPoint& point) const {
   const double* cv = CV(cv_index);
-  if (!cv)
-    return false;
+  if (!cv) return false;
   point.x = cv[0];
   point.y = m_dim > 1 ? cv[1] : 0.0;
   point.z = m_dim > 2 ? cv[2] : 0.0;
@@ -418,50 +390,40 @@ bool ON_NurbsCurve::GetCV(int cv_index, ON_4dPoint& point) const {
 // Validity, box, transform
 
 bool ON_NurbsCurve::IsValid(ON_TextLog*) const {
-  if (m_dim < 1 || m_order < 2 || m_cv_count < m_order || !m_knot || !m_cv)
-    return false;
-  if (m_cv_stride < CVSize())
-    return false;
-  if (!ON_IsValidKnotVector(m_order, m_cv_count, m_knot))
-    return false;
+  if (m_dim < 1 || m_order < 2 || m_cv_count < m_order || !m_knot || !m_cv) return false;
+  if (m_cv_stride < CVSize()) return false;
+  if (!ON_IsValidKnotVector(m_order, m_cv_count, m_knot)) return false;
   for (int i = 0; i < m_cv_count; ++i) {
     const double* cv = CV(i);
     for (int m = 0; m < CVSize(); ++m)
-      if (!std::isfinite(cv[m]))
-        return false;
-    if (m_is_rat && cv[m_dim] == 0.0)
-      return false;
+      if (!std::isfinite(cv[m])) return false;
+    if (m_is_rat && cv[m_dim] == 0.0) return false;
   }
   return true;
 }
 
 bool ON_NurbsCurve::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
-  if (!boxmin || !boxmax || m_cv_count < 1 || !m_cv)
-    return false;
+  if (!boxmin || !boxmax || m_cv_count < 1 || !m_cv) return false;
   // The curve lies inside the hull of its (Euclidean) control points.
   for (int i = 0; i < m_cv_count; ++i) {
     const double* cv = CV(i);
     const double w = m_is_rat ? cv[m_dim] : 1.0;
-    if (w == 0.0)
-      return false;
+    if (w == 0.0) return false;
     for (int m = 0; m < m_dim; ++m) {
       const double x = cv[m] / w;
       if (!bGrowBox && i == 0) {
         boxmin[m] = boxmax[m] = x;
         continue;
       }
-      if (x < boxmin[m])
-        boxmin[m] = x;
-      if (x > boxmax[m])
-        boxmax[m] = x;
+      if (x < boxmin[m]) boxmin[m] = x;
+      if (x > boxmax[m]) boxmax[m] = x;
     }
   }
   return true;
 }
 
 bool ON_NurbsCurve::Transform(const ON_Xform& xform) {
-  if (!m_cv || m_dim < 1)
-    return false;
+  if (!m_cv || m_dim < 1) return false;
   for (int i = 0; i < m_cv_count; ++i) {
     double* cv = CV(i);
     const double w = m_is_rat ? cv[m_dim] : 1.0;
@@ -471,15 +433,13 @@ bool ON_NurbsCurve::Transform(const ON_Xform& xform) {
       out[r] = xform.m_xform[r][0] * in[0] + xform.m_xform[r][1] * in[1] +
                xform.m_xform[r][2] * in[2] + xform.m_xform[r][3] * in[3];
     if (!m_is_rat) {
-      if (out[3] == 0.0)
-        return false;
+      if (out[3] == 0.0) return false;
       for (int m = 0; m < 3; ++m)
         out[m] /= out[3];
     }
     for (int m = 0; m < m_dim && m < 3; ++m)
       cv[m] = out[m];
-    if (m_is_rat)
-      cv[m_dim] = out[3];
+    if (m_is_rat) cv[m_dim] = out[3];
   }
   return true;
 }
@@ -509,18 +469,15 @@ bool ON_NurbsCurve::Write(ON_BinaryArchive& file) const {
 bool ON_NurbsCurve::Read(ON_BinaryArchive& file) {
   Destroy();
   int major = 0, minor = 0;
-  if (!file.Read3dmChunkVersion(&major, &minor) || major != 1)
-    return false;
+  if (!file.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
   int dim = 0, is_rat = 0, order = 0, cv_count = 0, reserved = 0;
   bool rc = file.ReadInt(&dim) && file.ReadInt(&is_rat) && file.ReadInt(&order) &&
             file.ReadInt(&cv_count) && file.ReadInt(&reserved) && file.ReadInt(&reserved);
   ON_BoundingBox bbox;
   rc = rc && file.ReadBoundingBox(bbox);
-  if (!rc)
-    return false;
+  if (!rc) return false;
   int knot_count = 0;
-  if (!file.ReadInt(&knot_count))
-    return false;
+  if (!file.ReadInt(&knot_count)) return false;
   if (order == 0 && cv_count == 0 && knot_count == 0) {
     // An empty curve: nothing but an empty CV count follows.
     int empty_cv_count = 0;
@@ -528,8 +485,7 @@ bool ON_NurbsCurve::Read(ON_BinaryArchive& file) {
   }
   if (dim < 1 || dim > 64 || (is_rat != 0 && is_rat != 1) || order < 2 || cv_count < order)
     return false;
-  if (knot_count != 0 && knot_count != order + cv_count - 2)
-    return false;
+  if (knot_count != 0 && knot_count != order + cv_count - 2) return false;
   const int cvdim = dim + is_rat;
   // Counts come from the file: make sure the chunk holds that many numbers before allocating.
   const size_t doubles = (size_t)knot_count + (size_t)cv_count * (size_t)cvdim;
@@ -538,10 +494,8 @@ bool ON_NurbsCurve::Read(ON_BinaryArchive& file) {
   rc = knot_count == 0 || file.ReadDouble(knot_count, m_knot);
   int stored_cv_count = 0;
   rc = rc && file.ReadInt(&stored_cv_count);
-  if (rc && stored_cv_count > 0)
-    rc = file.ReadDouble((size_t)cv_count * cvdim, m_cv);
-  if (!rc)
-    Destroy();
+  if (rc && stored_cv_count > 0) rc = file.ReadDouble((size_t)cv_count * cvdim, m_cv);
+  if (!rc) Destroy();
   return rc;
 }
 
@@ -549,20 +503,16 @@ bool ON_NurbsCurve::Read(ON_BinaryArchive& file) {
 // Domain and evaluation
 
 ON_Interval ON_NurbsCurve::Domain() const {
-  if (m_order < 2 || m_cv_count < m_order || !m_knot)
-    return ON_Interval();
+  if (m_order < 2 || m_cv_count < m_order || !m_knot) return ON_Interval();
   return ON_Interval(m_knot[m_order - 2], m_knot[m_cv_count - 1]);
 }
 
 bool ON_NurbsCurve::SetDomain(double t0, double t1) {
-  if (!(t0 < t1) || m_order < 2 || !m_knot)
-    return false;
+  if (!(t0 < t1) || m_order < 2 || !m_knot) return false;
   const double d0 = m_knot[m_order - 2];
   const double d1 = m_knot[m_cv_count - 1];
-  if (d0 == t0 && d1 == t1)
-    return true;
-  if (!(d0 < d1))
-    return false;
+  if (d0 == t0 && d1 == t1) return true;
+  if (!(d0 < d1)) return false;
   // Knots in the first half map from the start, those in the second from the end, so that
   // both ends land exactly on t0 and t1.
   const double mid = 0.5 * (d0 + d1);
@@ -576,46 +526,37 @@ bool ON_NurbsCurve::SetDomain(double t0, double t1) {
 }
 
 int ON_NurbsCurve::SpanCount() const {
-  if (m_order < 2 || m_cv_count < m_order || !m_knot)
-    return 0;
+  if (m_order < 2 || m_cv_count < m_order || !m_knot) return 0;
   int count = 0;
   for (int i = m_order - 2; i < m_cv_count - 1; ++i)
-    if (m_knot[i] < m_knot[i + 1])
-      ++count;
+    if (m_knot[i] < m_knot[i + 1]) ++count;
   return count;
 }
 
 bool ON_NurbsCurve::GetSpanVector(double* s) const {
-  if (!s || m_order < 2 || m_cv_count < m_order || !m_knot)
-    return false;
+  if (!s || m_order < 2 || m_cv_count < m_order || !m_knot) return false;
   int j = 0;
   s[j++] = m_knot[m_order - 2];
   for (int i = m_order - 2; i < m_cv_count - 1; ++i)
-    if (m_knot[i] < m_knot[i + 1])
-      s[j++] = m_knot[i + 1];
+    if (m_knot[i] < m_knot[i + 1]) s[j++] = m_knot[i + 1];
   return true;
 }
 
 bool ON_NurbsCurve::Evaluate(double t, int der_count, int v_stride, double* v, int side,
                              int* hint) const {
-  if (m_order < 2 || m_cv_count < m_order || !m_knot || !m_cv)
-    return false;
-  const int span =
-      ON_NurbsSpanIndex(m_order, m_cv_count, m_knot, t, side, hint ? *hint : 0);
-  if (hint)
-    *hint = span;
-  return ON_EvaluateNurbsSpan(m_dim, m_is_rat != 0, m_order, m_knot + span, m_cv_stride,
-                              CV(span), der_count, t, v_stride, v);
+  if (m_order < 2 || m_cv_count < m_order || !m_knot || !m_cv) return false;
+  const int span = ON_NurbsSpanIndex(m_order, m_cv_count, m_knot, t, side, hint ? *hint : 0);
+  if (hint) *hint = span;
+  return ON_EvaluateNurbsSpan(m_dim, m_is_rat != 0, m_order, m_knot + span, m_cv_stride, CV(span),
+                              der_count, t, v_stride, v);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Structure edits
 
 bool ON_NurbsCurve::MakeRational() {
-  if (m_is_rat)
-    return true;
-  if (m_order < 2 || !m_cv)
-    return false;
+  if (m_is_rat) return true;
+  if (m_order < 2 || !m_cv) return false;
   Spline s = Unpack(*this);
   Spline r = s;
   r.rat = true;
@@ -628,11 +569,9 @@ bool ON_NurbsCurve::MakeRational() {
 }
 
 bool ON_NurbsCurve::MakeNonRational() {
-  if (!m_is_rat)
-    return true;
+  if (!m_is_rat) return true;
   for (int i = 0; i < m_cv_count; ++i)
-    if (Weight(i) != 1.0)
-      return false;
+    if (Weight(i) != 1.0) return false;
   Spline s = Unpack(*this);
   Spline r = s;
   r.rat = false;
@@ -643,10 +582,8 @@ bool ON_NurbsCurve::MakeNonRational() {
 }
 
 bool ON_NurbsCurve::ChangeDimension(int desired_dimension) {
-  if (desired_dimension < 1 || m_order < 2 || !m_cv)
-    return false;
-  if (desired_dimension == m_dim)
-    return true;
+  if (desired_dimension < 1 || m_order < 2 || !m_cv) return false;
+  if (desired_dimension == m_dim) return true;
   Spline s = Unpack(*this);
   Spline r = s;
   r.dim = desired_dimension;
@@ -654,8 +591,7 @@ bool ON_NurbsCurve::ChangeDimension(int desired_dimension) {
   const int keep = s.dim < r.dim ? s.dim : r.dim;
   for (int i = 0; i < s.n; ++i) {
     std::memcpy(r.CV(i), s.CV(i), sizeof(double) * keep);
-    if (s.rat)
-      r.CV(i)[r.dim] = s.CV(i)[s.dim];
+    if (s.rat) r.CV(i)[r.dim] = s.CV(i)[s.dim];
   }
   return Pack(r, *this);
 }
@@ -665,25 +601,21 @@ bool ON_NurbsCurve::IsClamped(int end) const {
 }
 
 bool ON_NurbsCurve::ClampEnd(int end) {
-  if (!IsValid())
-    return false;
+  if (!IsValid()) return false;
   Spline s = Unpack(*this);
   const double d0 = s.k[s.order - 2];
   const double d1 = s.k[s.n - 1];
   bool rc = true;
-  if ((end == 0 || end == 2) && !IsClamped(0))
-    rc = CutStart(s, d0);
+  if ((end == 0 || end == 2) && !IsClamped(0)) rc = CutStart(s, d0);
   if (rc && (end == 1 || end == 2) && !ON_IsKnotVectorClamped(s.order, s.n, s.k.data(), 1))
     rc = CutEnd(s, d1);
   return rc && Pack(s, *this);
 }
 
 bool ON_NurbsCurve::InsertKnot(double knot_value, int knot_multiplicity) {
-  if (!IsValid() || knot_multiplicity < 1 || knot_multiplicity > Degree())
-    return false;
+  if (!IsValid() || knot_multiplicity < 1 || knot_multiplicity > Degree()) return false;
   const ON_Interval d = Domain();
-  if (!(knot_value > d[0] && knot_value < d[1]))
-    return false;
+  if (!(knot_value > d[0] && knot_value < d[1])) return false;
   Spline s = Unpack(*this);
   for (int m = Multiplicity(s, knot_value); m < knot_multiplicity; ++m)
     InsertOnce(s, ON_NurbsSpanIndex(s.order, s.n, s.k.data(), knot_value, 1, 0), knot_value);
@@ -691,38 +623,29 @@ bool ON_NurbsCurve::InsertKnot(double knot_value, int knot_multiplicity) {
 }
 
 bool ON_NurbsCurve::IncreaseDegree(int desired_degree) {
-  if (!IsValid() || desired_degree < Degree())
-    return false;
-  if (desired_degree == Degree())
-    return true;
-  if (!ClampEnd(2))
-    return false;
+  if (!IsValid() || desired_degree < Degree()) return false;
+  if (desired_degree == Degree()) return true;
+  if (!ClampEnd(2)) return false;
   Spline s = Unpack(*this);
   while (s.degree() < desired_degree)
-    if (!ElevateOnce(s))
-      return false;
+    if (!ElevateOnce(s)) return false;
   return Pack(s, *this);
 }
 
 bool ON_NurbsCurve::Trim(const ON_Interval& sub_domain) {
-  if (!IsValid())
-    return false;
+  if (!IsValid()) return false;
   const ON_Interval d = Domain();
   double s0 = sub_domain[0] > d[0] ? sub_domain[0] : d[0];
   double s1 = sub_domain[1] < d[1] ? sub_domain[1] : d[1];
-  if (!(s0 < s1))
-    return false;
-  if (s0 == d[0] && s1 == d[1] && IsClamped(2))
-    return true;
+  if (!(s0 < s1)) return false;
+  if (s0 == d[0] && s1 == d[1] && IsClamped(2)) return true;
   Spline s = Unpack(*this);
-  if (!CutEnd(s, s1) || !CutStart(s, s0))
-    return false;
+  if (!CutEnd(s, s1) || !CutStart(s, s0)) return false;
   return Pack(s, *this);
 }
 
 bool ON_NurbsCurve::Reverse() {
-  if (m_order < 2 || m_cv_count < m_order || !m_knot || !m_cv)
-    return false;
+  if (m_order < 2 || m_cv_count < m_order || !m_knot || !m_cv) return false;
   const int cvdim = CVSize();
   std::vector<double> tmp(cvdim);
   for (int i = 0, j = m_cv_count - 1; i < j; ++i, --j) {
@@ -741,28 +664,21 @@ bool ON_NurbsCurve::Reverse() {
 }
 
 bool ON_NurbsCurve::Append(const ON_NurbsCurve& next_curve) {
-  if (!next_curve.IsValid())
-    return false;
+  if (!next_curve.IsValid()) return false;
   if (m_order < 2 || m_cv_count < m_order || !m_knot || !m_cv) {
     *this = next_curve;
     return true;
   }
-  if (!IsValid())
-    return false;
+  if (!IsValid()) return false;
   ON_NurbsCurve next(next_curve);
   bool rc = true;
-  if (next.m_is_rat && !m_is_rat)
-    rc = MakeRational();
-  if (rc && next.Degree() > Degree())
-    rc = IncreaseDegree(next.Degree());
-  if (rc && next.m_dim > m_dim)
-    rc = ChangeDimension(next.m_dim);
+  if (next.m_is_rat && !m_is_rat) rc = MakeRational();
+  if (rc && next.Degree() > Degree()) rc = IncreaseDegree(next.Degree());
+  if (rc && next.m_dim > m_dim) rc = ChangeDimension(next.m_dim);
   rc = rc && next.IncreaseDegree(Degree()) && next.ChangeDimension(m_dim);
-  if (rc && m_is_rat)
-    rc = next.MakeRational();
+  if (rc && m_is_rat) rc = next.MakeRational();
   rc = rc && next.ClampEnd(0) && ClampEnd(1);
-  if (!rc)
-    return false;
+  if (!rc) return false;
   Spline acc = Unpack(*this);
   Spline nxt = Unpack(next);
   const int cvdim = acc.cvdim();
@@ -785,11 +701,8 @@ bool ON_NurbsCurve::Append(const ON_NurbsCurve& next_curve) {
 }
 
 int ON_NurbsCurve::GetNurbForm(ON_NurbsCurve& nurbs, double, const ON_Interval* subdomain) const {
-  if (!IsValid())
-    return 0;
-  if (&nurbs != this)
-    nurbs = *this;
-  if (subdomain && !nurbs.Trim(*subdomain))
-    return 0;
+  if (!IsValid()) return 0;
+  if (&nurbs != this) nurbs = *this;
+  if (subdomain && !nurbs.Trim(*subdomain)) return 0;
   return 1;
 }

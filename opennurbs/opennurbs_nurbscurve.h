@@ -19,8 +19,8 @@ public:
   // Allocates room for the curve; knots and CVs are left zero.
   bool Create(int dimension, bool bIsRational, int order, int cv_count);
   // A clamped curve through the control points with knots 0, delta, 2*delta, ...
-  bool CreateClampedUniformNurbs(int dimension, int order, int point_count,
-                                 const ON_3dPoint* point, double knot_delta = 1.0);
+  bool CreateClampedUniformNurbs(int dimension, int order, int point_count, const ON_3dPoint* point,
+                                 double knot_delta = 1.0);
   void Destroy();
   void EmptyCurve() { Destroy(); }
 
@@ -69,17 +69,17 @@ public:
   double* CV(int cv_index) const;
   double Weight(int cv_index) const;
   bool SetWeight(int cv_index, double weight);
-  bool SetCV(int cv_index, const ON_3dPoint& point);  // weight 1 (Euclidean point)
-  bool SetCV(int cv_index, const ON_4dPoint& point);  // homogeneous point
-  bool GetCV(int cv_index, ON_3dPoint& point) const;  // Euclidean point
-  bool GetCV(int cv_index, ON_4dPoint& point) const;  // homogeneous point
+  bool SetCV(int cv_index, const ON_3dPoint& point); // weight 1 (Euclidean point)
+  bool SetCV(int cv_index, const ON_4dPoint& point); // homogeneous point
+  bool GetCV(int cv_index, ON_3dPoint& point) const; // Euclidean point
+  bool GetCV(int cv_index, ON_4dPoint& point) const; // homogeneous point
 
   // Structure edits; each keeps the curve's shape.
   bool MakeRational();
-  bool MakeNonRational();  // only when every weight is 1
+  bool MakeNonRational(); // only when every weight is 1
   bool ChangeDimension(int desired_dimension);
-  bool IsClamped(int end = 2) const;  // end 0 start, 1 end, 2 both
-  bool ClampEnd(int end);             // end 0 start, 1 end, 2 both
+  bool IsClamped(int end = 2) const; // end 0 start, 1 end, 2 both
+  bool ClampEnd(int end);            // end 0 start, 1 end, 2 both
   bool InsertKnot(double knot_value, int knot_multiplicity);
   bool IncreaseDegree(int desired_degree);
   // Keeps the part over sub_domain (inside the domain, increasing) by knot insertion.
@@ -92,10 +92,10 @@ public:
   int m_is_rat = 0;
   int m_order = 0;
   int m_cv_count = 0;
-  int m_knot_capacity = 0;  // 0 when m_knot is not owned by the curve
+  int m_knot_capacity = 0; // 0 when m_knot is not owned by the curve
   double* m_knot = nullptr;
   int m_cv_stride = 0;
-  int m_cv_capacity = 0;  // 0 when m_cv is not owned by the curve
+  int m_cv_capacity = 0; // 0 when m_cv is not owned by the curve
   double* m_cv = nullptr;
 
 private:

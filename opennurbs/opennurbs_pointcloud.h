@@ -35,8 +35,8 @@ public:
 
   ON_3dPointArray m_P;
   ON_Plane m_plane;
-  ON_BoundingBox m_bbox;  // of m_P; recomputed when written
-  unsigned int m_flags = 0;  // bit 1: the points are in a meaningful order
-  ON_3dVectorArray m_N;      // empty or one unit normal per point
-  ON_SimpleArray<ON_Color> m_C;  // empty or one colour per point
+  ON_BoundingBox m_bbox;        // of m_P; recomputed when written
+  unsigned int m_flags = 0;     // bit 1: the points are in a meaningful order
+  ON_3dVectorArray m_N;         // empty or one unit normal per point
+  ON_SimpleArray<ON_Color> m_C; // empty or one colour per point
 };

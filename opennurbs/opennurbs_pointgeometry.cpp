@@ -10,7 +10,9 @@ ON_Point& ON_Point::operator=(const ON_3dPoint& location) {
   return *this;
 }
 
-bool ON_Point::IsValid(ON_TextLog*) const { return point.IsValid(); }
+bool ON_Point::IsValid(ON_TextLog*) const {
+  return point.IsValid();
+}
 
 bool ON_Point::Write(ON_BinaryArchive& file) const {
   return file.Write3dmChunkVersion(1, 0) && file.WritePoint(point);
@@ -21,11 +23,12 @@ bool ON_Point::Read(ON_BinaryArchive& file) {
   return file.Read3dmChunkVersion(&major, &minor) && major == 1 && file.ReadPoint(point);
 }
 
-ON::object_type ON_Point::ObjectType() const { return ON::point_object; }
+ON::object_type ON_Point::ObjectType() const {
+  return ON::point_object;
+}
 
 bool ON_Point::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
-  if (!boxmin || !boxmax)
-    return false;
+  if (!boxmin || !boxmax) return false;
   for (int i = 0; i < 3; ++i) {
     boxmin[i] = (bGrowBox && boxmin[i] < point[i]) ? boxmin[i] : point[i];
     boxmax[i] = (bGrowBox && boxmax[i] > point[i]) ? boxmax[i] : point[i];

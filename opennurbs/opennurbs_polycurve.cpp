@@ -20,20 +20,17 @@ void ON_PolyCurve::Destroy() {
 }
 
 ON_Curve* ON_PolyCurve::SegmentCurve(int segment_index) const {
-  if (segment_index < 0 || segment_index >= m_segment.Count())
-    return nullptr;
+  if (segment_index < 0 || segment_index >= m_segment.Count()) return nullptr;
   return m_segment[segment_index];
 }
 
 ON_Interval ON_PolyCurve::SegmentDomain(int segment_index) const {
-  if (segment_index < 0 || segment_index + 1 >= m_t.Count())
-    return ON_Interval();
+  if (segment_index < 0 || segment_index + 1 >= m_t.Count()) return ON_Interval();
   return ON_Interval(m_t[segment_index], m_t[segment_index + 1]);
 }
 
 bool ON_PolyCurve::Append(ON_Curve* curve) {
-  if (!curve)
-    return false;
+  if (!curve) return false;
   const ON_Interval d = curve->Domain();
   if (m_segment.Count() == 0) {
     m_t.SetCount(0);
@@ -47,11 +44,9 @@ bool ON_PolyCurve::Append(ON_Curve* curve) {
 }
 
 bool ON_PolyCurve::Prepend(ON_Curve* curve) {
-  if (!curve || m_t.Count() != m_segment.Count() + 1)
-    return false;
+  if (!curve || m_t.Count() != m_segment.Count() + 1) return false;
   const ON_Interval d = curve->Domain();
-  if (m_segment.Count() == 0)
-    return Append(curve);
+  if (m_segment.Count() == 0) return Append(curve);
   m_segment.Insert(0, curve);
   m_t.Insert(0, m_t[0] - d.Length());
   return true;
@@ -59,11 +54,9 @@ bool ON_PolyCurve::Prepend(ON_Curve* curve) {
 
 bool ON_PolyCurve::IsValid(ON_TextLog*) const {
   const int count = m_segment.Count();
-  if (count < 1 || m_t.Count() != count + 1)
-    return false;
+  if (count < 1 || m_t.Count() != count + 1) return false;
   for (int i = 0; i < count; ++i) {
-    if (!m_segment[i] || !m_segment[i]->IsValid() || !(m_t[i] < m_t[i + 1]))
-      return false;
+    if (!m_segment[i] || !m_segment[i]->IsValid() || !(m_t[i] < m_t[i + 1])) return false;
   }
   return true;
 }
@@ -86,8 +79,7 @@ bool ON_PolyCurve::Read(ON_BinaryArchive& file) {
             file.ReadArray(m_t);
   // Every segment record takes more than its chunk header: refuse counts the chunk cannot hold.
   rc = rc && count >= 0 && m_t.Count() == count + 1 && file.CountFitsInChunk((size_t)count, 8);
-  if (rc)
-    m_segment.Reserve(count);
+  if (rc) m_segment.Reserve(count);
   for (int i = 0; rc && i < count; ++i) {
     ON_Object* obj = nullptr;
     rc = file.ReadObject(&obj) == 1;
@@ -100,28 +92,22 @@ bool ON_PolyCurve::Read(ON_BinaryArchive& file) {
     }
     m_segment.Append(curve);
   }
-  if (!rc)
-    return false;
+  if (!rc) return false;
   const int writer = file.ArchiveOpenNURBSVersion();
-  if (writer > 0 && writer < 200304080)
-    FlattenNestedSegments();
+  if (writer > 0 && writer < 200304080) FlattenNestedSegments();
   count = m_segment.Count();
   // Snap joint parameters that differ from the segments' own domains by rounding noise.
   for (int i = 1; i <= count; ++i) {
     const ON_Interval before = m_segment[i - 1]->Domain();
     const double s = before[1];
-    if (m_t[i] == s)
-      continue;
+    if (m_t[i] == s) continue;
     double len = before.Length();
     if (i < count) {
       const ON_Interval after = m_segment[i]->Domain();
-      if (after[0] != s)
-        continue;
-      if (after.Length() < len)
-        len = after.Length();
+      if (after[0] != s) continue;
+      if (after.Length() < len) len = after.Length();
     }
-    if (std::fabs(m_t[i] - s) <= len * ON_SQRT_EPSILON)
-      m_t[i] = s;
+    if (std::fabs(m_t[i] - s) <= len * ON_SQRT_EPSILON) m_t[i] = s;
   }
   return true;
 }
@@ -144,10 +130,11 @@ void ON_PolyCurve::FlattenNestedSegments() {
     const ON_Interval d = inner->Domain();
     for (int k = 0; k < inner->Count(); ++k) {
       segments.Append(inner->m_segment[k]);
-      t.Append(k + 1 == inner->Count() ? m_t[i + 1]
-                                        : outer.ParameterAt(d.NormalizedParameterAt(inner->m_t[k + 1])));
+      t.Append(k + 1 == inner->Count()
+                   ? m_t[i + 1]
+                   : outer.ParameterAt(d.NormalizedParameterAt(inner->m_t[k + 1])));
     }
-    inner->m_segment.SetCount(0);  // its segments now belong to this curve
+    inner->m_segment.SetCount(0); // its segments now belong to this curve
     delete inner;
   }
   m_segment.SetCount(0);
@@ -170,22 +157,19 @@ int ON_PolyCurve::Dimension() const {
 bool ON_PolyCurve::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
   bool rc = false;
   for (int i = 0; i < m_segment.Count(); ++i) {
-    if (m_segment[i] && m_segment[i]->GetBBox(boxmin, boxmax, bGrowBox || rc))
-      rc = true;
+    if (m_segment[i] && m_segment[i]->GetBBox(boxmin, boxmax, bGrowBox || rc)) rc = true;
   }
   return rc;
 }
 
 ON_Interval ON_PolyCurve::Domain() const {
-  if (m_t.Count() < 2)
-    return ON_Interval();
+  if (m_t.Count() < 2) return ON_Interval();
   return ON_Interval(m_t[0], m_t[m_t.Count() - 1]);
 }
 
 bool ON_PolyCurve::SetDomain(double t0, double t1) {
   const ON_Interval d = Domain();
-  if (!(t0 < t1) || !d.IsIncreasing())
-    return false;
+  if (!(t0 < t1) || !d.IsIncreasing()) return false;
   const int last = m_t.Count() - 1;
   for (int i = 1; i < last; ++i)
     m_t[i] = t0 + (m_t[i] - d[0]) * (t1 - t0) / d.Length();
@@ -197,24 +181,21 @@ bool ON_PolyCurve::SetDomain(double t0, double t1) {
 int ON_PolyCurve::SpanCount() const {
   int count = 0;
   for (int i = 0; i < m_segment.Count(); ++i) {
-    if (!m_segment[i])
-      return 0;
+    if (!m_segment[i]) return 0;
     count += m_segment[i]->SpanCount();
   }
   return count;
 }
 
 bool ON_PolyCurve::GetSpanVector(double* s) const {
-  if (!s || m_segment.Count() < 1 || m_t.Count() != m_segment.Count() + 1)
-    return false;
+  if (!s || m_segment.Count() < 1 || m_t.Count() != m_segment.Count() + 1) return false;
   int j = 0;
   s[j] = m_t[0];
   for (int i = 0; i < m_segment.Count(); ++i) {
     const ON_Curve* c = m_segment[i];
     const int spans = c ? c->SpanCount() : 0;
     std::vector<double> local(spans + 1);
-    if (spans < 1 || !c->GetSpanVector(local.data()))
-      return false;
+    if (spans < 1 || !c->GetSpanVector(local.data())) return false;
     const ON_Interval d = c->Domain();
     const ON_Interval seg(m_t[i], m_t[i + 1]);
     for (int k = 1; k < spans; ++k)
@@ -227,8 +208,7 @@ bool ON_PolyCurve::GetSpanVector(double* s) const {
 int ON_PolyCurve::Degree() const {
   int degree = 0;
   for (int i = 0; i < m_segment.Count(); ++i)
-    if (m_segment[i] && m_segment[i]->Degree() > degree)
-      degree = m_segment[i]->Degree();
+    if (m_segment[i] && m_segment[i]->Degree() > degree) degree = m_segment[i]->Degree();
   return degree;
 }
 
@@ -243,21 +223,16 @@ int ON_PolyCurve::SegmentIndex(double t, int side) const {
 bool ON_PolyCurve::Evaluate(double t, int der_count, int v_stride, double* v, int side,
                             int* hint) const {
   const int count = m_segment.Count();
-  if (!v || count < 1 || m_t.Count() != count + 1)
-    return false;
+  if (!v || count < 1 || m_t.Count() != count + 1) return false;
   const int i = SegmentIndex(t, side);
-  if (hint)
-    *hint = i;
+  if (hint) *hint = i;
   const ON_Curve* c = m_segment[i];
-  if (!c)
-    return false;
+  if (!c) return false;
   const ON_Interval d = c->Domain();
   const ON_Interval seg(m_t[i], m_t[i + 1]);
-  if (!(seg.Length() != 0.0))
-    return false;
+  if (!(seg.Length() != 0.0)) return false;
   const double s = d.ParameterAt(seg.NormalizedParameterAt(t));
-  if (!c->Evaluate(s, der_count, v_stride, v, side))
-    return false;
+  if (!c->Evaluate(s, der_count, v_stride, v, side)) return false;
   // Derivatives scale with the ratio of the two parameter lengths.
   const double rate = d.Length() / seg.Length();
   double factor = 1.0;
@@ -276,8 +251,7 @@ int ON_PolyCurve::IsPolyline(ON_SimpleArray<ON_3dPoint>* pline_points,
   for (int i = 0; i < m_segment.Count(); ++i) {
     ON_SimpleArray<ON_3dPoint> p;
     ON_SimpleArray<double> t;
-    if (!m_segment[i] || m_segment[i]->IsPolyline(&p, &t) < 2)
-      return 0;
+    if (!m_segment[i] || m_segment[i]->IsPolyline(&p, &t) < 2) return 0;
     const ON_Interval d = m_segment[i]->Domain();
     const ON_Interval seg(m_t[i], m_t[i + 1]);
     for (int k = (i == 0 ? 0 : 1); k < p.Count(); ++k) {
@@ -285,22 +259,17 @@ int ON_PolyCurve::IsPolyline(ON_SimpleArray<ON_3dPoint>* pline_points,
       params.Append(seg.ParameterAt(d.NormalizedParameterAt(t[k])));
     }
   }
-  if (points.Count() < 2)
-    return 0;
-  if (pline_points)
-    *pline_points = points;
-  if (pline_t)
-    *pline_t = params;
+  if (points.Count() < 2) return 0;
+  if (pline_points) *pline_points = points;
+  if (pline_t) *pline_t = params;
   return points.Count();
 }
 
 bool ON_PolyCurve::Reverse() {
   const int count = m_segment.Count();
-  if (count < 1 || m_t.Count() != count + 1)
-    return false;
+  if (count < 1 || m_t.Count() != count + 1) return false;
   for (int i = 0; i < count; ++i)
-    if (!m_segment[i] || !m_segment[i]->Reverse())
-      return false;
+    if (!m_segment[i] || !m_segment[i]->Reverse()) return false;
   m_segment.Reverse();
   m_t.Reverse();
   for (int i = 0; i < m_t.Count(); ++i)
@@ -322,8 +291,7 @@ int ON_PolyCurve::HasNurbForm() const {
   int rc = m_segment.Count() > 0 ? 1 : 0;
   for (int i = 0; rc && i < m_segment.Count(); ++i) {
     const int r = m_segment[i] ? m_segment[i]->HasNurbForm() : 0;
-    if (r == 0 || r == 2)
-      rc = r;
+    if (r == 0 || r == 2) rc = r;
   }
   return rc;
 }
@@ -331,8 +299,7 @@ int ON_PolyCurve::HasNurbForm() const {
 int ON_PolyCurve::GetNurbForm(ON_NurbsCurve& nurbs, double tolerance,
                               const ON_Interval* subdomain) const {
   const int count = m_segment.Count();
-  if (count < 1 || m_t.Count() != count + 1)
-    return 0;
+  if (count < 1 || m_t.Count() != count + 1) return 0;
   const ON_Interval domain = Domain();
   const bool bTrim = subdomain && *subdomain != domain;
   if (bTrim && !((*subdomain)[0] >= domain[0] && (*subdomain)[1] <= domain[1] &&
@@ -341,18 +308,14 @@ int ON_PolyCurve::GetNurbForm(ON_NurbsCurve& nurbs, double tolerance,
   ON_NurbsCurve result;
   int rc = 1;
   for (int i = 0; i < count; ++i) {
-    if (bTrim && (m_t[i + 1] <= (*subdomain)[0] || m_t[i] >= (*subdomain)[1]))
-      continue;
+    if (bTrim && (m_t[i + 1] <= (*subdomain)[0] || m_t[i] >= (*subdomain)[1])) continue;
     const ON_Curve* c = m_segment[i];
     ON_NurbsCurve piece;
     const int r = c ? c->GetNurbForm(piece, tolerance) : 0;
-    if (r == 0 || !piece.SetDomain(m_t[i], m_t[i + 1]) || !result.Append(piece))
-      return 0;
-    if (r == 2)
-      rc = 2;
+    if (r == 0 || !piece.SetDomain(m_t[i], m_t[i + 1]) || !result.Append(piece)) return 0;
+    if (r == 2) rc = 2;
   }
-  if (bTrim && !result.Trim(*subdomain))
-    return 0;
+  if (bTrim && !result.Trim(*subdomain)) return 0;
   nurbs = std::move(result);
   return rc;
 }

@@ -14,14 +14,12 @@ namespace geomtest {
 inline std::vector<unsigned char> WriteRecord(const ON_Object& obj, int version) {
   ON_BinaryArchiveBuffer out(ON::write3dm);
   out.SetArchive3dmVersion(version);
-  if (!out.WriteObject(obj))
-    return {};
+  if (!out.WriteObject(obj)) return {};
   return std::vector<unsigned char>(out.Buffer(), out.Buffer() + out.SizeOfBuffer());
 }
 
 // Reads one class record; null when the read does not return 1.
-inline std::unique_ptr<ON_Object> ReadRecord(const std::vector<unsigned char>& bytes,
-                                             int version) {
+inline std::unique_ptr<ON_Object> ReadRecord(const std::vector<unsigned char>& bytes, int version) {
   ON_BinaryArchiveBuffer in(ON::read3dm, bytes.data(), bytes.size());
   in.SetArchive3dmVersion(version);
   ON_Object* p = nullptr;
@@ -34,8 +32,7 @@ inline std::unique_ptr<ON_Object> ReadRecord(const std::vector<unsigned char>& b
 
 inline std::unique_ptr<ON_Object> RoundTrip(const ON_Object& obj, int version) {
   const std::vector<unsigned char> bytes = WriteRecord(obj, version);
-  if (bytes.empty())
-    return nullptr;
+  if (bytes.empty()) return nullptr;
   return ReadRecord(bytes, version);
 }
 
@@ -52,12 +49,13 @@ std::vector<unsigned char> HandRecord(const char* class_uuid, int version, F dat
        out.EndWrite3dmChunk();
   rc = rc && out.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_END, 0) && out.EndWrite3dmChunk();
   rc = rc && out.EndWrite3dmChunk();
-  if (!rc)
-    return {};
+  if (!rc) return {};
   return std::vector<unsigned char>(out.Buffer(), out.Buffer() + out.SizeOfBuffer());
 }
 
-inline double Distance(const ON_3dPoint& a, const ON_3dPoint& b) { return a.DistanceTo(b); }
+inline double Distance(const ON_3dPoint& a, const ON_3dPoint& b) {
+  return a.DistanceTo(b);
+}
 
 // Largest distance between the two curves at n evenly spread normalised parameters.
 inline double MaxDeviation(const ON_Curve& a, const ON_Curve& b, int n = 40) {
@@ -67,8 +65,7 @@ inline double MaxDeviation(const ON_Curve& a, const ON_Curve& b, int n = 40) {
   for (int i = 0; i <= n; ++i) {
     const double s = (double)i / n;
     const double d = a.PointAt(da.ParameterAt(s)).DistanceTo(b.PointAt(db.ParameterAt(s)));
-    if (!(d <= worst))
-      worst = d;
+    if (!(d <= worst)) worst = d;
   }
   return worst;
 }
@@ -80,8 +77,7 @@ inline double MaxCircleError(const ON_Curve& c, const ON_3dPoint& center, double
   double worst = 0.0;
   for (int i = 0; i <= n; ++i) {
     const double e = std::fabs(c.PointAt(d.ParameterAt((double)i / n)).DistanceTo(center) - radius);
-    if (!(e <= worst))
-      worst = e;
+    if (!(e <= worst)) worst = e;
   }
   return worst;
 }
@@ -96,4 +92,4 @@ inline ON_NurbsCurve MakeNurbs(int dim, int order, const std::vector<ON_3dPoint>
   return c;
 }
 
-}  // namespace geomtest
+} // namespace geomtest

@@ -37,7 +37,7 @@ struct RoundTripCase {
   const char* name;
   int version;
   std::function<std::unique_ptr<ON_Curve>()> make;
-  const char* class_read;  // class of the object read back
+  const char* class_read; // class of the object read back
 };
 
 class CurveRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
@@ -64,28 +64,45 @@ TEST_P(CurveRoundTrip, ReadsBackTheSameCurve) {
 }
 
 const RoundTripCase kRoundTrips[] = {
-    {"line_v3", 3, [] { return std::make_unique<ON_LineCurve>(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3)); },
+    {"line_v3", 3,
+     [] { return std::make_unique<ON_LineCurve>(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3)); },
      "ON_LineCurve"},
     {"line_v2_as_nurbs", 2,
      [] { return std::make_unique<ON_LineCurve>(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3)); },
      "ON_NurbsCurve"},
     {"polyline_v3", 3,
-     [] { return std::make_unique<ON_PolylineCurve>(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 5}})); },
+     [] {
+       return std::make_unique<ON_PolylineCurve>(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 5}}));
+     },
      "ON_PolylineCurve"},
     {"polyline_v2_as_nurbs", 2,
-     [] { return std::make_unique<ON_PolylineCurve>(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 5}})); },
+     [] {
+       return std::make_unique<ON_PolylineCurve>(Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 5}}));
+     },
      "ON_NurbsCurve"},
     {"arc_v3", 3,
-     [] { return std::make_unique<ON_ArcCurve>(ON_Arc(ON_Plane(ON_3dPoint(1, 2, 3), ON_3dVector(1, 1, 1)), 2.0, 2.0)); },
+     [] {
+       return std::make_unique<ON_ArcCurve>(
+           ON_Arc(ON_Plane(ON_3dPoint(1, 2, 3), ON_3dVector(1, 1, 1)), 2.0, 2.0));
+     },
      "ON_ArcCurve"},
     {"arc_v2_as_nurbs", 2,
-     [] { return std::make_unique<ON_ArcCurve>(ON_Arc(ON_Plane(ON_3dPoint(1, 2, 3), ON_3dVector(1, 1, 1)), 2.0, 2.0)); },
+     [] {
+       return std::make_unique<ON_ArcCurve>(
+           ON_Arc(ON_Plane(ON_3dPoint(1, 2, 3), ON_3dVector(1, 1, 1)), 2.0, 2.0));
+     },
      "ON_NurbsCurve"},
     {"nurbs_v3", 3,
-     [] { return std::make_unique<ON_NurbsCurve>(MakeNurbs(3, 3, {{0, 0, 0}, {1, 2, 0}, {3, 0, 1}, {4, 4, 4}}, {0, 0, 1, 2, 2})); },
+     [] {
+       return std::make_unique<ON_NurbsCurve>(
+           MakeNurbs(3, 3, {{0, 0, 0}, {1, 2, 0}, {3, 0, 1}, {4, 4, 4}}, {0, 0, 1, 2, 2}));
+     },
      "ON_NurbsCurve"},
     {"nurbs_v2", 2,
-     [] { return std::make_unique<ON_NurbsCurve>(MakeNurbs(3, 3, {{0, 0, 0}, {1, 2, 0}, {3, 0, 1}, {4, 4, 4}}, {0, 0, 1, 2, 2})); },
+     [] {
+       return std::make_unique<ON_NurbsCurve>(
+           MakeNurbs(3, 3, {{0, 0, 0}, {1, 2, 0}, {3, 0, 1}, {4, 4, 4}}, {0, 0, 1, 2, 2}));
+     },
      "ON_NurbsCurve"},
     {"polycurve_v3", 3, MakePolyCurve, "ON_PolyCurve"},
     {"polycurve_v2_as_nurbs", 2, MakePolyCurve, "ON_NurbsCurve"},
@@ -151,8 +168,7 @@ TEST(CurveArchive, RhinoInternalClassIdsReadAsToolkitClasses) {
     const ON_Object& data = std::string(tc.class_read) == "ON_PolyCurve"
                                 ? static_cast<const ON_Object&>(poly)
                                 : static_cast<const ON_Object&>(nurbs);
-    const auto bytes =
-        HandRecord(tc.uuid, 3, [&](ON_BinaryArchive& a) { return data.Write(a); });
+    const auto bytes = HandRecord(tc.uuid, 3, [&](ON_BinaryArchive& a) { return data.Write(a); });
     const std::unique_ptr<ON_Object> back = ReadRecord(bytes, 3);
     ASSERT_TRUE(back) << tc.name;
     EXPECT_STREQ(back->ClassId()->ClassName(), tc.class_read) << tc.name;
@@ -161,10 +177,11 @@ TEST(CurveArchive, RhinoInternalClassIdsReadAsToolkitClasses) {
 
 TEST(CurveArchive, ObsoleteCircleCurveReadsAsAFullArcAndWritesAsArcCurve) {
   const ON_Circle circle(ON_Plane(ON_3dPoint(5, 0, 0), ON_3dVector(0, 0, 1)), 2.0);
-  const auto bytes = HandRecord("CF33BE29-09B4-11d4-BFFB-0010830122F0", 2, [&](ON_BinaryArchive& a) {
-    return a.Write3dmChunkVersion(1, 0) && a.WriteCircle(circle) &&
-           a.WriteInterval(ON_Interval(0, 4 * ON_PI)) && a.WriteInt(3);
-  });
+  const auto bytes =
+      HandRecord("CF33BE29-09B4-11d4-BFFB-0010830122F0", 2, [&](ON_BinaryArchive& a) {
+        return a.Write3dmChunkVersion(1, 0) && a.WriteCircle(circle) &&
+               a.WriteInterval(ON_Interval(0, 4 * ON_PI)) && a.WriteInt(3);
+      });
   const std::unique_ptr<ON_Object> back = ReadRecord(bytes, 2);
   ASSERT_TRUE(back);
   const ON_ArcCurve* arc = ON_ArcCurve::Cast(back.get());
@@ -241,32 +258,44 @@ ON_NurbsCurve QuarterArc() {
 
 const ShapeCase kShapes[] = {
     {"clamped_cubic_collinear_in_order",
-     [] { return MakeNurbs(3, 4, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {5, 5, 5}}, {0, 0, 0, 1, 1, 1}); },
+     [] {
+       return MakeNurbs(3, 4, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {5, 5, 5}}, {0, 0, 0, 1, 1, 1});
+     },
      true, false, false, 0},
     {"collinear_doubling_back_counts_as_linear",
-     [] { return MakeNurbs(3, 4, {{0, 0, 0}, {3, 0, 0}, {-1, 0, 0}, {2, 0, 0}}, {0, 0, 0, 1, 1, 1}); },
+     [] {
+       return MakeNurbs(3, 4, {{0, 0, 0}, {3, 0, 0}, {-1, 0, 0}, {2, 0, 0}}, {0, 0, 0, 1, 1, 1});
+     },
      true, false, false, 0},
     {"rational_full_circle", Circle, false, true, true, 0},
     {"rational_quarter_arc", QuarterArc, false, true, false, 0},
     {"non_rational_arc_lookalike_is_not_an_arc",
-     [] { return MakeNurbs(3, 3, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 1, 1}); },
+     [] {
+       return MakeNurbs(3, 3, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 1, 1});
+     },
      false, false, false, 0},
     {"degree1_through_four_points",
-     [] { return MakeNurbs(3, 2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 3}}, {0, 1, 2, 3}); },
+     [] {
+       return MakeNurbs(3, 2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 3}}, {0, 1, 2, 3});
+     },
      false, false, false, 4},
     {"degree1_closed_square",
      [] {
-       return MakeNurbs(3, 2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {0, 1, 2, 3, 4});
+       return MakeNurbs(3, 2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}},
+                        {0, 1, 2, 3, 4});
      },
      false, false, false, 5},
     {"cubic_bezier_spans_evenly_along_chords",
      [] {
-       return MakeNurbs(3, 4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {3, 2, 0}, {3, 3, 0}},
-                        {0, 0, 0, 1, 1, 1, 2, 2, 2});
+       return MakeNurbs(
+           3, 4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {3, 2, 0}, {3, 3, 0}},
+           {0, 0, 0, 1, 1, 1, 2, 2, 2});
      },
      false, false, false, 3},
     {"generic_cubic",
-     [] { return MakeNurbs(3, 4, {{0, 0, 0}, {1, 2, 0}, {3, -1, 0}, {4, 0, 1}}, {0, 0, 0, 1, 1, 1}); },
+     [] {
+       return MakeNurbs(3, 4, {{0, 0, 0}, {1, 2, 0}, {3, -1, 0}, {4, 0, 1}}, {0, 0, 0, 1, 1, 1});
+     },
      false, false, false, 0},
 };
 
@@ -315,7 +344,7 @@ TEST(ArcCurveEdit, FullCircleBecomesTheArcBetweenTheGivenPoints) {
   EXPECT_LT(c.PointAtStart().DistanceTo(ON_3dPoint(1, 0, 0)), 1e-12);
   EXPECT_LT(c.PointAtEnd().DistanceTo(ON_3dPoint(0, 1, 0)), 1e-12);
   EXPECT_NEAR(c.m_arc.AngleRadians(), ON_PI / 2, 1e-12);
-  EXPECT_NEAR(c.m_arc.plane.zaxis.z, 1.0, 1e-12);  // counter-clockwise about +z
+  EXPECT_NEAR(c.m_arc.plane.zaxis.z, 1.0, 1e-12); // counter-clockwise about +z
   EXPECT_LT(c.m_arc.Center().DistanceTo(ON_3dPoint(0, 0, 0)), 1e-12);
 }
 
@@ -360,7 +389,7 @@ TEST(CurveOwnership, CurveArrayAndPolyCurveDeleteTheirCurves) {
     ON_PolyCurve copy(pc);
     EXPECT_NE(copy.SegmentCurve(0), pc.SegmentCurve(0));
   }
-  EXPECT_EQ(g_destroyed, 1);  // the copy's segment is a plain line curve
+  EXPECT_EQ(g_destroyed, 1); // the copy's segment is a plain line curve
 }
 
 TEST(CurveOwnership, PolyCurveAppendChainsDomains) {
@@ -372,7 +401,7 @@ TEST(CurveOwnership, PolyCurveAppendChainsDomains) {
   EXPECT_EQ(pc.PointAt(6.0), ON_3dPoint(3, 4, 1));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -398,7 +427,7 @@ TEST(CurveArchive, DamagedRecordsFailCleanly) {
   }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -430,4 +459,4 @@ TEST(CurveArchive, NestedPolyCurvesOfOldWritersAreFlattened) {
   }
 }
 
-}  // namespace
+} // namespace

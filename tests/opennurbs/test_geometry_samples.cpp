@@ -20,11 +20,9 @@ std::vector<fs::path> SampleFiles() {
   const fs::path root(BVK_TESTDATA_DIR);
   for (const char* dir : {"samples/V2", "samples/V3", "fixtures/v2", "fixtures/v3"}) {
     const fs::path d = root / dir;
-    if (!fs::is_directory(d))
-      continue;
+    if (!fs::is_directory(d)) continue;
     for (const auto& entry : fs::directory_iterator(d))
-      if (entry.path().extension() == ".3dm")
-        files.push_back(entry.path());
+      if (entry.path().extension() == ".3dm") files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -37,16 +35,14 @@ double Scale(const ON_3dPoint& p) {
 
 // Checks one curve's NURBS form against the curve; appends a line per problem.
 void CheckCurve(const ON_Curve& curve, const std::string& where, std::ostringstream& problems) {
-  if (curve.HasNurbForm() == 0)
-    return;
+  if (curve.HasNurbForm() == 0) return;
   ON_NurbsCurve n;
   const int rc = curve.GetNurbForm(n);
   if (rc < 1 || !n.IsValid()) {
     problems << where << ": no valid NURBS form\n";
     return;
   }
-  if (n.Domain() != curve.Domain())
-    problems << where << ": NURBS domain differs\n";
+  if (n.Domain() != curve.Domain()) problems << where << ": NURBS domain differs\n";
   const ON_3dPoint a = curve.PointAtStart();
   const ON_3dPoint b = curve.PointAtEnd();
   const double tol = 1e-9 * Scale(a);
@@ -65,8 +61,7 @@ void CheckCurve(const ON_Curve& curve, const std::string& where, std::ostringstr
   ON_SimpleArray<ON_3dPoint> points;
   if (n.IsLinear(1e-12) && a.DistanceTo(b) == 0.0)
     problems << where << ": linear with equal ends\n";
-  if (n.IsArc(nullptr, &arc, 1e-12) && !arc.IsValid())
-    problems << where << ": invalid arc\n";
+  if (n.IsArc(nullptr, &arc, 1e-12) && !arc.IsValid()) problems << where << ": invalid arc\n";
   const int count = n.IsPolyline(&points);
   if (count != 0 && (count < 2 || count != points.Count()))
     problems << where << ": polyline count " << count << "\n";
@@ -74,14 +69,13 @@ void CheckCurve(const ON_Curve& curve, const std::string& where, std::ostringstr
 
 TEST(GeometrySamples, NurbsFormsAndTopologyOfEverySampleObject) {
   const std::vector<fs::path> files = SampleFiles();
-  if (files.empty())
-    GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  if (files.empty()) GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
   std::ostringstream problems;
   int curves = 0, edges = 0, meshes = 0;
   for (const fs::path& file : files) {
     ONX_Model model;
     if (!model.Read(file.string().c_str()))
-      continue;  // reading itself is checked by the model's own tests
+      continue; // reading itself is checked by the model's own tests
     for (int i = 0; i < model.m_object_table.Count(); ++i) {
       const ON_Object* obj = model.m_object_table[i].m_object;
       const std::string where = file.filename().string() + " object " + std::to_string(i);
@@ -91,8 +85,7 @@ TEST(GeometrySamples, NurbsFormsAndTopologyOfEverySampleObject) {
       } else if (const ON_Brep* brep = ON_Brep::Cast(obj)) {
         for (int e = 0; e < brep->m_E.Count(); ++e) {
           const ON_BrepEdge& edge = brep->m_E[e];
-          if (edge.m_edge_index < 0 || !edge.ProxyCurve())
-            continue;
+          if (edge.m_edge_index < 0 || !edge.ProxyCurve()) continue;
           ++edges;
           CheckCurve(edge, where + " edge " + std::to_string(e), problems);
         }
@@ -108,4 +101,4 @@ TEST(GeometrySamples, NurbsFormsAndTopologyOfEverySampleObject) {
   EXPECT_EQ(problems.str(), "");
 }
 
-}  // namespace
+} // namespace

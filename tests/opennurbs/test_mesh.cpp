@@ -55,8 +55,8 @@ void ExpectSameMesh(const ON_Mesh& a, const ON_Mesh& b) {
 
 struct MeshCase {
   const char* name;
-  int vertex_count;  // decides the packed index width (1, 2 or 4 bytes)
-  bool extras;       // normals, texture coordinates, curvatures, colours
+  int vertex_count; // decides the packed index width (1, 2 or 4 bytes)
+  bool extras;      // normals, texture coordinates, curvatures, colours
   int version;
 };
 
@@ -73,13 +73,14 @@ TEST_P(MeshRoundTrip, ReadsBackEveryArray) {
   ExpectSameMesh(mesh, *m);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, MeshRoundTrip,
-    ::testing::Values(MeshCase{"bytes_stored_arrays_v3", 8, true, 3},
-                      MeshCase{"bytes_deflated_v3", 200, true, 3},
-                      MeshCase{"shorts_v3", 300, false, 3}, MeshCase{"shorts_v2", 300, true, 2},
-                      MeshCase{"ints_v3", 70000, true, 3}, MeshCase{"ints_v2", 70000, false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, MeshRoundTrip,
+                         ::testing::Values(MeshCase{"bytes_stored_arrays_v3", 8, true, 3},
+                                           MeshCase{"bytes_deflated_v3", 200, true, 3},
+                                           MeshCase{"shorts_v3", 300, false, 3},
+                                           MeshCase{"shorts_v2", 300, true, 2},
+                                           MeshCase{"ints_v3", 70000, true, 3},
+                                           MeshCase{"ints_v2", 70000, false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshArchive, EmptyMeshRoundTrips) {
   const std::unique_ptr<ON_Object> back = RoundTrip(ON_Mesh(), 3);
@@ -172,14 +173,14 @@ ON_Mesh Square() {
 TEST(MeshEdit, SetVertexAndFacesAppendOrReplaceOnly) {
   ON_Mesh m(4, 4, false, false);
   EXPECT_TRUE(m.SetVertex(0, ON_3dPoint(0, 0, 0)));
-  EXPECT_FALSE(m.SetVertex(2, ON_3dPoint(1, 1, 1)));  // would leave a hole
+  EXPECT_FALSE(m.SetVertex(2, ON_3dPoint(1, 1, 1))); // would leave a hole
   EXPECT_TRUE(m.SetVertex(1, ON_3dPoint(1, 0, 0)));
   EXPECT_TRUE(m.SetVertex(2, ON_3dPoint(0, 1, 0)));
   EXPECT_TRUE(m.SetTriangle(0, 0, 1, 2));
-  EXPECT_EQ(m.m_F[0].vi[3], 2);  // a triangle repeats its third index
+  EXPECT_EQ(m.m_F[0].vi[3], 2); // a triangle repeats its third index
   EXPECT_TRUE(m.IsValid());
   EXPECT_TRUE(m.SetTriangle(0, 0, 1, 7));
-  EXPECT_FALSE(m.IsValid());  // index outside the vertex list
+  EXPECT_FALSE(m.IsValid()); // index outside the vertex list
   EXPECT_FALSE(ON_Mesh().IsValid());
   EXPECT_TRUE(ON_Mesh::Cast(static_cast<ON_Object*>(&m)));
   ON_Point p;
@@ -191,7 +192,7 @@ TEST(MeshEdit, CompactRenumbersAndDropsUnusedVertices) {
   ON_Mesh m = Square();
   m.SetVertex(4, ON_3dPoint(9, 9, 9));
   m.SetQuad(0, 0, 1, 3, 2);
-  m.SetTriangle(1, 4, 4, 1);  // degenerate: the only user of vertex 4
+  m.SetTriangle(1, 4, 4, 1); // degenerate: the only user of vertex 4
   ASSERT_TRUE(m.Compact());
   ASSERT_EQ(m.FaceCount(), 1);
   EXPECT_EQ(m.VertexCount(), 4);
@@ -254,7 +255,7 @@ TEST(MeshEdit, AppendKeepsFrontAndShiftsIndices) {
   EXPECT_TRUE(a.IsValid());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -272,7 +273,7 @@ TEST(MeshArchive, DamagedRecordsFailCleanly) {
   }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -295,7 +296,7 @@ TEST(MeshTopology, SharedLocationsJoinAndSidesPointAlongTheFace) {
     EXPECT_EQ(top.m_tope[e].m_topvi[0], expected_edges[e][0]) << e;
     EXPECT_EQ(top.m_tope[e].m_topvi[1], expected_edges[e][1]) << e;
   }
-  EXPECT_EQ(top.m_tope[2].m_topf_count, 2);  // the shared diagonal
+  EXPECT_EQ(top.m_tope[2].m_topf_count, 2); // the shared diagonal
   // Corner k of a face is the end of side k and lies at the face's vertex k.
   for (int f = 0; f < 2; ++f) {
     const ON_MeshTopologyFace& tf = top.m_topf[f];
@@ -314,4 +315,4 @@ TEST(MeshTopology, SharedLocationsJoinAndSidesPointAlongTheFace) {
   EXPECT_EQ(m.Topology().TopVertexCount(), 5);
 }
 
-}  // namespace
+} // namespace

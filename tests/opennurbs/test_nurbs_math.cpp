@@ -14,8 +14,7 @@ namespace {
 
 // A clamped non-uniform cubic with 6 control points, off every axis.
 ON_NurbsCurve SampleCubic() {
-  return MakeNurbs(3, 4,
-                   {{0, 0, 0}, {1, 2, 0.5}, {3, 3, -1}, {4, 1, 2}, {6, 0, 1}, {7, 2, 0}},
+  return MakeNurbs(3, 4, {{0, 0, 0}, {1, 2, 0.5}, {3, 3, -1}, {4, 1, 2}, {6, 0, 1}, {7, 2, 0}},
                    {0, 0, 0, 1, 2.5, 4, 4, 4});
 }
 
@@ -23,7 +22,7 @@ TEST(NurbsMath, ClampedUniformKnotsFollowTheStoredKnotConvention) {
   const ON_3dPoint p[4] = {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}};
   ON_NurbsCurve c;
   ASSERT_TRUE(c.CreateClampedUniformNurbs(3, 4, 4, p, 1.0));
-  ASSERT_EQ(c.KnotCount(), 6);  // order + count - 2
+  ASSERT_EQ(c.KnotCount(), 6); // order + count - 2
   const double expected[6] = {0, 0, 0, 1, 1, 1};
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(c.Knot(i), expected[i]) << "knot " << i;
@@ -145,7 +144,7 @@ TEST(NurbsMath, EllipseWithZeroRadiusLeavesTheCurveAlone) {
 }
 
 TEST(NurbsMath, LineFormUsesTheDomainAndClipsSubdomains) {
-  const ON_LineCurve line(ON_3dPoint(1, 1, 1), ON_3dPoint(4, 5, 1));  // length 5
+  const ON_LineCurve line(ON_3dPoint(1, 1, 1), ON_3dPoint(4, 5, 1)); // length 5
   ON_NurbsCurve n;
   ASSERT_EQ(line.GetNurbForm(n), 1);
   EXPECT_EQ(n.Order(), 2);
@@ -218,8 +217,11 @@ TEST(NurbsMath, TrimKeepsTheShapeOverTheSubdomain) {
   struct Case {
     const char* name;
     double s0, s1;
-  } cases[] = {{"inside_spans", 0.3, 3.2}, {"on_knots", 1.0, 2.5}, {"one_span", 2.6, 2.9},
-               {"from_start", 0.0, 1.7}, {"to_end", 2.2, 4.0}};
+  } cases[] = {{"inside_spans", 0.3, 3.2},
+               {"on_knots", 1.0, 2.5},
+               {"one_span", 2.6, 2.9},
+               {"from_start", 0.0, 1.7},
+               {"to_end", 2.2, 4.0}};
   for (const Case& tc : cases) {
     ON_NurbsCurve t = c;
     ASSERT_TRUE(t.Trim(ON_Interval(tc.s0, tc.s1))) << tc.name;
@@ -300,4 +302,4 @@ TEST(NurbsMath, CurveProxyOfAStraightEdgeStaysLinear) {
   EXPECT_EQ(n.PointAtEnd(), ON_3dPoint(6, 0, 0));
 }
 
-}  // namespace
+} // namespace
