@@ -307,6 +307,7 @@ int ON_Brep::AddEdgeCurve(ON_Curve* curve) {
 
 int ON_Brep::AddSurface(ON_Surface* surface) {
   if (!surface) return -1;
+  m_bbox.Destroy();  // the stored box no longer covers the brep
   m_S.Append(surface);
   return m_S.Count() - 1;
 }
@@ -457,21 +458,19 @@ ON::object_type ON_Brep::ObjectType() const {
 }
 
 bool ON_Brep::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
-  // The faces' surfaces bound the brep (trimming only removes parts of them).
-  ON_BoundingBox box;
-  bool any = false;
-  for (int i = 0; i < m_F.Count(); i++) {
+  // A box read from the archive is the writer's box of the trimmed faces: tighter than the
+  // surfaces' boxes, which bound the brep too (trimming only removes parts of them) and serve
+  // when there is none.
+  ON_BoundingBox box = m_bbox;
+  bool any = box.IsValid();
+  for (int i = 0; i < m_F.Count() && !any; i++) {
     const ON_Surface* s = m_F[i].SurfaceOf();
     if (m_F[i].m_face_index == -1 || !s) continue;
     double lo[3], hi[3];
     if (!s->GetBBox(lo, hi)) continue;
     box.Union(ON_BoundingBox(ON_3dPoint(lo), ON_3dPoint(hi)));
-    any = true;
   }
-  if (!any) {
-    if (!m_bbox.IsValid()) return false;
-    box = m_bbox;
-  }
+  if (!box.IsValid()) return false;
   bool grow =
       bGrowBox && boxmin[0] <= boxmax[0] && boxmin[1] <= boxmax[1] && boxmin[2] <= boxmax[2];
   for (int k = 0; k < 3; k++) {
