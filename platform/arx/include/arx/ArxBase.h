@@ -47,6 +47,15 @@ class AcArray {
   int logicalLength() const { return length(); }
   bool isEmpty() const { return m_items.empty(); }
   int growLength() const { return m_growLength; }
+  AcArray& setGrowLength(int growLength) {
+    m_growLength = growLength;
+    return *this;
+  }
+  int physicalLength() const { return static_cast<int>(m_items.capacity()); }
+  AcArray& setPhysicalLength(int n) {
+    if (n > length()) m_items.reserve(static_cast<size_t>(n));
+    return *this;
+  }
   int append(const T& value) {
     m_items.push_back(value);
     return length() - 1;
