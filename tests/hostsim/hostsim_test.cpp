@@ -70,6 +70,8 @@ TEST(HostsimProgram, BrokenContractsMakeTheExitStatusNonZero) {
       {"an iterator never deleted", "load 'cmd KeepIterator' unload",
        "breach: cmd KeepIterator: iterator not deleted"},
       {"an unknown command", "load 'cmd Nothing' unload", "breach: cmd Nothing: unknown command"},
+      {"a command still known after unload", "load unload 'expect-command AddLine unknown' "
+       "'expect-command Hello known'", "breach: expect-command Hello: not known"},
       {"a message box nobody expected", "--vernum Z.1 load 'cmd Check' unload", "breach: script: "},
   };
   for (const Case& c : cases) {
@@ -118,6 +120,13 @@ TEST(HostsimProgram, ForcedFailureReachesThePlugin) {
   EXPECT_EQ(0, run.exitCode) << run.output;
   EXPECT_NE(run.output.find("AddLine failed with status 26\n"), std::string::npos) << run.output;
   EXPECT_EQ(std::string::npos, run.output.find("AcDbLine #")) << run.output;
+}
+
+TEST(HostsimProgram, MessagesAndCommandExpectationsAcrossLoadUnloadLoad) {
+  RunResult run = RunHostsim(Plugin() + " load 'msg 0' 'msg 3' 'msg 15' 'msg 16' 'expect-command _Hello known' "
+                             "unload 'expect-command Hello unknown' load 'cmd Hello' unload");
+  EXPECT_EQ(0, run.exitCode) << run.output;
+  EXPECT_NE(run.output.find("Hello from the test plug-in"), std::string::npos) << run.output;
 }
 
 TEST(HostsimProgram, UsageErrorsAnswerTwo) {
