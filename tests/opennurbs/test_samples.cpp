@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "json_lite.h"
@@ -480,7 +482,44 @@ TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly) {
   }
 }
 
+// The independent chunk checker (CRCs and table layout), when node and the checker are here.
+class ChunkChecker {
+public:
+  ChunkChecker() {
+    const fs::path script = fs::path(BVK_ORACLE_DIR) / "chunks.js";
+    m_available = fs::exists(script) && 0 == std::system("command -v node > /dev/null 2>&1");
+    m_script = script.string();
+    m_scratch = fs::temp_directory_path() / ("model_chunks_" + std::to_string(::getpid()));
+    std::error_code ec;
+    if (m_available) m_available = fs::create_directories(m_scratch, ec) || fs::exists(m_scratch);
+  }
+  ~ChunkChecker() {
+    std::error_code ec;
+    fs::remove_all(m_scratch, ec);
+  }
+  bool Available() const { return m_available; }
+  // True when the checker finds every CRC and the layout sound.
+  bool Verify(const std::vector<unsigned char>& bytes) const {
+    const fs::path file = m_scratch / "written.3dm";
+    {
+      std::ofstream out(file, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string command =
+        "node '" + m_script + "' '" + file.string() + "' --verify > /dev/null 2>&1";
+    return 0 == std::system(command.c_str());
+  }
+
+private:
+  bool m_available = false;
+  std::string m_script;
+  fs::path m_scratch;
+};
+
 TEST(Samples, EveryReadArchiveWrittenAsVersionThreeAndTwoReadsBackEqual) {
+  const ChunkChecker checker;
+  if (!checker.Available()) std::printf("note: node or chunks.js absent; CRCs not checked\n");
   const std::vector<fs::path> files = ReadableArchives();
   if (files.empty()) GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
   std::vector<std::string> differences;
@@ -499,6 +538,7 @@ TEST(Samples, EveryReadArchiveWrittenAsVersionThreeAndTwoReadsBackEqual) {
       } else {
         ONX_Model back;
         report.Check("read back", ReadModel(bytes, back), true);
+        if (checker.Available()) report.Check("chunks.js --verify", checker.Verify(bytes), true);
         report.Check("archive version", back.m_3dm_file_version, version);
         report.Check("writer version", back.m_3dm_opennurbs_version, ON::Version());
         // Version 2 writes non-NURBS curves in NURBS form and splits point clouds.
