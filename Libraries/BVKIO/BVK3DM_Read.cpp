@@ -35,33 +35,10 @@ template <class Array> bool IsInside(const Array& table, int index) {
   return index >= 0 && index < table.Count();
 }
 
-// The model keeps some tables as pointers and others as objects; both hand out pointers.
-template <class T> T* PointerAt(ON_SimpleArray<T*>& table, int index) {
-  return table[index];
-}
-template <class T> T* PointerAt(ON_ClassArray<T>& table, int index) {
-  return &table[index];
-}
-
-template <class T, class Table> void CopyPointers(Table& from, ON_SimpleArray<T*>& to) {
-  to.Empty();
-  to.Reserve(from.Count());
-  for (int i = 0; i < from.Count(); i++)
-    to.Append(PointerAt(from, i));
-}
-
 // A null entry never reaches a caller: it too answers the empty object.
-template <class T, class Table> T* PointerOrEmpty(Table& table, int index, T* empty) {
-  if (!IsInside(table, index)) return empty;
-  T* entry = PointerAt(table, index);
-  return entry ? entry : empty;
-}
-
-template <class T> void CopyTable(const ON_ClassArray<T>& from, ON_ClassArray<T>& to) {
-  to.Empty();
-  to.Reserve(from.Count());
-  for (int i = 0; i < from.Count(); i++)
-    to.Append(from[i]);
+template <class T> T* PointerOrEmpty(const ON_SimpleArray<T*>& table, int index, T* empty) {
+  if (!IsInside(table, index) || !table[index]) return empty;
+  return table[index];
 }
 
 template <class T> T EntryOrDefault(const ON_ClassArray<T>& table, int index) {
@@ -160,7 +137,7 @@ int BVK3DM::ReadEnd() {
 // ----- Pointer tables --------------------------------------------------------------------------
 
 void BVK3DM::ReadGetBitmapTable(ON_SimpleArray<ON_Bitmap*>& table) {
-  CopyPointers(m_readModel.m_bitmap_table, table);
+  table = m_readModel.m_bitmap_table;
 }
 
 int BVK3DM::ReadGetBitmapTableSize() {
@@ -172,7 +149,7 @@ ON_Bitmap* BVK3DM::ReadGetBitmap(int index) {
 }
 
 void BVK3DM::ReadGetDimStyleTable(ON_SimpleArray<ON_DimStyle*>& table) {
-  CopyPointers(m_readModel.m_dimstyle_table, table);
+  table = m_readModel.m_dimstyle_table;
 }
 
 int BVK3DM::ReadGetDimStyleTableSize() {
@@ -184,7 +161,7 @@ ON_DimStyle* BVK3DM::ReadGetDimStyle(int index) {
 }
 
 void BVK3DM::ReadGetFontTable(ON_SimpleArray<ON_Font*>& table) {
-  CopyPointers(m_readModel.m_font_table, table);
+  table = m_readModel.m_font_table;
 }
 
 int BVK3DM::ReadGetFontTableSize() {
@@ -198,7 +175,7 @@ ON_Font* BVK3DM::ReadGetFont(int index) {
 // ----- Value tables ----------------------------------------------------------------------------
 
 void BVK3DM::ReadGetGroupTable(ON_ClassArray<ON_Group>& table) {
-  CopyTable(m_readModel.m_group_table, table);
+  table = m_readModel.m_group_table;
 }
 
 int BVK3DM::ReadGetGroupTableSize() {
@@ -210,7 +187,7 @@ ON_Group BVK3DM::ReadGetGroup(int index) {
 }
 
 void BVK3DM::ReadGetInstanceDefinitionTable(ON_ClassArray<ON_InstanceDefinition>& table) {
-  CopyTable(m_readModel.m_idef_table, table);
+  table = m_readModel.m_idef_table;
 }
 
 int BVK3DM::ReadGetInstanceDefinitionTableSize() {
@@ -222,7 +199,7 @@ ON_InstanceDefinition BVK3DM::ReadGetInstanceDefinition(int index) {
 }
 
 void BVK3DM::ReadGetLayerTable(ON_ClassArray<ON_Layer>& table) {
-  CopyTable(m_readModel.m_layer_table, table);
+  table = m_readModel.m_layer_table;
 }
 
 int BVK3DM::ReadGetLayerTableSize() {
@@ -234,7 +211,7 @@ ON_Layer BVK3DM::ReadGetLayer(int index) {
 }
 
 void BVK3DM::ReadGetMaterialTable(ON_ClassArray<ON_Material>& table) {
-  CopyTable(m_readModel.m_material_table, table);
+  table = m_readModel.m_material_table;
 }
 
 int BVK3DM::ReadGetMaterialTableSize() {
