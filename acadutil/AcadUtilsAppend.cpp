@@ -2,11 +2,13 @@
 // sub-objects, polygon meshes turned into polyface meshes, block names, string-list search.
 #include "BVKAcadUtils.h"
 
-Acad::ErrorStatus BVKAcadUtils::AppendEntity(AcDbEntity* entity, AcDbObjectId& id, AcDbBlockTableRecord* target) {
+Acad::ErrorStatus BVKAcadUtils::AppendEntity(AcDbEntity* entity, AcDbObjectId& id,
+                                             AcDbBlockTableRecord* target) {
   // A target stays open: its owner closes it.
   if (target) return target->appendAcDbEntity(id, entity);
   AcDbBlockTable* table = nullptr;
-  Acad::ErrorStatus es = acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForRead);
+  Acad::ErrorStatus es =
+      acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForRead);
   if (es != Acad::eOk) return es;
   AcDbBlockTableRecord* modelSpace = nullptr;
   es = table->getAt(ACDB_MODEL_SPACE, modelSpace, AcDb::kForWrite);
@@ -22,27 +24,30 @@ Acad::ErrorStatus BVKAcadUtils::AppendEntity(AcDbEntity* entity, AcDbBlockTableR
   return AppendEntity(entity, id, target);
 }
 
-Acad::ErrorStatus BVKAcadUtils::AddEntity(AcDbEntity* entity, const CString& layer, const AcCmColor& color,
-                                          AcDbObjectId& id, AcDbBlockTableRecord* target) {
+Acad::ErrorStatus BVKAcadUtils::AddEntity(AcDbEntity* entity, const CString& layer,
+                                          const AcCmColor& color, AcDbObjectId& id,
+                                          AcDbBlockTableRecord* target) {
   Acad::ErrorStatus es = SetEntityLayerAndColor(entity, layer, color);
   if (es != Acad::eOk) return es;
   return AppendEntity(entity, id, target);
 }
 
-Acad::ErrorStatus BVKAcadUtils::AddEntity(AcDbEntity* entity, const CString& layer, const AcCmColor& color,
-                                          AcDbBlockTableRecord* target) {
+Acad::ErrorStatus BVKAcadUtils::AddEntity(AcDbEntity* entity, const CString& layer,
+                                          const AcCmColor& color, AcDbBlockTableRecord* target) {
   AcDbObjectId id;
   return AddEntity(entity, layer, color, id, target);
 }
 
-Acad::ErrorStatus BVKAcadUtils::AddEntityRGB(AcDbEntity* entity, const CString& layer, const unsigned char rgb[3],
-                                             AcDbObjectId& id, AcDbBlockTableRecord* target) {
+Acad::ErrorStatus BVKAcadUtils::AddEntityRGB(AcDbEntity* entity, const CString& layer,
+                                             const unsigned char rgb[3], AcDbObjectId& id,
+                                             AcDbBlockTableRecord* target) {
   Acad::ErrorStatus es = SetEntityLayerAndRGB(entity, layer, rgb);
   if (es != Acad::eOk) return es;
   return AppendEntity(entity, id, target);
 }
 
-Acad::ErrorStatus BVKAcadUtils::AddEntityRGB(AcDbEntity* entity, const CString& layer, const unsigned char rgb[3],
+Acad::ErrorStatus BVKAcadUtils::AddEntityRGB(AcDbEntity* entity, const CString& layer,
+                                             const unsigned char rgb[3],
                                              AcDbBlockTableRecord* target) {
   AcDbObjectId id;
   return AddEntityRGB(entity, layer, rgb, id, target);
@@ -50,21 +55,24 @@ Acad::ErrorStatus BVKAcadUtils::AddEntityRGB(AcDbEntity* entity, const CString& 
 
 // Each sub-object is closed whether or not the append took it: a refused one is new and
 // unowned, so closing deletes it.
-Acad::ErrorStatus BVKAcadUtils::AppendPolylineVertex(AcDb3dPolyline* polyline, const AcGePoint3d& point) {
+Acad::ErrorStatus BVKAcadUtils::AppendPolylineVertex(AcDb3dPolyline* polyline,
+                                                     const AcGePoint3d& point) {
   AcDb3dPolylineVertex* vertex = new AcDb3dPolylineVertex(point);
   Acad::ErrorStatus es = polyline->appendVertex(vertex);
   vertex->close();
   return es;
 }
 
-Acad::ErrorStatus BVKAcadUtils::AppendPolyFaceVertex(AcDbPolyFaceMesh* mesh, const AcGePoint3d& point) {
+Acad::ErrorStatus BVKAcadUtils::AppendPolyFaceVertex(AcDbPolyFaceMesh* mesh,
+                                                     const AcGePoint3d& point) {
   AcDbPolyFaceMeshVertex* vertex = new AcDbPolyFaceMeshVertex(point);
   Acad::ErrorStatus es = mesh->appendVertex(vertex);
   vertex->close();
   return es;
 }
 
-Acad::ErrorStatus BVKAcadUtils::AppendFaceRecord(AcDbPolyFaceMesh* mesh, short v0, short v1, short v2, short v3) {
+Acad::ErrorStatus BVKAcadUtils::AppendFaceRecord(AcDbPolyFaceMesh* mesh, short v0, short v1,
+                                                 short v2, short v3) {
   AcDbFaceRecord* face = new AcDbFaceRecord(v0, v1, v2, v3);
   Acad::ErrorStatus es = mesh->appendFaceRecord(face);
   face->close();
@@ -87,7 +95,7 @@ void CopyPolygonVertices(AcDbPolygonMesh* source, AcDbPolyFaceMesh* target) {
   delete iterator;
 }
 
-}  // namespace
+} // namespace
 
 int BVKAcadUtils::PolygonMeshToPolyFaceMesh(AcDbPolygonMesh* source, AcDbPolyFaceMesh* target) {
   CopyPolygonVertices(source, target);

@@ -3,7 +3,9 @@
 
 namespace {
 
-AcDbDatabase* WorkingDatabase() { return acdbHostApplicationServices()->workingDatabase(); }
+AcDbDatabase* WorkingDatabase() {
+  return acdbHostApplicationServices()->workingDatabase();
+}
 
 // What a new layer gets besides its name; none for a layer with the host's defaults.
 struct LayerProperties {
@@ -23,7 +25,8 @@ Acad::ErrorStatus FindLayer(const CString& name, AcDbObjectId& id, bool& found) 
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AddLayer(const CString& name, AcDbObjectId& id, const LayerProperties* properties) {
+Acad::ErrorStatus AddLayer(const CString& name, AcDbObjectId& id,
+                           const LayerProperties* properties) {
   AcDbLayerTable* table = nullptr;
   Acad::ErrorStatus es = WorkingDatabase()->getSymbolTable(table, AcDb::kForWrite);
   if (es != Acad::eOk) return es;
@@ -31,7 +34,8 @@ Acad::ErrorStatus AddLayer(const CString& name, AcDbObjectId& id, const LayerPro
   record->setName(name);
   if (properties) {
     AcCmColor color;
-    color.setRGB(properties->rgb & 0xFF, (properties->rgb >> 8) & 0xFF, (properties->rgb >> 16) & 0xFF);
+    color.setRGB(properties->rgb & 0xFF, (properties->rgb >> 8) & 0xFF,
+                 (properties->rgb >> 16) & 0xFF);
     record->setColor(color);
     record->setIsFrozen(properties->frozen != 0);
     record->setIsLocked(properties->locked != 0);
@@ -44,7 +48,7 @@ Acad::ErrorStatus AddLayer(const CString& name, AcDbObjectId& id, const LayerPro
   return es;
 }
 
-}  // namespace
+} // namespace
 
 Acad::ErrorStatus BVKAcadUtils::GetLayerId(const CString& name, BOOL create, AcDbObjectId& id) {
   bool found = false;
@@ -54,8 +58,8 @@ Acad::ErrorStatus BVKAcadUtils::GetLayerId(const CString& name, BOOL create, AcD
   return AddLayer(name, id, nullptr);
 }
 
-Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, AcDbObjectId& id, int rgb, BOOL frozen,
-                                            BOOL locked, BOOL off) {
+Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, AcDbObjectId& id, int rgb,
+                                            BOOL frozen, BOOL locked, BOOL off) {
   bool found = false;
   Acad::ErrorStatus es = FindLayer(name, id, found);
   if (es != Acad::eOk || found) return es;
@@ -63,7 +67,8 @@ Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, AcDbObjectId& i
   return AddLayer(name, id, &properties);
 }
 
-Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, int rgb, BOOL frozen, BOOL locked, BOOL off) {
+Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, int rgb, BOOL frozen, BOOL locked,
+                                            BOOL off) {
   AcDbObjectId id;
   return CreateLayer(name, id, rgb, frozen, locked, off);
 }
@@ -116,7 +121,8 @@ Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndRGB(AcDbEntity* entity, const C
   return SetEntityRGB(entity, rgb);
 }
 
-Acad::ErrorStatus BVKAcadUtils::GetEntityLayerAndColor(const AcDbObjectId& id, CString& layer, AcCmColor& color) {
+Acad::ErrorStatus BVKAcadUtils::GetEntityLayerAndColor(const AcDbObjectId& id, CString& layer,
+                                                       AcCmColor& color) {
   AcDbEntity* entity = nullptr;
   Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForRead);
   if (es != Acad::eOk) return es;

@@ -3,8 +3,9 @@
 #include "BVKAcadUtils.h"
 
 const CString BVKAcadUtils::AcadReleaseNames[8] = {
-    CString("AutoCAD ????"), CString("AutoCAD 2000"), CString("AutoCAD 2000i"), CString("AutoCAD 2002"),
-    CString("AutoCAD 2004"), CString("AutoCAD 2005"), CString("AutoCAD 2006"), CString("AutoCAD 2007")};
+    CString("AutoCAD ????"), CString("AutoCAD 2000"), CString("AutoCAD 2000i"),
+    CString("AutoCAD 2002"), CString("AutoCAD 2004"), CString("AutoCAD 2005"),
+    CString("AutoCAD 2006"), CString("AutoCAD 2007")};
 
 int BVKAcadUtils::GetAcadRelease() {
   resbuf value;
@@ -17,14 +18,22 @@ int BVKAcadUtils::GetAcadRelease() {
   // The query allocated the string value; the buffer itself is ours, on the stack.
   acutDelString(value.resval.rstring);
   switch (first) {
-    case L'T': return 1;
-    case L'U': return 2;
-    case L'K': return 3;
-    case L'V': return 4;
-    case L'N': return 5;
-    case L'Z': return 6;
-    case L'A': return 7;
-    default: return 0;
+  case L'T':
+    return 1;
+  case L'U':
+    return 2;
+  case L'K':
+    return 3;
+  case L'V':
+    return 4;
+  case L'N':
+    return 5;
+  case L'Z':
+    return 6;
+  case L'A':
+    return 7;
+  default:
+    return 0;
   }
 }
 

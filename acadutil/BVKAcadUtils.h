@@ -8,41 +8,48 @@
 #include "arx/arx.h"
 
 class BVKAcadUtils {
- public:
+public:
   // ---- Layers ----
   static Acad::ErrorStatus GetLayerId(const CString& name, BOOL create, AcDbObjectId& id);
-  static Acad::ErrorStatus CreateLayer(const CString& name, AcDbObjectId& id, int rgb, BOOL frozen, BOOL locked,
+  static Acad::ErrorStatus CreateLayer(const CString& name, AcDbObjectId& id, int rgb, BOOL frozen,
+                                       BOOL locked, BOOL off);
+  static Acad::ErrorStatus CreateLayer(const CString& name, int rgb, BOOL frozen, BOOL locked,
                                        BOOL off);
-  static Acad::ErrorStatus CreateLayer(const CString& name, int rgb, BOOL frozen, BOOL locked, BOOL off);
   static Acad::ErrorStatus GetLayerColorIndex(const CString& name, int& index);
 
   // ---- Entity properties ----
   static Acad::ErrorStatus SetEntityLayer(AcDbEntity* entity, const CString& layer);
   static Acad::ErrorStatus SetEntityRGB(AcDbEntity* entity, const unsigned char rgb[3]);
-  static Acad::ErrorStatus SetEntityLayerAndColor(AcDbEntity* entity, const CString& layer, const AcCmColor& color);
+  static Acad::ErrorStatus SetEntityLayerAndColor(AcDbEntity* entity, const CString& layer,
+                                                  const AcCmColor& color);
   static Acad::ErrorStatus SetEntityLayerAndRGB(AcDbEntity* entity, const CString& layer,
                                                 const unsigned char rgb[3]);
-  static Acad::ErrorStatus GetEntityLayerAndColor(const AcDbObjectId& id, CString& layer, AcCmColor& color);
+  static Acad::ErrorStatus GetEntityLayerAndColor(const AcDbObjectId& id, CString& layer,
+                                                  AcCmColor& color);
   static CString GetEntityClassName(const AcDbObjectId& id);
   static bool DeleteEntity(const AcDbObjectId& id);
   static void HighlightEntity(const AcDbObjectId& id);
 
   // ---- Appending ----
-  static Acad::ErrorStatus AppendEntity(AcDbEntity* entity, AcDbObjectId& id, AcDbBlockTableRecord* target);
-  static Acad::ErrorStatus AppendEntity(AcDbEntity* entity, AcDbBlockTableRecord* target);
-  static Acad::ErrorStatus AddEntity(AcDbEntity* entity, const CString& layer, const AcCmColor& color,
-                                     AcDbBlockTableRecord* target);
-  static Acad::ErrorStatus AddEntity(AcDbEntity* entity, const CString& layer, const AcCmColor& color,
-                                     AcDbObjectId& id, AcDbBlockTableRecord* target);
-  static Acad::ErrorStatus AddEntityRGB(AcDbEntity* entity, const CString& layer, const unsigned char rgb[3],
-                                        AcDbObjectId& id, AcDbBlockTableRecord* target);
-  static Acad::ErrorStatus AddEntityRGB(AcDbEntity* entity, const CString& layer, const unsigned char rgb[3],
+  static Acad::ErrorStatus AppendEntity(AcDbEntity* entity, AcDbObjectId& id,
                                         AcDbBlockTableRecord* target);
+  static Acad::ErrorStatus AppendEntity(AcDbEntity* entity, AcDbBlockTableRecord* target);
+  static Acad::ErrorStatus AddEntity(AcDbEntity* entity, const CString& layer,
+                                     const AcCmColor& color, AcDbBlockTableRecord* target);
+  static Acad::ErrorStatus AddEntity(AcDbEntity* entity, const CString& layer,
+                                     const AcCmColor& color, AcDbObjectId& id,
+                                     AcDbBlockTableRecord* target);
+  static Acad::ErrorStatus AddEntityRGB(AcDbEntity* entity, const CString& layer,
+                                        const unsigned char rgb[3], AcDbObjectId& id,
+                                        AcDbBlockTableRecord* target);
+  static Acad::ErrorStatus AddEntityRGB(AcDbEntity* entity, const CString& layer,
+                                        const unsigned char rgb[3], AcDbBlockTableRecord* target);
 
   // ---- Sub-objects: each is created, appended and closed at once ----
   static Acad::ErrorStatus AppendPolylineVertex(AcDb3dPolyline* polyline, const AcGePoint3d& point);
   static Acad::ErrorStatus AppendPolyFaceVertex(AcDbPolyFaceMesh* mesh, const AcGePoint3d& point);
-  static Acad::ErrorStatus AppendFaceRecord(AcDbPolyFaceMesh* mesh, short v0, short v1, short v2, short v3);
+  static Acad::ErrorStatus AppendFaceRecord(AcDbPolyFaceMesh* mesh, short v0, short v1, short v2,
+                                            short v3);
 
   // ---- Other ----
   static int PolygonMeshToPolyFaceMesh(AcDbPolygonMesh* source, AcDbPolyFaceMesh* target);

@@ -14,12 +14,16 @@ const DialogControlRes kButtons[] = {
 const DWORD kStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 const DialogRes kDecoys[] = {
-    {102, L"Host decoy 102", 0, 0, 130, 60, kStyle, L"MS Shell Dlg", 8, true, kButtons, BVK_COUNT_OF(kButtons), nullptr, 0},
-    {3000, L"Host decoy 3000", 0, 0, 130, 60, kStyle, L"MS Shell Dlg", 8, true, kButtons, BVK_COUNT_OF(kButtons), nullptr, 0},
-    {3002, L"Host decoy 3002", 0, 0, 130, 60, kStyle, L"MS Shell Dlg", 8, true, kButtons, BVK_COUNT_OF(kButtons), nullptr, 0},
-    {3003, L"Host decoy 3003", 0, 0, 130, 60, kStyle, L"MS Shell Dlg", 8, true, kButtons, BVK_COUNT_OF(kButtons), nullptr, 0},
+    {102, L"Host decoy 102", 0, 0, 130, 60, kStyle, L"MS Shell Dlg", 8, true, kButtons,
+     BVK_COUNT_OF(kButtons), nullptr, 0},
+    {3000, L"Host decoy 3000", 0, 0, 130, 60, kStyle, L"MS Shell Dlg", 8, true, kButtons,
+     BVK_COUNT_OF(kButtons), nullptr, 0},
+    {3002, L"Host decoy 3002", 0, 0, 130, 60, kStyle, L"MS Shell Dlg", 8, true, kButtons,
+     BVK_COUNT_OF(kButtons), nullptr, 0},
+    {3003, L"Host decoy 3003", 0, 0, 130, 60, kStyle, L"MS Shell Dlg", 8, true, kButtons,
+     BVK_COUNT_OF(kButtons), nullptr, 0},
 };
 
 BVK_DIALOG_RESOURCES(hostsim_decoys, kDecoys);
 
-}  // namespace
+} // namespace

@@ -14,9 +14,11 @@ namespace {
 typedef AcRx::AppRetCode (*EntryPoint)(AcRx::AppMsgCode, void*);
 typedef int (*ApiVersion)();
 
-std::string Utf8(const std::wstring& text) { return bvkui::ToUtf8(text); }
+std::string Utf8(const std::wstring& text) {
+  return bvkui::ToUtf8(text);
+}
 
-}  // namespace
+} // namespace
 
 Host::Host(const std::wstring& appName) {
   arxsim::clearBreaches();
@@ -34,7 +36,9 @@ Host::~Host() {
   delete m_db;
 }
 
-void Host::Fail(const std::string& why) { m_failures.push_back(why); }
+void Host::Fail(const std::string& why) {
+  m_failures.push_back(why);
+}
 
 bool Host::Load(const std::string& path) {
   if (m_module) {
@@ -106,9 +110,11 @@ bool Host::Command(const std::wstring& name) {
   command->function();
   // Each breach is reported, then undone, so that the next command starts as this one did.
   if (arxsim::resourceStackDepth() != stackBefore) {
-    arxsim::recordBreach("resource handle stack not restored (depth " + std::to_string(arxsim::resourceStackDepth()) +
-                         ", " + std::to_string(stackBefore) + " before)");
-    while (arxsim::resourceStackDepth() > stackBefore) acDocManagerPtr()->popResourceHandle();
+    arxsim::recordBreach("resource handle stack not restored (depth " +
+                         std::to_string(arxsim::resourceStackDepth()) + ", " +
+                         std::to_string(stackBefore) + " before)");
+    while (arxsim::resourceStackDepth() > stackBefore)
+      acDocManagerPtr()->popResourceHandle();
   }
   if (bvkmfc::CurrentModuleStateOrNull() != stateBefore) {
     arxsim::recordBreach("module state not restored");
@@ -140,17 +146,24 @@ void Host::CheckAfter(const std::string& action, size_t firstBreach) {
   arxsim::forceCloseAll();
 }
 
-void Host::Finish() { bvkui::Script().Finish(); }
+void Host::Finish() {
+  bvkui::Script().Finish();
+}
 
-std::string Host::Dump() const { return arxsim::dumpDatabase(m_db); }
+std::string Host::Dump() const {
+  return arxsim::dumpDatabase(m_db);
+}
 
-std::string Host::Transcript() const { return bvkui::Transcript().Utf8(); }
+std::string Host::Transcript() const {
+  return bvkui::Transcript().Utf8();
+}
 
 std::vector<std::string> Host::Failures() const {
   std::vector<std::string> all = arxsim::breaches();
-  for (const std::string& f : bvkui::Script().Failures()) all.push_back("script: " + f);
+  for (const std::string& f : bvkui::Script().Failures())
+    all.push_back("script: " + f);
   all.insert(all.end(), m_failures.begin(), m_failures.end());
   return all;
 }
 
-}  // namespace hostsim
+} // namespace hostsim

@@ -11,7 +11,7 @@
 namespace hostsim {
 
 class Host {
- public:
+public:
   // A fresh host: an empty default drawing as the working database, no commands, no
   // breaches or faults, the program's framework state named appName (the caption of the
   // framework's message boxes).
@@ -42,7 +42,7 @@ class Host {
   bool Ok() const { return Failures().empty(); }
   AcDbDatabase* Database() const { return m_db; }
 
- private:
+private:
   void Fail(const std::string& why);
   void CheckAfter(const std::string& action, size_t firstBreach);
 
@@ -52,4 +52,4 @@ class Host {
   std::vector<std::string> m_failures;
 };
 
-}  // namespace hostsim
+} // namespace hostsim

@@ -76,7 +76,8 @@ std::vector<std::string> Words(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     std::istringstream in(a);
     std::string w;
-    while (in >> w) words.push_back(w);
+    while (in >> w)
+      words.push_back(w);
   }
   return words;
 }
@@ -192,7 +193,7 @@ bool RunActions(hostsim::Host& host, const Options& o, std::string& error) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   Options o;
@@ -200,7 +201,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o, error)) return Usage(error);
 
   hostsim::Host host(o.appName);
-  for (const auto& v : o.sysVars) arxsim::setSysVar(v.first, v.second);
+  for (const auto& v : o.sysVars)
+    arxsim::setSysVar(v.first, v.second);
   for (const std::string& f : o.faults) {
     if (!arxsim::addFault(f)) return Usage("malformed --fail " + f);
   }
@@ -223,7 +225,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> failures = host.Failures();
   std::cout << "== result ==\n";
   if (failures.empty()) std::cout << "ok\n";
-  for (const std::string& f : failures) std::cout << "breach: " << f << "\n";
+  for (const std::string& f : failures)
+    std::cout << "breach: " << f << "\n";
   std::cout.flush();
   return failures.empty() ? 0 : 1;
 }

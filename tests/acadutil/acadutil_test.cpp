@@ -11,7 +11,7 @@
 namespace {
 
 class AcadUtilsTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     bvkui::ResetAll();
     arxsim::clearBreaches();
@@ -25,7 +25,8 @@ class AcadUtilsTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(0, arxsim::checkOpenObjects());
     EXPECT_EQ(0, arxsim::checkLeaks());
-    for (const std::string& b : arxsim::breaches()) ADD_FAILURE() << b;
+    for (const std::string& b : arxsim::breaches())
+      ADD_FAILURE() << b;
     arxsim::clearFaults();
     delete db;
   }
@@ -62,13 +63,18 @@ TEST_F(AcadUtilsTest, CreateLayerSetsColourAndFlags) {
        "name=\"Walls\" color=rgb:255,0,0 frozen=false locked=false off=false"},
       {"packed order is red, green, blue", L"Mixed", 0x030201, FALSE, FALSE, FALSE,
        "name=\"Mixed\" color=rgb:1,2,3 frozen=false locked=false off=false"},
-      {"frozen", L"F", 0xFFFFFF, TRUE, FALSE, FALSE, "name=\"F\" color=rgb:255,255,255 frozen=true"},
-      {"locked by any non-zero value", L"L", 0, FALSE, 7, FALSE, "name=\"L\" color=rgb:0,0,0 frozen=false locked=true"},
-      {"off", L"O", 0x00FF00, FALSE, FALSE, -1, "name=\"O\" color=rgb:0,255,0 frozen=false locked=false off=true"},
+      {"frozen", L"F", 0xFFFFFF, TRUE, FALSE, FALSE,
+       "name=\"F\" color=rgb:255,255,255 frozen=true"},
+      {"locked by any non-zero value", L"L", 0, FALSE, 7, FALSE,
+       "name=\"L\" color=rgb:0,0,0 frozen=false locked=true"},
+      {"off", L"O", 0x00FF00, FALSE, FALSE, -1,
+       "name=\"O\" color=rgb:0,255,0 frozen=false locked=false off=true"},
   };
   for (const Case& c : cases) {
     AcDbObjectId id;
-    EXPECT_EQ(Acad::eOk, BVKAcadUtils::CreateLayer(CString(c.name), id, c.rgb, c.frozen, c.locked, c.off)) << c.what;
+    EXPECT_EQ(Acad::eOk,
+              BVKAcadUtils::CreateLayer(CString(c.name), id, c.rgb, c.frozen, c.locked, c.off))
+        << c.what;
     EXPECT_FALSE(id.isNull()) << c.what;
     EXPECT_NE(dump().find(c.expected), std::string::npos) << c.what << "\n" << dump();
   }
@@ -76,10 +82,13 @@ TEST_F(AcadUtilsTest, CreateLayerSetsColourAndFlags) {
 
 TEST_F(AcadUtilsTest, AnExistingLayerIsLeftUntouchedWhateverTheCase) {
   AcDbObjectId first, second;
-  ASSERT_EQ(Acad::eOk, BVKAcadUtils::CreateLayer(CString(L"Walls"), first, 255, FALSE, FALSE, FALSE));
-  EXPECT_EQ(Acad::eOk, BVKAcadUtils::CreateLayer(CString(L"WALLS"), second, 0xFF0000, TRUE, TRUE, TRUE));
+  ASSERT_EQ(Acad::eOk,
+            BVKAcadUtils::CreateLayer(CString(L"Walls"), first, 255, FALSE, FALSE, FALSE));
+  EXPECT_EQ(Acad::eOk,
+            BVKAcadUtils::CreateLayer(CString(L"WALLS"), second, 0xFF0000, TRUE, TRUE, TRUE));
   EXPECT_EQ(first, second);
-  EXPECT_NE(dump().find("name=\"Walls\" color=rgb:255,0,0 frozen=false locked=false off=false"), std::string::npos)
+  EXPECT_NE(dump().find("name=\"Walls\" color=rgb:255,0,0 frozen=false locked=false off=false"),
+            std::string::npos)
       << dump();
   EXPECT_EQ(std::string::npos, dump().find("WALLS"));
 }
@@ -90,7 +99,8 @@ TEST_F(AcadUtilsTest, GetLayerIdWithoutCreateAnswersNullObjectIdAndCreatesNothin
   EXPECT_TRUE(id.isNull());
   EXPECT_EQ(std::string::npos, dump().find("Missing"));
   EXPECT_EQ(Acad::eOk, BVKAcadUtils::GetLayerId(CString(L"Missing"), TRUE, id));
-  EXPECT_NE(dump().find("name=\"Missing\" color=aci:7 frozen=false locked=false off=false"), std::string::npos)
+  EXPECT_NE(dump().find("name=\"Missing\" color=aci:7 frozen=false locked=false off=false"),
+            std::string::npos)
       << "a layer made for an entity has the host's defaults\n"
       << dump();
   int index = 0;
@@ -102,7 +112,8 @@ TEST_F(AcadUtilsTest, GetLayerIdWithoutCreateAnswersNullObjectIdAndCreatesNothin
 TEST_F(AcadUtilsTest, AddEntityAppendsToModelSpaceWithLayerAndColour) {
   auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 2, 3));
   AcDbObjectId id;
-  ASSERT_EQ(Acad::eOk, BVKAcadUtils::AddEntity(line, CString(L"Pipes"), Rgb(10, 20, 30), id, nullptr));
+  ASSERT_EQ(Acad::eOk,
+            BVKAcadUtils::AddEntity(line, CString(L"Pipes"), Rgb(10, 20, 30), id, nullptr));
   line->close();
   EXPECT_NE(dump().find("[block *Model_Space]\nAcDbLine #" + std::to_string(id.asOldId()) +
                         " layer=\"Pipes\" color=rgb:10,20,30 start=(0.000000,0.000000,0.000000) "
@@ -132,7 +143,8 @@ TEST_F(AcadUtilsTest, AddEntityToABlockRecordLeavesTheRecordOpen) {
   EXPECT_TRUE(block->isWriteEnabled()) << "the target's owner closes it";
   block->close();
   EXPECT_NE(dump().find("[block Chair]\nAcDbPoint #"), std::string::npos) << dump();
-  EXPECT_NE(dump().find("layer=\"Seats\" color=rgb:1,2,3 position=(5.000000,5.000000,0.000000)"), std::string::npos);
+  EXPECT_NE(dump().find("layer=\"Seats\" color=rgb:1,2,3 position=(5.000000,5.000000,0.000000)"),
+            std::string::npos);
 }
 
 TEST_F(AcadUtilsTest, AddEntityToARecordNotYetInTheTable) {
@@ -167,9 +179,11 @@ TEST_F(AcadUtilsTest, FailuresReturnTheHostsStatusAndAppendNothing) {
     arxsim::clearFaults();
     arxsim::addFault(std::string(c.fault));
     auto* point = new AcDbPoint;
-    EXPECT_EQ(c.expected, BVKAcadUtils::AddEntity(point, CString(L"NewLayer"), AcCmColor(), nullptr)) << c.what;
+    EXPECT_EQ(c.expected,
+              BVKAcadUtils::AddEntity(point, CString(L"NewLayer"), AcCmColor(), nullptr))
+        << c.what;
     EXPECT_TRUE(point->isNewObject()) << c.what;
-    delete point;  // the importer's way with an entity that was not appended
+    delete point; // the importer's way with an entity that was not appended
   }
   arxsim::clearFaults();
   EXPECT_EQ(std::string::npos, dump().find("AcDbPoint")) << dump();
@@ -178,7 +192,8 @@ TEST_F(AcadUtilsTest, FailuresReturnTheHostsStatusAndAppendNothing) {
 TEST_F(AcadUtilsTest, LayerTableThatCannotBeOpenedOnceCreatesNothing) {
   arxsim::addFault(std::string("open:AcDbLayerTable=98#1"));
   AcDbObjectId id;
-  EXPECT_EQ(Acad::eMissingSymbolTable, BVKAcadUtils::CreateLayer(CString(L"Once"), id, 0, FALSE, FALSE, FALSE));
+  EXPECT_EQ(Acad::eMissingSymbolTable,
+            BVKAcadUtils::CreateLayer(CString(L"Once"), id, 0, FALSE, FALSE, FALSE));
   EXPECT_EQ(std::string::npos, dump().find("Once")) << "no second attempt behind the caller's back";
 }
 
@@ -218,7 +233,8 @@ TEST_F(AcadUtilsTest, PolygonMeshBecomesPolyFaceMeshFacesInOrder) {
   };
   AcGePoint3dArray points;
   for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 4; ++c) points.append(AcGePoint3d(c, r, 0));
+    for (int c = 0; c < 4; ++c)
+      points.append(AcGePoint3d(c, r, 0));
   }
   for (const Case& c : cases) {
     auto* source = new AcDbPolygonMesh(AcDb::kSimpleMesh, 3, 4, points, c.closedM, c.closedN);
@@ -258,7 +274,7 @@ TEST_F(AcadUtilsTest, DeleteAndHighlightWorkThroughTheHost) {
   EXPECT_TRUE(BVKAcadUtils::DeleteEntity(id));
   EXPECT_TRUE(id.isErased());
   EXPECT_FALSE(BVKAcadUtils::DeleteEntity(AcDbObjectId::kNull));
-  BVKAcadUtils::HighlightEntity(AcDbObjectId::kNull);  // nothing to open: nothing happens
+  BVKAcadUtils::HighlightEntity(AcDbObjectId::kNull); // nothing to open: nothing happens
 }
 
 TEST_F(AcadUtilsTest, ContainsIsExactAndCaseSensitive) {
@@ -281,7 +297,8 @@ TEST_F(AcadUtilsTest, ReleaseIndexFromTheFirstLetterOfVernum) {
                {L"A.6", 7}, {L"a.6", 0}, {L"", 0},    {L"B.0", 0}, {L"0", 0}};
   for (const Case& c : cases) {
     arxsim::setSysVar(L"_VERNUM", c.vernum);
-    EXPECT_EQ(c.expected, BVKAcadUtils::GetAcadRelease()) << "\"" << bvkui::ToUtf8(c.vernum) << "\"";
+    EXPECT_EQ(c.expected, BVKAcadUtils::GetAcadRelease())
+        << "\"" << bvkui::ToUtf8(c.vernum) << "\"";
   }
   arxsim::addFault(std::string("getVar:_VERNUM"));
   arxsim::setSysVar(L"_VERNUM", L"A");
@@ -302,9 +319,10 @@ TEST_F(AcadUtilsTest, AnotherReleaseShowsTheWarningBoxAndNothingElse) {
     bvkui::Script().AnswerMessageBox(IDOK, L"Incompatible AutoCAD Version");
     EXPECT_FALSE(BVKAcadUtils::CheckAcadRelease(7));
     EXPECT_TRUE(bvkui::Script().Finish()) << bvkui::ToUtf8(vernum);
-    EXPECT_EQ(L"[message-box] owner=\"main window\" caption=\"Incompatible AutoCAD Version\" type=48 "
-              L"text=\"This plug-in is designed to work with AutoCAD 2007 based products only\" -> 1\n",
-              bvkui::Transcript().Text());
+    EXPECT_EQ(
+        L"[message-box] owner=\"main window\" caption=\"Incompatible AutoCAD Version\" type=48 "
+        L"text=\"This plug-in is designed to work with AutoCAD 2007 based products only\" -> 1\n",
+        bvkui::Transcript().Text());
   }
 }
 
@@ -315,4 +333,4 @@ TEST_F(AcadUtilsTest, AnExpectedIndexOutsideTheTableNamesTheUnknownRelease) {
   EXPECT_NE(bvkui::Transcript().Text().find(L"work with AutoCAD ???? based"), std::wstring::npos);
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,7 @@
 #include "arx/arxsim_host.h"
 
 class ArxTest : public ::testing::Test {
- public:
+public:
   void SetUp() override {
     bvkui::ResetAll();
     arxsim::clearBreaches();

@@ -8,7 +8,8 @@ namespace {
 
 TEST_F(ArxTest, DefaultDrawingHoldsLayerZeroStandardStyleAndBothSpaces) {
   std::string dump = arxsim::dumpDatabase(db);
-  EXPECT_NE(dump.find("[layers]\nname=\"0\" color=aci:7 frozen=false locked=false off=false\n"), std::string::npos)
+  EXPECT_NE(dump.find("[layers]\nname=\"0\" color=aci:7 frozen=false locked=false off=false\n"),
+            std::string::npos)
       << dump;
   EXPECT_NE(dump.find("name=\"Standard\" dimasz=0.180000"), std::string::npos) << dump;
   EXPECT_NE(dump.find("[block *Model_Space]\n[block *Paper_Space]\n"), std::string::npos) << dump;
@@ -171,7 +172,7 @@ TEST_F(ArxTest, BlockRecordFilledBeforeItJoinsTheTable) {
   AcDbObjectId lineId;
   ASSERT_EQ(Acad::eOk, record->appendAcDbEntity(lineId, line));
   EXPECT_FALSE(lineId.isNull());
-  ASSERT_EQ(Acad::eOk, line->close());  // survives: the record owns it
+  ASSERT_EQ(Acad::eOk, line->close()); // survives: the record owns it
   EXPECT_EQ(1, arxsim::checkLeaks()) << "only the record itself is not yet in the drawing";
   arxsim::clearBreaches();
 
@@ -280,8 +281,9 @@ TEST_F(ArxTest, NewEntityGetsLayerZeroWhenAppendedAndKeepsItsColour) {
   point->setColor(red);
   addToModelSpace(point);
   std::string dump = arxsim::dumpDatabase(db);
-  EXPECT_NE(dump.find("layer=\"0\" color=rgb:255,0,0 position=(1.000000,2.000000,3.000000)"), std::string::npos)
+  EXPECT_NE(dump.find("layer=\"0\" color=rgb:255,0,0 position=(1.000000,2.000000,3.000000)"),
+            std::string::npos)
       << dump;
 }
 
-}  // namespace
+} // namespace

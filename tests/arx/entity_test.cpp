@@ -33,7 +33,7 @@ TEST_F(ArxTest, PolyFaceMeshTakesVerticesThenCheckedFaceRecords) {
     if (es == Acad::eOk) {
       f->close();
     } else {
-      f->close();  // a record nothing took: closing deletes it
+      f->close(); // a record nothing took: closing deletes it
     }
   }
   auto* late = new AcDbPolyFaceMeshVertex;
@@ -55,8 +55,9 @@ TEST_F(ArxTest, PolyFaceMeshTakesVerticesThenCheckedFaceRecords) {
   }
   delete it;
   read->close();
-  std::vector<std::string> expected = {"AcDbPolyFaceMeshVertex", "AcDbPolyFaceMeshVertex", "AcDbPolyFaceMeshVertex",
-                                       "AcDbFaceRecord", "AcDbFaceRecord"};
+  std::vector<std::string> expected = {"AcDbPolyFaceMeshVertex", "AcDbPolyFaceMeshVertex",
+                                       "AcDbPolyFaceMeshVertex", "AcDbFaceRecord",
+                                       "AcDbFaceRecord"};
   EXPECT_EQ(expected, kinds);
   EXPECT_EQ(0, arxsim::checkOpenObjects());
   EXPECT_EQ(0, arxsim::checkLeaks());
@@ -65,10 +66,13 @@ TEST_F(ArxTest, PolyFaceMeshTakesVerticesThenCheckedFaceRecords) {
 
 TEST_F(ArxTest, SplineWithInconsistentDataStaysNull) {
   AcGePoint3dArray points;
-  for (int i = 0; i < 4; ++i) points.append(AcGePoint3d(i, i * i, 0));
+  for (int i = 0; i < 4; ++i)
+    points.append(AcGePoint3d(i, i * i, 0));
   AcGeDoubleArray clamped, weights, noWeights;
-  for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) clamped.append(k);
-  for (int i = 0; i < 4; ++i) weights.append(1.0);
+  for (double k : {0, 0, 0, 0, 1, 1, 1, 1})
+    clamped.append(k);
+  for (int i = 0; i < 4; ++i)
+    weights.append(1.0);
   AcGeDoubleArray shortKnots = clamped;
   shortKnots.removeAt(0);
   AcGeDoubleArray decreasing = clamped;
@@ -183,7 +187,8 @@ TEST_F(ArxTest, TransformsMoveEntitiesAndRoundOnesRefuseNonUniformScaling) {
 }
 
 TEST_F(ArxTest, DimensionAndLeaderSettingsOverrideTheStyle) {
-  AcDbRotatedDimension dim(0.0, AcGePoint3d(0, 0, 0), AcGePoint3d(5, 0, 0), AcGePoint3d(0, 2, 0), L"<>");
+  AcDbRotatedDimension dim(0.0, AcGePoint3d(0, 0, 0), AcGePoint3d(5, 0, 0), AcGePoint3d(0, 2, 0),
+                           L"<>");
   EXPECT_DOUBLE_EQ(0.18, dim.dimasz()) << "no override, no style: the host's default";
   dim.setDimasz(0.5);
   dim.setDimtad(1);
@@ -230,7 +235,8 @@ TEST(ArxGeometry, AngleToAboutAReferenceRunsCounterClockwiseInZeroToTwoPi) {
       {"reference reversed", {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, 3 * kPi / 2},
       {"same direction", {2, 0, 0}, {1, 0, 0}, {0, 0, 1}, 0.0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(c.expected, c.from.angleTo(c.to, c.ref), 1e-12) << c.what;
+  for (const Case& c : cases)
+    EXPECT_NEAR(c.expected, c.from.angleTo(c.to, c.ref), 1e-12) << c.what;
 }
 
 TEST(ArxGeometry, ArbitraryAxisSwitchesAtOneSixtyFourth) {
@@ -240,8 +246,12 @@ TEST(ArxGeometry, ArbitraryAxisSwitchesAtOneSixtyFourth) {
     AcGeVector3d xAxis;
   } cases[] = {
       {"world z", {0, 0, 1}, {1, 0, 0}},
-      {"x component 0.01 uses world y", {0.01, 0, 0.99995}, AcGeVector3d(0, 1, 0).crossProduct({0.01, 0, 0.99995})},
-      {"x component 0.02 uses world z", {0.02, 0, 0.9998}, AcGeVector3d(0, 0, 1).crossProduct({0.02, 0, 0.9998})},
+      {"x component 0.01 uses world y",
+       {0.01, 0, 0.99995},
+       AcGeVector3d(0, 1, 0).crossProduct({0.01, 0, 0.99995})},
+      {"x component 0.02 uses world z",
+       {0.02, 0, 0.9998},
+       AcGeVector3d(0, 0, 1).crossProduct({0.02, 0, 0.9998})},
   };
   for (const Case& c : cases) {
     AcGeVector3d expected = c.xAxis;
@@ -283,14 +293,16 @@ TEST(ArxColor, DefaultIsNeitherByLayerNorTrueColour) {
   EXPECT_EQ(7, c.colorIndex());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-AcDbPolyline* MakePolyline(std::initializer_list<std::pair<AcGePoint2d, double>> vertices, bool closed) {
+AcDbPolyline* MakePolyline(std::initializer_list<std::pair<AcGePoint2d, double>> vertices,
+                           bool closed) {
   auto* p = new AcDbPolyline;
   unsigned int i = 0;
-  for (const auto& v : vertices) p->addVertexAt(i++, v.first, v.second);
+  for (const auto& v : vertices)
+    p->addVertexAt(i++, v.first, v.second);
   p->setClosed(closed);
   return p;
 }
@@ -301,18 +313,21 @@ TEST_F(ArxTest, LightweightPolylineSegmentsFollowTheBulgesAndTheClosedFlag) {
     AcDbPolyline* polyline;
     std::vector<AcDbPolyline::SegType> types;
   } cases[] = {
-      {"open square side", MakePolyline({{{0, 0}, 0}, {{1, 0}, 0}, {{1, 1}, 0}}, false),
+      {"open square side",
+       MakePolyline({{{0, 0}, 0}, {{1, 0}, 0}, {{1, 1}, 0}}, false),
        {AcDbPolyline::kLine, AcDbPolyline::kLine, AcDbPolyline::kEmpty}},
       {"closed: the last vertex carries the closing segment",
        MakePolyline({{{0, 0}, 0}, {{1, 0}, 1.0}, {{1, 1}, 0}}, true),
        {AcDbPolyline::kLine, AcDbPolyline::kArc, AcDbPolyline::kLine}},
-      {"coincident vertices", MakePolyline({{{0, 0}, 0}, {{0, 0}, 0}, {{2, 0}, 0}}, false),
+      {"coincident vertices",
+       MakePolyline({{{0, 0}, 0}, {{0, 0}, 0}, {{2, 0}, 0}}, false),
        {AcDbPolyline::kCoincident, AcDbPolyline::kLine, AcDbPolyline::kEmpty}},
       {"a single vertex", MakePolyline({{{3, 3}, 0}}, true), {AcDbPolyline::kPoint}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(c.types.size(), c.polyline->numVerts()) << c.what;
-    for (unsigned int i = 0; i < c.types.size(); ++i) EXPECT_EQ(c.types[i], c.polyline->segType(i)) << c.what << " " << i;
+    for (unsigned int i = 0; i < c.types.size(); ++i)
+      EXPECT_EQ(c.types[i], c.polyline->segType(i)) << c.what << " " << i;
     delete c.polyline;
   }
 }
@@ -339,7 +354,8 @@ TEST_F(ArxTest, EllipseParametersAndAxes) {
   EXPECT_NEAR(2 * kPi, e.paramAtAngle(2 * kPi), 1e-12);
   // At 45 degrees from the major axis: tan(t) = tan(45) / 0.5 = 2.
   EXPECT_NEAR(std::atan(2.0), e.paramAtAngle(kPi / 4), 1e-12);
-  AcDbEllipse arc(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), AcGeVector3d(2, 0, 0), 0.5, 0.0, kPi);
+  AcDbEllipse arc(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), AcGeVector3d(2, 0, 0), 0.5, 0.0,
+                  kPi);
   EXPECT_FALSE(arc.isClosed());
 }
 
@@ -355,7 +371,7 @@ TEST_F(ArxTest, CompoundEntitiesExplodeIntoNewPartsOrFailWhenTold) {
     auto* line = AcDbLine::cast(static_cast<AcRxObject*>(parts[i]));
     ASSERT_NE(nullptr, line);
     EXPECT_TRUE(line->isNewObject());
-    line->close();  // a part nothing owns: closing deletes it
+    line->close(); // a part nothing owns: closing deletes it
   }
   EXPECT_EQ(before, arxsim::liveHeapObjects());
   arxsim::addFault(std::string("explode:AcDb3dSolid"));
@@ -367,4 +383,4 @@ TEST_F(ArxTest, CompoundEntitiesExplodeIntoNewPartsOrFailWhenTold) {
   EXPECT_TRUE(AcDbAttribute().isKindOf(AcDbText::desc()));
 }
 
-}  // namespace
+} // namespace

@@ -10,20 +10,23 @@ namespace {
 int g_runs = 0;
 
 class CTestApp : public AcRxArxApp {
- public:
+public:
   static void TEST_GroupHello() { ++g_runs; }
   static void TEST_GroupBye() {}
 };
 
-}  // namespace
+} // namespace
 
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestApp, TEST_Group, Hello, Hallo, ACRX_CMD_TRANSPARENT, nullptr)
-ACED_ARXCOMMAND_ENTRY_AUTO(CTestApp, TEST_Group, Bye, Tschuess, ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestApp, TEST_Group, Bye, Tschuess,
+                           ACRX_CMD_TRANSPARENT | ACRX_CMD_SESSION, nullptr)
 IMPLEMENT_ARX_ENTRYPOINT(CTestApp)
 
 namespace {
 
-HINSTANCE fakeModule() { return reinterpret_cast<HINSTANCE>(0x1000); }
+HINSTANCE fakeModule() {
+  return reinterpret_cast<HINSTANCE>(0x1000);
+}
 
 TEST_F(ArxTest, InitRegistersTheRecordsAndUnloadRemovesThemButNotTheGroup) {
   theArxApp.m_hdllInstance = fakeModule();
@@ -89,7 +92,8 @@ TEST_F(ArxTest, ResourceStackRestoresTheHandleAndAnUnmatchedPopIsABreach) {
 TEST_F(ArxTest, PrintfFollowsWindowsRulesAndGoesToTheTranscript) {
   acutPrintf(L"Failure [%s]\n", L"Unable to read");
   acutPrintf(L"Successfully imported %d object(s)", 12);
-  EXPECT_EQ(L"Failure [Unable to read]\nSuccessfully imported 12 object(s)", bvkui::Transcript().Text());
+  EXPECT_EQ(L"Failure [Unable to read]\nSuccessfully imported 12 object(s)",
+            bvkui::Transcript().Text());
 }
 
 TEST_F(ArxTest, GetVarAllocatesTheStringValueAndFailsWhenTold) {
@@ -199,4 +203,4 @@ TEST_F(ArxTest, BuildListAndRelRbFreeEveryString) {
   EXPECT_EQ(RTNORM, acutRelRb(list));
 }
 
-}  // namespace
+} // namespace

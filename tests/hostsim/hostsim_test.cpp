@@ -25,13 +25,16 @@ RunResult RunHostsim(const std::string& arguments) {
   if (!pipe) return run;
   char buffer[4096];
   size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    run.output.append(buffer, n);
   int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
-std::string Plugin() { return std::string("--plugin ") + TEST_PLUGIN_PATH; }
+std::string Plugin() {
+  return std::string("--plugin ") + TEST_PLUGIN_PATH;
+}
 
 std::string WriteScript(const std::string& name, const std::string& text) {
   std::string path = testing::TempDir() + name;
@@ -42,10 +45,13 @@ std::string WriteScript(const std::string& name, const std::string& text) {
 TEST(HostsimProgram, LoadsThePluginRunsACommandAndDumpsTheDrawing) {
   RunResult run = RunHostsim(Plugin() + " load 'cmd AddLine' 'cmd Hello' unload");
   EXPECT_EQ(0, run.exitCode) << run.output;
-  EXPECT_NE(run.output.find("== transcript ==\nCommand: AddLine\nCommand: Hello\nHello from the test plug-in\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.output.find(
+          "== transcript ==\nCommand: AddLine\nCommand: Hello\nHello from the test plug-in\n"),
+      std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("name=\"Lines\" color=aci:7 frozen=false locked=false off=false"), std::string::npos)
+  EXPECT_NE(run.output.find("name=\"Lines\" color=aci:7 frozen=false locked=false off=false"),
+            std::string::npos)
       << run.output;
   EXPECT_NE(run.output.find("[block *Model_Space]\nAcDbLine #"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("layer=\"Lines\" color=rgb:255,0,0 start=(0.000000,0.000000,0.000000) "
@@ -70,8 +76,10 @@ TEST(HostsimProgram, BrokenContractsMakeTheExitStatusNonZero) {
       {"an iterator never deleted", "load 'cmd KeepIterator' unload",
        "breach: cmd KeepIterator: iterator not deleted"},
       {"an unknown command", "load 'cmd Nothing' unload", "breach: cmd Nothing: unknown command"},
-      {"a command still known after unload", "load unload 'expect-command AddLine unknown' "
-       "'expect-command Hello known'", "breach: expect-command Hello: not known"},
+      {"a command still known after unload",
+       "load unload 'expect-command AddLine unknown' "
+       "'expect-command Hello known'",
+       "breach: expect-command Hello: not known"},
       {"a message box nobody expected", "--vernum Z.1 load 'cmd Check' unload", "breach: script: "},
   };
   for (const Case& c : cases) {
@@ -80,36 +88,43 @@ TEST(HostsimProgram, BrokenContractsMakeTheExitStatusNonZero) {
     EXPECT_NE(run.output.find(c.breach), std::string::npos) << c.what << "\n" << run.output;
     // Reported once, with the action that caused it; the host undoes it for the next action.
     size_t count = 0;
-    for (size_t at = run.output.find("breach: "); at != std::string::npos; at = run.output.find("breach: ", at + 1)) ++count;
+    for (size_t at = run.output.find("breach: "); at != std::string::npos;
+         at = run.output.find("breach: ", at + 1))
+      ++count;
     EXPECT_EQ(1u, count) << c.what << "\n" << run.output;
   }
 }
 
 TEST(HostsimProgram, AnotherReleaseShowsTheWarningAndNothingElse) {
-  std::string script = WriteScript("release.ui", "message-box ok caption=\"Incompatible AutoCAD Version\"\n");
-  RunResult run = RunHostsim(Plugin() + " --vernum Z.1 --ui-script " + script + " load 'cmd Check' unload");
+  std::string script =
+      WriteScript("release.ui", "message-box ok caption=\"Incompatible AutoCAD Version\"\n");
+  RunResult run =
+      RunHostsim(Plugin() + " --vernum Z.1 --ui-script " + script + " load 'cmd Check' unload");
   EXPECT_EQ(0, run.exitCode) << run.output;
-  EXPECT_NE(run.output.find("Command: Check\n[message-box] owner=\"main window\" caption=\"Incompatible AutoCAD "
-                            "Version\" type=48 text=\"This plug-in is designed to work with AutoCAD 2007 based "
-                            "products only\" -> 1\n== drawing =="),
-            std::string::npos)
+  EXPECT_NE(
+      run.output.find(
+          "Command: Check\n[message-box] owner=\"main window\" caption=\"Incompatible AutoCAD "
+          "Version\" type=48 text=\"This plug-in is designed to work with AutoCAD 2007 based "
+          "products only\" -> 1\n== drawing =="),
+      std::string::npos)
       << run.output;
   EXPECT_EQ(std::string::npos, run.output.find("release ok"));
 }
 
 TEST(HostsimProgram, FileDialogAnswersComeFromTheScript) {
   std::string script = WriteScript("ask.ui", "file-dialog \"/tmp/box.3dm\"\nfile-dialog cancel\n");
-  RunResult run = RunHostsim(Plugin() + " --ui-script " + script + " load 'cmd Ask' 'cmd _Ask' unload");
+  RunResult run =
+      RunHostsim(Plugin() + " --ui-script " + script + " load 'cmd Ask' 'cmd _Ask' unload");
   EXPECT_EQ(0, run.exitCode) << run.output;
   EXPECT_NE(run.output.find("picked /tmp/box.3dm\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Failure [Command cancelled]\n"), std::string::npos) << run.output;
 }
 
 TEST(HostsimProgram, PushingTheModulesResourcesOpensItsOwnDialogNotTheHosts) {
-  std::string script = WriteScript("dialogs.ui",
-                                   "dialog \"Test plug-in dialog\"\n  ok\nend\n"
-                                   "dialog \"Host decoy 102\"\n  cancel\nend\n");
-  RunResult run = RunHostsim(Plugin() + " --ui-script " + script + " load 'cmd DialogHere' 'cmd DialogThere' unload");
+  std::string script = WriteScript("dialogs.ui", "dialog \"Test plug-in dialog\"\n  ok\nend\n"
+                                                 "dialog \"Host decoy 102\"\n  cancel\nend\n");
+  RunResult run = RunHostsim(Plugin() + " --ui-script " + script +
+                             " load 'cmd DialogHere' 'cmd DialogThere' unload");
   EXPECT_EQ(0, run.exitCode) << run.output;
   EXPECT_NE(run.output.find("dialog answered 1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("dialog answered 2\n"), std::string::npos) << run.output;
@@ -123,14 +138,16 @@ TEST(HostsimProgram, ForcedFailureReachesThePlugin) {
 }
 
 TEST(HostsimProgram, MessagesAndCommandExpectationsAcrossLoadUnloadLoad) {
-  RunResult run = RunHostsim(Plugin() + " load 'msg 0' 'msg 3' 'msg 15' 'msg 16' 'expect-command _Hello known' "
-                             "unload 'expect-command Hello unknown' load 'cmd Hello' unload");
+  RunResult run =
+      RunHostsim(Plugin() + " load 'msg 0' 'msg 3' 'msg 15' 'msg 16' 'expect-command _Hello known' "
+                            "unload 'expect-command Hello unknown' load 'cmd Hello' unload");
   EXPECT_EQ(0, run.exitCode) << run.output;
   EXPECT_NE(run.output.find("Hello from the test plug-in"), std::string::npos) << run.output;
 }
 
 TEST(HostsimProgram, UsageErrorsAnswerTwo) {
-  for (const char* args : {"", "--fail '' load", "--ui-policy maybe load", "frobnicate", "--plugin"}) {
+  for (const char* args :
+       {"", "--fail '' load", "--ui-policy maybe load", "frobnicate", "--plugin"}) {
     EXPECT_EQ(2, RunHostsim(args).exitCode) << args;
   }
 }
@@ -151,7 +168,8 @@ TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {
   AcEdCommand* command = acedRegCmds->lookupCmd(L"Hello");
   ASSERT_NE(nullptr, command);
   EXPECT_NE(nullptr, command->resourceHandle) << "the module's instance, stored by its DLL entry";
-  for (int code : {0, 3, 4, 5, 15, 16, 200}) EXPECT_TRUE(host.Message(code)) << code;
+  for (int code : {0, 3, 4, 5, 15, 16, 200})
+    EXPECT_TRUE(host.Message(code)) << code;
   EXPECT_EQ(10u, acedRegCmds->arxsimCommands().size());
   ASSERT_TRUE(host.Unload());
   host.Finish();
@@ -170,4 +188,4 @@ TEST(HostsimCore, EachBreachIsReportedOnceWithTheActionThatCausedIt) {
   EXPECT_EQ(0u, failures[0].find("cmd LeaveOpen: object left open: AcDbLayerTable")) << failures[0];
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // A small plug-in for the host simulator's tests: an application object with a handful of
 // commands that add an entity, print, check the release, ask for a file, and break the
-// host's contracts on purpose (an object left open, a resource handle pushed and not popped, a module state not
-// restored, an iterator not deleted).
+// host's contracts on purpose (an object left open, a resource handle pushed and not popped, a
+// module state not restored, an iterator not deleted).
 #include <afxdlgs.h>
 #include <afxwin.h>
 
@@ -18,8 +18,9 @@ const DialogControlRes kButtons[] = {
     {IDCANCEL, ResKind::PushButton, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 70, 40, 50, 14},
 };
 // The same id as one of the host's own dialogs: which one opens shows whose resources are current.
-const DialogRes kDialogs[] = {{102, L"Test plug-in dialog", 0, 0, 130, 60, DS_MODALFRAME | WS_POPUP | WS_CAPTION,
-                               L"MS Shell Dlg", 8, true, kButtons, BVK_COUNT_OF(kButtons), nullptr, 0}};
+const DialogRes kDialogs[] = {{102, L"Test plug-in dialog", 0, 0, 130, 60,
+                               DS_MODALFRAME | WS_POPUP | WS_CAPTION, L"MS Shell Dlg", 8, true,
+                               kButtons, BVK_COUNT_OF(kButtons), nullptr, 0}};
 BVK_DIALOG_RESOURCES(test_plugin_dialogs, kDialogs);
 
 void ShowDialog102() {
@@ -27,10 +28,10 @@ void ShowDialog102() {
   INT_PTR result = dialog.DoModal();
   acutPrintf(L"dialog answered %d\n", static_cast<int>(result));
 }
-}  // namespace
+} // namespace
 
 class CTestPlugApp : public AcRxArxApp {
- public:
+public:
   static void HSIM_AddLine() {
     AcDbLine* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
     AcCmColor red;
@@ -90,7 +91,9 @@ class CTestPlugApp : public AcRxArxApp {
     bvkmfc::SetCurrentModuleState(&own);
   }
 
-  static void HSIM_PushOnly() { acDocManagerPtr()->pushResourceHandle(TestPlugDLL.ModuleResourceInstance()); }
+  static void HSIM_PushOnly() {
+    acDocManagerPtr()->pushResourceHandle(TestPlugDLL.ModuleResourceInstance());
+  }
 
   void RegisterServerComponents() override {}
 };
@@ -101,10 +104,14 @@ ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Check, Check, ACRX_CMD_TRANSPARE
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _Ask, Ask, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _LeaveOpen, LeaveOpen, ACRX_CMD_TRANSPARENT, nullptr)
 ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _PushOnly, PushOnly, ACRX_CMD_TRANSPARENT, nullptr)
-ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _DialogHere, DialogHere, ACRX_CMD_TRANSPARENT, nullptr)
-ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _DialogThere, DialogThere, ACRX_CMD_TRANSPARENT, nullptr)
-ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _LeaveState, LeaveState, ACRX_CMD_TRANSPARENT, nullptr)
-ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _KeepIterator, KeepIterator, ACRX_CMD_TRANSPARENT, nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _DialogHere, DialogHere, ACRX_CMD_TRANSPARENT,
+                           nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _DialogThere, DialogThere, ACRX_CMD_TRANSPARENT,
+                           nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _LeaveState, LeaveState, ACRX_CMD_TRANSPARENT,
+                           nullptr)
+ACED_ARXCOMMAND_ENTRY_AUTO(CTestPlugApp, HSIM, _KeepIterator, KeepIterator, ACRX_CMD_TRANSPARENT,
+                           nullptr)
 
 IMPLEMENT_ARX_ENTRYPOINT(CTestPlugApp)
 

@@ -32,15 +32,15 @@ void hsvToRGB(double hueDegrees, double saturation, double value, Adesk::UInt8 r
   rgb[2] = static_cast<Adesk::UInt8>(std::lround((b + m) * 255.0));
 }
 
-}  // namespace
+} // namespace
 
 // The palette's layout: nine named colours, then 24 hues of ten shades (full and half
 // saturation at five brightness levels), then six greys. The values are close to the host's
 // palette; nothing in the system depends on more than the named colours.
 void colorIndexToRGB(int index, Adesk::UInt8 rgb[3]) {
-  static const Adesk::UInt8 named[10][3] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0}, {0, 255, 0},
-                                            {0, 255, 255}, {0, 0, 255},   {255, 0, 255}, {255, 255, 255},
-                                            {128, 128, 128}, {192, 192, 192}};
+  static const Adesk::UInt8 named[10][3] = {
+      {0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
+      {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
   static const double levels[5] = {1.0, 0.8, 0.6, 0.5, 0.3};
   static const Adesk::UInt8 greys[6] = {51, 91, 132, 173, 214, 255};
   if (index < 0 || index > 255) index = 7;
@@ -57,10 +57,11 @@ void colorIndexToRGB(int index, Adesk::UInt8 rgb[3]) {
   hsvToRGB(hue * 15.0, (shade % 2 == 0) ? 1.0 : 0.5, levels[shade / 2], rgb);
 }
 
-}  // namespace arxsim
+} // namespace arxsim
 
 Acad::ErrorStatus AcCmColor::setColorMethod(AcCmEntityColor::ColorMethod method) {
-  if (method < AcCmEntityColor::kByLayer || method > AcCmEntityColor::kNone) return Acad::eInvalidInput;
+  if (method < AcCmEntityColor::kByLayer || method > AcCmEntityColor::kNone)
+    return Acad::eInvalidInput;
   m_method = method;
   return Acad::eOk;
 }
@@ -81,11 +82,17 @@ Adesk::UInt8 channel(const AcCmColor& c, const Adesk::UInt8* rgb, int i) {
   arxsim::colorIndexToRGB(c.colorIndex(), palette);
   return palette[i];
 }
-}  // namespace
+} // namespace
 
-Adesk::UInt8 AcCmColor::red() const { return channel(*this, m_rgb, 0); }
-Adesk::UInt8 AcCmColor::green() const { return channel(*this, m_rgb, 1); }
-Adesk::UInt8 AcCmColor::blue() const { return channel(*this, m_rgb, 2); }
+Adesk::UInt8 AcCmColor::red() const {
+  return channel(*this, m_rgb, 0);
+}
+Adesk::UInt8 AcCmColor::green() const {
+  return channel(*this, m_rgb, 1);
+}
+Adesk::UInt8 AcCmColor::blue() const {
+  return channel(*this, m_rgb, 2);
+}
 
 Acad::ErrorStatus AcCmColor::setColorIndex(Adesk::UInt16 index) {
   if (index > 256) return Acad::eInvalidInput;
@@ -102,16 +109,16 @@ Acad::ErrorStatus AcCmColor::setColorIndex(Adesk::UInt16 index) {
 
 Adesk::UInt16 AcCmColor::colorIndex() const {
   switch (m_method) {
-    case AcCmEntityColor::kByLayer:
-      return 256;
-    case AcCmEntityColor::kByBlock:
-      return 0;
-    case AcCmEntityColor::kByACI:
-      return m_index;
-    case AcCmEntityColor::kByColor:
-      break;
-    default:
-      return 7;
+  case AcCmEntityColor::kByLayer:
+    return 256;
+  case AcCmEntityColor::kByBlock:
+    return 0;
+  case AcCmEntityColor::kByACI:
+    return m_index;
+  case AcCmEntityColor::kByColor:
+    break;
+  default:
+    return 7;
   }
   int best = 1;
   long bestDistance = -1;
@@ -119,7 +126,8 @@ Adesk::UInt16 AcCmColor::colorIndex() const {
     Adesk::UInt8 p[3];
     arxsim::colorIndexToRGB(i, p);
     long d = 0;
-    for (int k = 0; k < 3; ++k) d += (long(p[k]) - m_rgb[k]) * (long(p[k]) - m_rgb[k]);
+    for (int k = 0; k < 3; ++k)
+      d += (long(p[k]) - m_rgb[k]) * (long(p[k]) - m_rgb[k]);
     if (bestDistance < 0 || d < bestDistance) {
       bestDistance = d;
       best = i;

@@ -41,9 +41,13 @@ AcGeVector3d& AcGeVector3d::operator*=(double s) {
   return *this;
 }
 
-double AcGeVector3d::length() const { return std::sqrt(lengthSqrd()); }
+double AcGeVector3d::length() const {
+  return std::sqrt(lengthSqrd());
+}
 
-bool AcGeVector3d::isZeroLength(const AcGeTol& tol) const { return length() <= tol.equalVector(); }
+bool AcGeVector3d::isZeroLength(const AcGeTol& tol) const {
+  return length() <= tol.equalVector();
+}
 
 bool AcGeVector3d::isEqualTo(const AcGeVector3d& v, const AcGeTol& tol) const {
   return (*this - v).length() <= tol.equalVector();
@@ -76,7 +80,9 @@ double AcGeVector3d::angleTo(const AcGeVector3d& v, const AcGeVector3d& referenc
   return angle;
 }
 
-AcGeVector3d AcGeVector3d::perpVector() const { return arxsim::arbitraryXAxis(*this); }
+AcGeVector3d AcGeVector3d::perpVector() const {
+  return arxsim::arbitraryXAxis(*this);
+}
 
 AcGeVector3d& AcGeVector3d::transformBy(const AcGeMatrix3d& m) {
   AcGeVector3d v(*this);
@@ -128,25 +134,31 @@ AcGePoint3d& AcGePoint3d::set(double xx, double yy, double zz) {
   return *this;
 }
 
-AcGeMatrix3d::AcGeMatrix3d() { setToIdentity(); }
+AcGeMatrix3d::AcGeMatrix3d() {
+  setToIdentity();
+}
 
 AcGeMatrix3d AcGeMatrix3d::operator*(const AcGeMatrix3d& m) const {
   AcGeMatrix3d r;
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
       double sum = 0.0;
-      for (int k = 0; k < 4; ++k) sum += entry[i][k] * m.entry[k][j];
+      for (int k = 0; k < 4; ++k)
+        sum += entry[i][k] * m.entry[k][j];
       r.entry[i][j] = sum;
     }
   }
   return r;
 }
 
-AcGeMatrix3d& AcGeMatrix3d::operator*=(const AcGeMatrix3d& m) { return *this = *this * m; }
+AcGeMatrix3d& AcGeMatrix3d::operator*=(const AcGeMatrix3d& m) {
+  return *this = *this * m;
+}
 
 AcGeMatrix3d& AcGeMatrix3d::setToIdentity() {
   for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) entry[i][j] = (i == j) ? 1.0 : 0.0;
+    for (int j = 0; j < 4; ++j)
+      entry[i][j] = (i == j) ? 1.0 : 0.0;
   }
   return *this;
 }
@@ -217,7 +229,8 @@ bool AcGeMatrix3d::isEqualTo(const AcGeMatrix3d& m, const AcGeTol& tol) const {
 
 bool AcGeMatrix3d::isUniScaledOrtho(const AcGeTol& tol) const {
   AcGeVector3d c[3];
-  for (int j = 0; j < 3; ++j) c[j] = AcGeVector3d(entry[0][j], entry[1][j], entry[2][j]);
+  for (int j = 0; j < 3; ++j)
+    c[j] = AcGeVector3d(entry[0][j], entry[1][j], entry[2][j]);
   double l0 = c[0].length();
   if (l0 <= tol.equalVector()) return false;
   const double rel = 1e-9;
@@ -225,7 +238,8 @@ bool AcGeMatrix3d::isUniScaledOrtho(const AcGeTol& tol) const {
     if (std::fabs(c[j].length() - l0) > rel * l0) return false;
   }
   double sq = l0 * l0;
-  return std::fabs(c[0].dotProduct(c[1])) <= rel * sq && std::fabs(c[0].dotProduct(c[2])) <= rel * sq &&
+  return std::fabs(c[0].dotProduct(c[1])) <= rel * sq &&
+         std::fabs(c[0].dotProduct(c[2])) <= rel * sq &&
          std::fabs(c[1].dotProduct(c[2])) <= rel * sq;
 }
 
@@ -242,12 +256,8 @@ AcGeLineSeg3d& AcGeLineSeg3d::set(const AcGePoint3d& a, const AcGePoint3d& b) {
 AcGeCircArc3d::AcGeCircArc3d(const AcGePoint3d& center, const AcGeVector3d& normal,
                              const AcGeVector3d& refVec, double radius, double startAngle,
                              double endAngle)
-    : m_center(center),
-      m_normal(normal.normal()),
-      m_ref(refVec.normal()),
-      m_radius(radius),
-      m_start(startAngle),
-      m_end(endAngle) {}
+    : m_center(center), m_normal(normal.normal()), m_ref(refVec.normal()), m_radius(radius),
+      m_start(startAngle), m_end(endAngle) {}
 
 AcGePoint3d AcGeCircArc3d::pointAt(double angle) const {
   AcGeVector3d y = m_normal.crossProduct(m_ref);
@@ -272,4 +282,4 @@ AcGeVector3d arbitraryXAxis(const AcGeVector3d& normal) {
   return world.crossProduct(n).normalize();
 }
 
-}  // namespace arxsim
+} // namespace arxsim

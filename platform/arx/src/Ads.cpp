@@ -18,7 +18,8 @@ namespace {
 
 std::wstring upper(const std::wstring& text) {
   std::wstring u = text;
-  for (wchar_t& c : u) c = static_cast<wchar_t>(std::towupper(c));
+  for (wchar_t& c : u)
+    c = static_cast<wchar_t>(std::towupper(c));
   return u;
 }
 
@@ -81,7 +82,8 @@ std::vector<AcDbObjectId> drawingOrder() {
 // The entity type a filter of one (0, "TYPE") entry asks for; empty for no filter.
 std::wstring filterType(const resbuf* filter) {
   for (const resbuf* rb = filter; rb; rb = rb->rbnext) {
-    if ((rb->restype == 0 || rb->restype == RTDXF0) && rb->resval.rstring) return rb->resval.rstring;
+    if ((rb->restype == 0 || rb->restype == RTDXF0) && rb->resval.rstring)
+      return rb->resval.rstring;
   }
   return L"";
 }
@@ -91,25 +93,33 @@ bool passes(AcDbEntity* e, const std::wstring& type) {
   return arxsim::namesEqual(type, bvkui::FromUtf8(e->isA()->dxfName()));
 }
 
-}  // namespace
+} // namespace
 
 namespace arxsim {
 
-void setSysVar(const std::wstring& name, const std::wstring& value) { sysVars()[upper(name)] = value; }
-void removeSysVar(const std::wstring& name) { sysVars().erase(upper(name)); }
+void setSysVar(const std::wstring& name, const std::wstring& value) {
+  sysVars()[upper(name)] = value;
+}
+void removeSysVar(const std::wstring& name) {
+  sysVars().erase(upper(name));
+}
 
 void resetSysVars() {
   sysVars().clear();
   sysVars()[L"_VERNUM"] = L"A.0.0 (hostsim)";
 }
 
-size_t openSelectionSets() { return selectionSets().sets.size(); }
+size_t openSelectionSets() {
+  return selectionSets().sets.size();
+}
 
-}  // namespace arxsim
+} // namespace arxsim
 
 // ---- Strings and result buffers ------------------------------------------------------------
 
-ACHAR* acutNewString(const ACHAR* text) { return arxsim::newString(text ? text : L""); }
+ACHAR* acutNewString(const ACHAR* text) {
+  return arxsim::newString(text ? text : L"");
+}
 
 void acutDelString(ACHAR*& text) {
   std::free(text);
@@ -124,9 +134,10 @@ resbuf* acutNewRb(int type) {
 
 namespace {
 bool holdsString(int type) {
-  return type == RTSTR || type == RTDXF0 || (type >= 0 && type <= 9) || (type >= 1000 && type <= 1009);
+  return type == RTSTR || type == RTDXF0 || (type >= 0 && type <= 9) ||
+         (type >= 1000 && type <= 1009);
 }
-}  // namespace
+} // namespace
 
 int acutRelRb(resbuf* list) {
   while (list) {
@@ -156,7 +167,8 @@ resbuf* acutBuildList(int type, ...) {
       rb->resval.rlong = va_arg(args, Adesk::Int32);
     } else if (t == RTPOINT || t == RT3DPOINT) {
       const double* p = va_arg(args, const double*);
-      for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = p[i];
+      for (int i = 0; i < 3; ++i)
+        rb->resval.rpoint[i] = p[i];
     } else {
       acutRelRb(rb);
       acutRelRb(head);
@@ -214,7 +226,8 @@ int acdbEntNext(const ads_name previous, ads_name result) {
   AcDbObjectId after = fromName(previous);
   size_t i = 0;
   if (!after.isNull()) {
-    while (i < order.size() && order[i] != after) ++i;
+    while (i < order.size() && order[i] != after)
+      ++i;
     if (i == order.size()) return RTERROR;
     ++i;
   }
@@ -238,20 +251,21 @@ int acdbEntDel(const ads_name entity) {
 int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point) {
   bvkui::PickAnswer answer = bvkui::Pick(prompt ? prompt : L"");
   switch (answer.kind) {
-    case bvkui::PickAnswer::Miss:
-      return RTERROR;
-    case bvkui::PickAnswer::Cancel:
-      return RTCAN;
-    case bvkui::PickAnswer::Code:
-      return answer.code;
-    case bvkui::PickAnswer::Entity:
-      break;
+  case bvkui::PickAnswer::Miss:
+    return RTERROR;
+  case bvkui::PickAnswer::Cancel:
+    return RTCAN;
+  case bvkui::PickAnswer::Code:
+    return answer.code;
+  case bvkui::PickAnswer::Entity:
+    break;
   }
   AcDbObjectId id;
   id.setFromOldId(answer.entity);
   if (!liveEntity(id)) return RTERROR;
   toName(entity, id);
-  for (int i = 0; i < 3; ++i) point[i] = answer.point[i];
+  for (int i = 0; i < 3; ++i)
+    point[i] = answer.point[i];
   return RTNORM;
 }
 
@@ -296,7 +310,7 @@ const std::vector<AcDbObjectId>* findSet(const ads_name ss) {
   auto it = selectionSets().sets.find(ss[0]);
   return it == selectionSets().sets.end() ? nullptr : &it->second;
 }
-}  // namespace
+} // namespace
 
 int acedSSMemb(const ads_name entity, const ads_name ss) {
   const std::vector<AcDbObjectId>* set = findSet(ss);

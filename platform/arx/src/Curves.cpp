@@ -16,7 +16,7 @@ const double kTwoPi = 6.283185307179586476925286766559;
 Acad::ErrorStatus refuseNonUniform(const AcGeMatrix3d& xform) {
   return xform.isUniScaledOrtho() ? Acad::eOk : Acad::eCannotScaleNonUniformly;
 }
-}  // namespace
+} // namespace
 
 namespace arxsim {
 
@@ -29,20 +29,25 @@ double ocsAngle(const AcGePoint3d& center, const AcGeVector3d& normal, const AcG
   return a < 0 ? a + kTwoPi : a;
 }
 
-AcGePoint3d ocsPoint(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double angle) {
+AcGePoint3d ocsPoint(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
+                     double angle) {
   AcGeVector3d x = arbitraryXAxis(normal);
   AcGeVector3d y = normal.normal().crossProduct(x);
   return center + x * (radius * std::cos(angle)) + y * (radius * std::sin(angle));
 }
 
-}  // namespace arxsim
+} // namespace arxsim
 
 // ---- Point --------------------------------------------------------------------------------
 
 ARXSIM_DEFINE_MEMBERS(AcDbPoint, AcDbEntity, "POINT")
 
-AcGePoint3d AcDbPoint::position() const { return getChecked(this, m_position); }
-Acad::ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& p) { return setChecked(this, m_position, p); }
+AcGePoint3d AcDbPoint::position() const {
+  return getChecked(this, m_position);
+}
+Acad::ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& p) {
+  return setChecked(this, m_position, p);
+}
 
 Acad::ErrorStatus AcDbPoint::transformBy(const AcGeMatrix3d& xform) {
   Acad::ErrorStatus es = assertWriteEnabled();
@@ -59,10 +64,18 @@ void AcDbPoint::arxsimDump(arxsim::DumpWriter& out) const {
 
 ARXSIM_DEFINE_MEMBERS(AcDbLine, AcDbCurve, "LINE")
 
-AcGePoint3d AcDbLine::startPoint() const { return getChecked(this, m_start); }
-AcGePoint3d AcDbLine::endPoint() const { return getChecked(this, m_end); }
-Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& p) { return setChecked(this, m_start, p); }
-Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& p) { return setChecked(this, m_end, p); }
+AcGePoint3d AcDbLine::startPoint() const {
+  return getChecked(this, m_start);
+}
+AcGePoint3d AcDbLine::endPoint() const {
+  return getChecked(this, m_end);
+}
+Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& p) {
+  return setChecked(this, m_start, p);
+}
+Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& p) {
+  return setChecked(this, m_end, p);
+}
 
 Acad::ErrorStatus AcDbLine::getStartParam(double& param) const {
   param = 0.0;
@@ -119,10 +132,18 @@ ARXSIM_DEFINE_MEMBERS(AcDbCircle, AcDbCurve, "CIRCLE")
 AcDbCircle::AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius)
     : m_center(center), m_normal(normal), m_radius(radius) {}
 
-AcGePoint3d AcDbCircle::center() const { return getChecked(this, m_center); }
-AcGeVector3d AcDbCircle::normal() const { return getChecked(this, m_normal); }
-double AcDbCircle::radius() const { return getChecked(this, m_radius); }
-Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& c) { return setChecked(this, m_center, c); }
+AcGePoint3d AcDbCircle::center() const {
+  return getChecked(this, m_center);
+}
+AcGeVector3d AcDbCircle::normal() const {
+  return getChecked(this, m_normal);
+}
+double AcDbCircle::radius() const {
+  return getChecked(this, m_radius);
+}
+Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& c) {
+  return setChecked(this, m_center, c);
+}
 
 Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& n) {
   if (n.isZeroLength()) return Acad::eInvalidInput;
@@ -144,8 +165,12 @@ Acad::ErrorStatus AcDbCircle::getEndParam(double& param) const {
   return assertReadEnabled();
 }
 
-Acad::ErrorStatus AcDbCircle::getStartPoint(AcGePoint3d& point) const { return getPointAtParam(0.0, point); }
-Acad::ErrorStatus AcDbCircle::getEndPoint(AcGePoint3d& point) const { return getPointAtParam(0.0, point); }
+Acad::ErrorStatus AcDbCircle::getStartPoint(AcGePoint3d& point) const {
+  return getPointAtParam(0.0, point);
+}
+Acad::ErrorStatus AcDbCircle::getEndPoint(AcGePoint3d& point) const {
+  return getPointAtParam(0.0, point);
+}
 
 Acad::ErrorStatus AcDbCircle::getPointAtParam(double param, AcGePoint3d& point) const {
   point = arxsim::ocsPoint(m_center, m_normal, m_radius, param);
@@ -179,16 +204,29 @@ void AcDbCircle::arxsimDump(arxsim::DumpWriter& out) const {
 
 ARXSIM_DEFINE_MEMBERS(AcDbArc, AcDbCurve, "ARC")
 
-AcDbArc::AcDbArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
-                 double endAngle)
-    : m_center(center), m_normal(normal), m_radius(radius), m_startAngle(startAngle), m_endAngle(endAngle) {}
+AcDbArc::AcDbArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
+                 double startAngle, double endAngle)
+    : m_center(center), m_normal(normal), m_radius(radius), m_startAngle(startAngle),
+      m_endAngle(endAngle) {}
 
-AcGePoint3d AcDbArc::center() const { return getChecked(this, m_center); }
-AcGeVector3d AcDbArc::normal() const { return getChecked(this, m_normal); }
-double AcDbArc::radius() const { return getChecked(this, m_radius); }
-double AcDbArc::startAngle() const { return getChecked(this, m_startAngle); }
-double AcDbArc::endAngle() const { return getChecked(this, m_endAngle); }
-Acad::ErrorStatus AcDbArc::setCenter(const AcGePoint3d& c) { return setChecked(this, m_center, c); }
+AcGePoint3d AcDbArc::center() const {
+  return getChecked(this, m_center);
+}
+AcGeVector3d AcDbArc::normal() const {
+  return getChecked(this, m_normal);
+}
+double AcDbArc::radius() const {
+  return getChecked(this, m_radius);
+}
+double AcDbArc::startAngle() const {
+  return getChecked(this, m_startAngle);
+}
+double AcDbArc::endAngle() const {
+  return getChecked(this, m_endAngle);
+}
+Acad::ErrorStatus AcDbArc::setCenter(const AcGePoint3d& c) {
+  return setChecked(this, m_center, c);
+}
 
 Acad::ErrorStatus AcDbArc::setNormal(const AcGeVector3d& n) {
   if (n.isZeroLength()) return Acad::eInvalidInput;
@@ -200,8 +238,12 @@ Acad::ErrorStatus AcDbArc::setRadius(double r) {
   return setChecked(this, m_radius, r);
 }
 
-Acad::ErrorStatus AcDbArc::setStartAngle(double a) { return setChecked(this, m_startAngle, a); }
-Acad::ErrorStatus AcDbArc::setEndAngle(double a) { return setChecked(this, m_endAngle, a); }
+Acad::ErrorStatus AcDbArc::setStartAngle(double a) {
+  return setChecked(this, m_startAngle, a);
+}
+Acad::ErrorStatus AcDbArc::setEndAngle(double a) {
+  return setChecked(this, m_endAngle, a);
+}
 
 double AcDbArc::sweep() const {
   double s = std::fmod(m_endAngle - m_startAngle, kTwoPi);
@@ -268,7 +310,9 @@ ARXSIM_DEFINE_MEMBERS(AcDbVertex, AcDbEntity, "VERTEX")
 ARXSIM_DEFINE_MEMBERS(AcDb3dPolylineVertex, AcDbVertex, "VERTEX")
 ARXSIM_DEFINE_MEMBERS(AcDb3dPolyline, AcDbCurve, "POLYLINE")
 
-AcGePoint3d AcDb3dPolylineVertex::position() const { return getChecked(this, m_position); }
+AcGePoint3d AcDb3dPolylineVertex::position() const {
+  return getChecked(this, m_position);
+}
 
 Acad::ErrorStatus AcDb3dPolylineVertex::setPosition(const AcGePoint3d& p) {
   return setChecked(this, m_position, p);
@@ -280,9 +324,12 @@ Acad::ErrorStatus AcDb3dPolylineVertex::transformBy(const AcGeMatrix3d& xform) {
   return es;
 }
 
-void AcDb3dPolylineVertex::arxsimDump(arxsim::DumpWriter& out) const { out.field("position", m_position); }
+void AcDb3dPolylineVertex::arxsimDump(arxsim::DumpWriter& out) const {
+  out.field("position", m_position);
+}
 
-AcDb3dPolyline::AcDb3dPolyline(AcDb::Poly3dType, const AcGePoint3dArray& vertices, Adesk::Boolean closed)
+AcDb3dPolyline::AcDb3dPolyline(AcDb::Poly3dType, const AcGePoint3dArray& vertices,
+                               Adesk::Boolean closed)
     : m_closed(closed) {
   for (int i = 0; i < vertices.length(); ++i) {
     AcDb3dPolylineVertex* v = new AcDb3dPolylineVertex(vertices[i]);
@@ -308,9 +355,15 @@ Acad::ErrorStatus AcDb3dPolyline::appendVertex(AcDb3dPolylineVertex* vertex) {
   return appendVertex(id, vertex);
 }
 
-Acad::ErrorStatus AcDb3dPolyline::makeClosed() { return setChecked(this, m_closed, true); }
-Acad::ErrorStatus AcDb3dPolyline::makeOpen() { return setChecked(this, m_closed, false); }
-Adesk::Boolean AcDb3dPolyline::isClosed() const { return getChecked(this, m_closed); }
+Acad::ErrorStatus AcDb3dPolyline::makeClosed() {
+  return setChecked(this, m_closed, true);
+}
+Acad::ErrorStatus AcDb3dPolyline::makeOpen() {
+  return setChecked(this, m_closed, false);
+}
+Adesk::Boolean AcDb3dPolyline::isClosed() const {
+  return getChecked(this, m_closed);
+}
 
 AcDbObjectIterator* AcDb3dPolyline::vertexIterator() const {
   assertReadEnabled();
@@ -337,7 +390,9 @@ Acad::ErrorStatus AcDb3dPolyline::getEndParam(double& param) const {
   return assertReadEnabled();
 }
 
-Acad::ErrorStatus AcDb3dPolyline::getStartPoint(AcGePoint3d& point) const { return getPointAtParam(0.0, point); }
+Acad::ErrorStatus AcDb3dPolyline::getStartPoint(AcGePoint3d& point) const {
+  return getPointAtParam(0.0, point);
+}
 
 Acad::ErrorStatus AcDb3dPolyline::getEndPoint(AcGePoint3d& point) const {
   double end = 0.0;
@@ -362,7 +417,8 @@ Acad::ErrorStatus AcDb3dPolyline::getDistAtParam(double param, double& dist) con
   if (pts.empty() || param < 0.0 || param > double(pts.size() - 1)) return Acad::eInvalidInput;
   dist = 0.0;
   size_t i = 0;
-  for (; i + 1 < pts.size() && double(i + 1) <= param; ++i) dist += pts[i].distanceTo(pts[i + 1]);
+  for (; i + 1 < pts.size() && double(i + 1) <= param; ++i)
+    dist += pts[i].distanceTo(pts[i + 1]);
   if (i + 1 < pts.size()) dist += pts[i].distanceTo(pts[i + 1]) * (param - double(i));
   return assertReadEnabled();
 }
@@ -381,7 +437,8 @@ void AcDb3dPolyline::arxsimDump(arxsim::DumpWriter& out) const {
   out.field("closed", m_closed);
   int i = 0;
   for (AcDbObject* c : children()) {
-    if (auto* v = AcDb3dPolylineVertex::cast(c)) out.field(("v" + std::to_string(i++)).c_str(), v->m_position);
+    if (auto* v = AcDb3dPolylineVertex::cast(c))
+      out.field(("v" + std::to_string(i++)).c_str(), v->m_position);
   }
 }
 
@@ -389,10 +446,12 @@ void AcDb3dPolyline::arxsimDump(arxsim::DumpWriter& out) const {
 
 ARXSIM_DEFINE_MEMBERS(AcDbSpline, AcDbCurve, "SPLINE")
 
-Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, Adesk::Boolean rational, Adesk::Boolean closed,
-                                           Adesk::Boolean periodic, const AcGePoint3dArray& controlPoints,
-                                           const AcGeDoubleArray& knots, const AcGeDoubleArray& weights,
-                                           double controlPtTol, double knotTol) {
+Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, Adesk::Boolean rational,
+                                           Adesk::Boolean closed, Adesk::Boolean periodic,
+                                           const AcGePoint3dArray& controlPoints,
+                                           const AcGeDoubleArray& knots,
+                                           const AcGeDoubleArray& weights, double controlPtTol,
+                                           double knotTol) {
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
   m_points.clear();
@@ -401,38 +460,46 @@ Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, Adesk::Boolean rational, 
   m_degree = 0;
   int n = controlPoints.length();
   bool ok = degree >= 1 && n >= degree + 1 && knots.length() == n + degree + 1;
-  for (int i = 1; ok && i < knots.length(); ++i) ok = knots[i] >= knots[i - 1];
+  for (int i = 1; ok && i < knots.length(); ++i)
+    ok = knots[i] >= knots[i - 1];
   if (ok && rational) {
     ok = weights.length() == n;
-    for (int i = 0; ok && i < n; ++i) ok = weights[i] > 0.0;
+    for (int i = 0; ok && i < n; ++i)
+      ok = weights[i] > 0.0;
   }
   if (!ok) return Acad::eInvalidInput;
   m_degree = degree;
   m_rational = rational;
   m_closed = closed;
   m_periodic = periodic;
-  for (int i = 0; i < n; ++i) m_points.push_back(controlPoints[i]);
-  for (int i = 0; i < knots.length(); ++i) m_knots.push_back(knots[i]);
+  for (int i = 0; i < n; ++i)
+    m_points.push_back(controlPoints[i]);
+  for (int i = 0; i < knots.length(); ++i)
+    m_knots.push_back(knots[i]);
   if (rational) {
-    for (int i = 0; i < n; ++i) m_weights.push_back(weights[i]);
+    for (int i = 0; i < n; ++i)
+      m_weights.push_back(weights[i]);
   }
   m_pointTol = controlPtTol;
   m_knotTol = knotTol;
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, Adesk::Boolean rational, Adesk::Boolean closed,
-                                           Adesk::Boolean periodic, const AcGePoint3dArray& controlPoints,
-                                           const AcGeKnotVector& knots, const AcGeDoubleArray& weights,
-                                           double controlPtTol, double knotTol) {
-  return setNurbsData(degree, rational, closed, periodic, controlPoints, knots.values(), weights, controlPtTol,
-                      knotTol);
+Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, Adesk::Boolean rational,
+                                           Adesk::Boolean closed, Adesk::Boolean periodic,
+                                           const AcGePoint3dArray& controlPoints,
+                                           const AcGeKnotVector& knots,
+                                           const AcGeDoubleArray& weights, double controlPtTol,
+                                           double knotTol) {
+  return setNurbsData(degree, rational, closed, periodic, controlPoints, knots.values(), weights,
+                      controlPtTol, knotTol);
 }
 
-Acad::ErrorStatus AcDbSpline::getNurbsData(int& degree, Adesk::Boolean& rational, Adesk::Boolean& closed,
-                                           Adesk::Boolean& periodic, AcGePoint3dArray& controlPoints,
-                                           AcGeDoubleArray& knots, AcGeDoubleArray& weights,
-                                           double& controlPtTol, double& knotTol) const {
+Acad::ErrorStatus AcDbSpline::getNurbsData(int& degree, Adesk::Boolean& rational,
+                                           Adesk::Boolean& closed, Adesk::Boolean& periodic,
+                                           AcGePoint3dArray& controlPoints, AcGeDoubleArray& knots,
+                                           AcGeDoubleArray& weights, double& controlPtTol,
+                                           double& knotTol) const {
   Acad::ErrorStatus es = assertReadEnabled();
   if (es != Acad::eOk) return es;
   degree = m_degree;
@@ -442,36 +509,53 @@ Acad::ErrorStatus AcDbSpline::getNurbsData(int& degree, Adesk::Boolean& rational
   controlPoints.removeAll();
   knots.removeAll();
   weights.removeAll();
-  for (const AcGePoint3d& p : m_points) controlPoints.append(p);
-  for (double k : m_knots) knots.append(k);
-  for (double w : m_weights) weights.append(w);
+  for (const AcGePoint3d& p : m_points)
+    controlPoints.append(p);
+  for (double k : m_knots)
+    knots.append(k);
+  for (double w : m_weights)
+    weights.append(w);
   controlPtTol = m_pointTol;
   knotTol = m_knotTol;
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSpline::getNurbsData(int& degree, Adesk::Boolean& rational, Adesk::Boolean& closed,
-                                           Adesk::Boolean& periodic, AcGePoint3dArray& controlPoints,
-                                           AcGeKnotVector& knots, AcGeDoubleArray& weights,
-                                           double& controlPtTol, double& knotTol) const {
+Acad::ErrorStatus AcDbSpline::getNurbsData(int& degree, Adesk::Boolean& rational,
+                                           Adesk::Boolean& closed, Adesk::Boolean& periodic,
+                                           AcGePoint3dArray& controlPoints, AcGeKnotVector& knots,
+                                           AcGeDoubleArray& weights, double& controlPtTol,
+                                           double& knotTol) const {
   AcGeDoubleArray values;
-  Acad::ErrorStatus es = getNurbsData(degree, rational, closed, periodic, controlPoints, values, weights,
-                                      controlPtTol, knotTol);
+  Acad::ErrorStatus es = getNurbsData(degree, rational, closed, periodic, controlPoints, values,
+                                      weights, controlPtTol, knotTol);
   knots = AcGeKnotVector(values);
   return es;
 }
 
-Adesk::Boolean AcDbSpline::isNull() const { return getChecked(this, m_degree) == 0; }
-int AcDbSpline::degree() const { return getChecked(this, m_degree); }
-Adesk::Boolean AcDbSpline::isRational() const { return getChecked(this, m_rational); }
-Adesk::Boolean AcDbSpline::isClosed() const { return getChecked(this, m_closed); }
-Adesk::Boolean AcDbSpline::isPeriodic() const { return getChecked(this, m_periodic); }
-int AcDbSpline::numControlPoints() const { return static_cast<int>(getChecked(this, m_points).size()); }
+Adesk::Boolean AcDbSpline::isNull() const {
+  return getChecked(this, m_degree) == 0;
+}
+int AcDbSpline::degree() const {
+  return getChecked(this, m_degree);
+}
+Adesk::Boolean AcDbSpline::isRational() const {
+  return getChecked(this, m_rational);
+}
+Adesk::Boolean AcDbSpline::isClosed() const {
+  return getChecked(this, m_closed);
+}
+Adesk::Boolean AcDbSpline::isPeriodic() const {
+  return getChecked(this, m_periodic);
+}
+int AcDbSpline::numControlPoints() const {
+  return static_cast<int>(getChecked(this, m_points).size());
+}
 
 Acad::ErrorStatus AcDbSpline::transformBy(const AcGeMatrix3d& xform) {
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
-  for (AcGePoint3d& p : m_points) p.transformBy(xform);
+  for (AcGePoint3d& p : m_points)
+    p.transformBy(xform);
   return Acad::eOk;
 }
 
@@ -483,13 +567,16 @@ void AcDbSpline::arxsimDump(arxsim::DumpWriter& out) const {
   out.field("rational", m_rational);
   out.field("closed", m_closed);
   out.field("periodic", m_periodic);
-  for (size_t i = 0; i < m_points.size(); ++i) out.field(("cv" + std::to_string(i)).c_str(), m_points[i]);
+  for (size_t i = 0; i < m_points.size(); ++i)
+    out.field(("cv" + std::to_string(i)).c_str(), m_points[i]);
   std::string knots;
-  for (size_t i = 0; i < m_knots.size(); ++i) knots += (i ? "," : "") + arxsim::formatDouble(m_knots[i]);
+  for (size_t i = 0; i < m_knots.size(); ++i)
+    knots += (i ? "," : "") + arxsim::formatDouble(m_knots[i]);
   out.field("knots", knots.c_str());
   if (!m_weights.empty()) {
     std::string weights;
-    for (size_t i = 0; i < m_weights.size(); ++i) weights += (i ? "," : "") + arxsim::formatDouble(m_weights[i]);
+    for (size_t i = 0; i < m_weights.size(); ++i)
+      weights += (i ? "," : "") + arxsim::formatDouble(m_weights[i]);
     out.field("weights", weights.c_str());
   }
 }
@@ -504,7 +591,9 @@ Adesk::Boolean AcDbLeader::appendVertex(const AcGePoint3d& point) {
   return true;
 }
 
-int AcDbLeader::numVertices() const { return static_cast<int>(getChecked(this, m_vertices).size()); }
+int AcDbLeader::numVertices() const {
+  return static_cast<int>(getChecked(this, m_vertices).size());
+}
 
 AcGePoint3d AcDbLeader::vertexAt(int i) const {
   assertReadEnabled();
@@ -512,8 +601,12 @@ AcGePoint3d AcDbLeader::vertexAt(int i) const {
   return m_vertices[static_cast<size_t>(i)];
 }
 
-AcDbObjectId AcDbLeader::dimensionStyle() const { return getChecked(this, m_style); }
-Acad::ErrorStatus AcDbLeader::setDimensionStyle(AcDbObjectId style) { return setChecked(this, m_style, style); }
+AcDbObjectId AcDbLeader::dimensionStyle() const {
+  return getChecked(this, m_style);
+}
+Acad::ErrorStatus AcDbLeader::setDimensionStyle(AcDbObjectId style) {
+  return setChecked(this, m_style, style);
+}
 
 double AcDbLeader::dimasz() const {
   assertReadEnabled();
@@ -548,13 +641,16 @@ Acad::ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& xform) {
   if (es != Acad::eOk) return es;
   es = refuseNonUniform(xform);
   if (es != Acad::eOk) return es;
-  for (AcGePoint3d& p : m_vertices) p.transformBy(xform);
+  for (AcGePoint3d& p : m_vertices)
+    p.transformBy(xform);
   return Acad::eOk;
 }
 
 void AcDbLeader::arxsimDump(arxsim::DumpWriter& out) const {
   AcDbEntity::arxsimDump(out);
   out.field("style", arxsim::recordName(m_style));
-  for (auto& o : m_overrides) out.field(o.first.c_str(), o.second);
-  for (size_t i = 0; i < m_vertices.size(); ++i) out.field(("v" + std::to_string(i)).c_str(), m_vertices[i]);
+  for (auto& o : m_overrides)
+    out.field(o.first.c_str(), o.second);
+  for (size_t i = 0; i < m_vertices.size(); ++i)
+    out.field(("v" + std::to_string(i)).c_str(), m_vertices[i]);
 }

@@ -23,7 +23,7 @@ std::string faultKey(const char* op, const char* table, const ACHAR* name) {
 // The services object the host sets up before anything loads.
 AcDbHostApplicationServices g_services;
 
-}  // namespace
+} // namespace
 
 AcDbHostApplicationServices* s_pServices = &g_services;
 
@@ -58,13 +58,16 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
   if (table) {
     AcDbObjectId other;
     arxsim::InspectionScope quiet;
-    if (table->getAt(name, other) == Acad::eOk && other != objectId()) return Acad::eDuplicateRecordName;
+    if (table->getAt(name, other) == Acad::eOk && other != objectId())
+      return Acad::eDuplicateRecordName;
   }
   m_name = name;
   return Acad::eOk;
 }
 
-void AcDbSymbolTableRecord::arxsimDump(arxsim::DumpWriter& out) const { out.field("name", m_name); }
+void AcDbSymbolTableRecord::arxsimDump(arxsim::DumpWriter& out) const {
+  out.field("name", m_name);
+}
 
 AcCmColor AcDbLayerTableRecord::defaultColor() {
   AcCmColor c;
@@ -118,11 +121,11 @@ void AcDbLayerTableRecord::arxsimDump(arxsim::DumpWriter& out) const {
   out.field("off", m_off);
 }
 
-#define ARXSIM_DIMVAR_SETTER(NAME, MEMBER, TYPE)                 \
-  Acad::ErrorStatus AcDbDimStyleTableRecord::set##NAME(TYPE v) { \
-    Acad::ErrorStatus es = assertWriteEnabled();                 \
-    if (es == Acad::eOk) MEMBER = v;                             \
-    return es;                                                   \
+#define ARXSIM_DIMVAR_SETTER(NAME, MEMBER, TYPE)                                                   \
+  Acad::ErrorStatus AcDbDimStyleTableRecord::set##NAME(TYPE v) {                                   \
+    Acad::ErrorStatus es = assertWriteEnabled();                                                   \
+    if (es == Acad::eOk) MEMBER = v;                                                               \
+    return es;                                                                                     \
   }
 
 ARXSIM_DIMVAR_SETTER(Dimasz, m_dimasz, double)
@@ -173,8 +176,8 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* entity) {
   return appendAcDbEntity(id, entity);
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& iterator, bool atBeginning,
-                                                    bool) const {
+Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& iterator,
+                                                    bool atBeginning, bool) const {
   iterator = nullptr;
   Acad::ErrorStatus es = assertReadEnabled();
   if (es != Acad::eOk) return es;
@@ -183,11 +186,14 @@ Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator
   return Acad::eOk;
 }
 
-AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids) : m_ids(std::move(ids)) {
+AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids)
+    : m_ids(std::move(ids)) {
   arxsim::countIterator(+1);
 }
 
-AcDbBlockTableRecordIterator::~AcDbBlockTableRecordIterator() { arxsim::countIterator(-1); }
+AcDbBlockTableRecordIterator::~AcDbBlockTableRecordIterator() {
+  arxsim::countIterator(-1);
+}
 
 void AcDbBlockTableRecordIterator::step(bool forward, bool skipDeleted) {
   do {
@@ -229,7 +235,8 @@ AcDbSymbolTableRecord* AcDbSymbolTable::find(const ACHAR* name, bool includeEras
   return nullptr;
 }
 
-Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bool getErased) const {
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id,
+                                         bool getErased) const {
   Acad::ErrorStatus es = assertReadEnabled();
   if (es != Acad::eOk) return es;
   es = arxsim::faultAt(faultKey("getAt", faultName(), name));
@@ -268,8 +275,8 @@ Acad::ErrorStatus AcDbSymbolTable::addRecord(AcDbObjectId* id, AcDbSymbolTableRe
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTable::openRecord(const ACHAR* name, AcDbObject*& record, AcDb::OpenMode mode,
-                                              bool openErased) const {
+Acad::ErrorStatus AcDbSymbolTable::openRecord(const ACHAR* name, AcDbObject*& record,
+                                              AcDb::OpenMode mode, bool openErased) const {
   record = nullptr;
   AcDbObjectId id;
   Acad::ErrorStatus es = getAt(name, id, openErased);
@@ -281,8 +288,7 @@ Acad::ErrorStatus AcDbSymbolTable::openRecord(const ACHAR* name, AcDbObject*& re
 
 namespace {
 
-template <class Record>
-AcDbObjectId addDefaultRecord(AcDbSymbolTable* table, const ACHAR* name) {
+template <class Record> AcDbObjectId addDefaultRecord(AcDbSymbolTable* table, const ACHAR* name) {
   Record* r = new Record;
   static_cast<AcDbSymbolTableRecord*>(r)->setName(name);
   Lifecycle::adopt(table, r);
@@ -290,14 +296,13 @@ AcDbObjectId addDefaultRecord(AcDbSymbolTable* table, const ACHAR* name) {
   return r->objectId();
 }
 
-template <class Table>
-Table* newTable(AcDbDatabase* db) {
+template <class Table> Table* newTable(AcDbDatabase* db) {
   Table* t = new Table;
   Lifecycle::makeResident(t, db);
   return t;
 }
 
-}  // namespace
+} // namespace
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
   m_layers = newTable<AcDbLayerTable>(this);
@@ -316,11 +321,13 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
       r->close();
     }
   }
-  for (AcDbObject* t : std::initializer_list<AcDbObject*>{m_layers, m_dimStyles, m_blocks}) t->close();
+  for (AcDbObject* t : std::initializer_list<AcDbObject*>{m_layers, m_dimStyles, m_blocks})
+    t->close();
 }
 
 AcDbDatabase::~AcDbDatabase() {
-  if (s_pServices && s_pServices->workingDatabase() == this) s_pServices->setWorkingDatabase(nullptr);
+  if (s_pServices && s_pServices->workingDatabase() == this)
+    s_pServices->setWorkingDatabase(nullptr);
   Lifecycle::destroyTree(m_layers);
   Lifecycle::destroyTree(m_dimStyles);
   Lifecycle::destroyTree(m_blocks);
@@ -338,6 +345,12 @@ Acad::ErrorStatus AcDbDatabase::getSymbolTable(AcDbBlockTable*& table, AcDb::Ope
   return acdbOpenObject(table, blockTableId(), mode);
 }
 
-AcDbObjectId AcDbDatabase::layerTableId() const { return m_layers->objectId(); }
-AcDbObjectId AcDbDatabase::dimStyleTableId() const { return m_dimStyles->objectId(); }
-AcDbObjectId AcDbDatabase::blockTableId() const { return m_blocks->objectId(); }
+AcDbObjectId AcDbDatabase::layerTableId() const {
+  return m_layers->objectId();
+}
+AcDbObjectId AcDbDatabase::dimStyleTableId() const {
+  return m_dimStyles->objectId();
+}
+AcDbObjectId AcDbDatabase::blockTableId() const {
+  return m_blocks->objectId();
+}

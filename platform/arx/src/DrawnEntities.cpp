@@ -29,9 +29,15 @@ ARXSIM_DEFINE_MEMBERS(AcDbRegion, AcDbCompoundEntity, "REGION")
 
 // ---- Ray and construction line ------------------------------------------------------------
 
-AcGePoint3d AcDbRay::basePoint() const { return getChecked(this, m_base); }
-AcGeVector3d AcDbRay::unitDir() const { return getChecked(this, m_dir); }
-Acad::ErrorStatus AcDbRay::setBasePoint(const AcGePoint3d& p) { return setChecked(this, m_base, p); }
+AcGePoint3d AcDbRay::basePoint() const {
+  return getChecked(this, m_base);
+}
+AcGeVector3d AcDbRay::unitDir() const {
+  return getChecked(this, m_dir);
+}
+Acad::ErrorStatus AcDbRay::setBasePoint(const AcGePoint3d& p) {
+  return setChecked(this, m_base, p);
+}
 
 Acad::ErrorStatus AcDbRay::setUnitDir(const AcGeVector3d& v) {
   if (v.isZeroLength()) return Acad::eInvalidInput;
@@ -52,9 +58,15 @@ void AcDbRay::arxsimDump(arxsim::DumpWriter& out) const {
   out.field("dir", m_dir);
 }
 
-AcGePoint3d AcDbXline::basePoint() const { return getChecked(this, m_base); }
-AcGeVector3d AcDbXline::unitDir() const { return getChecked(this, m_dir); }
-Acad::ErrorStatus AcDbXline::setBasePoint(const AcGePoint3d& p) { return setChecked(this, m_base, p); }
+AcGePoint3d AcDbXline::basePoint() const {
+  return getChecked(this, m_base);
+}
+AcGeVector3d AcDbXline::unitDir() const {
+  return getChecked(this, m_dir);
+}
+Acad::ErrorStatus AcDbXline::setBasePoint(const AcGePoint3d& p) {
+  return setChecked(this, m_base, p);
+}
 
 Acad::ErrorStatus AcDbXline::setUnitDir(const AcGeVector3d& v) {
   if (v.isZeroLength()) return Acad::eInvalidInput;
@@ -77,27 +89,36 @@ void AcDbXline::arxsimDump(arxsim::DumpWriter& out) const {
 
 // ---- Ellipse ------------------------------------------------------------------------------
 
-AcDbEllipse::AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& unitNormal, const AcGeVector3d& majorAxis,
-                         double radiusRatio, double startAngle, double endAngle)
-    : m_center(center),
-      m_normal(unitNormal),
-      m_major(majorAxis),
-      m_ratio(radiusRatio),
-      m_start(startAngle),
-      m_end(endAngle) {}
+AcDbEllipse::AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
+                         const AcGeVector3d& majorAxis, double radiusRatio, double startAngle,
+                         double endAngle)
+    : m_center(center), m_normal(unitNormal), m_major(majorAxis), m_ratio(radiusRatio),
+      m_start(startAngle), m_end(endAngle) {}
 
-AcGePoint3d AcDbEllipse::center() const { return getChecked(this, m_center); }
-AcGeVector3d AcDbEllipse::normal() const { return getChecked(this, m_normal); }
-AcGeVector3d AcDbEllipse::majorAxis() const { return getChecked(this, m_major); }
+AcGePoint3d AcDbEllipse::center() const {
+  return getChecked(this, m_center);
+}
+AcGeVector3d AcDbEllipse::normal() const {
+  return getChecked(this, m_normal);
+}
+AcGeVector3d AcDbEllipse::majorAxis() const {
+  return getChecked(this, m_major);
+}
 
 AcGeVector3d AcDbEllipse::minorAxis() const {
   assertReadEnabled();
   return m_normal.normal().crossProduct(m_major) * m_ratio;
 }
 
-double AcDbEllipse::radiusRatio() const { return getChecked(this, m_ratio); }
-double AcDbEllipse::startAngle() const { return getChecked(this, m_start); }
-double AcDbEllipse::endAngle() const { return getChecked(this, m_end); }
+double AcDbEllipse::radiusRatio() const {
+  return getChecked(this, m_ratio);
+}
+double AcDbEllipse::startAngle() const {
+  return getChecked(this, m_start);
+}
+double AcDbEllipse::endAngle() const {
+  return getChecked(this, m_end);
+}
 
 double AcDbEllipse::paramAtAngle(double angle) const {
   assertReadEnabled();
@@ -111,7 +132,8 @@ double AcDbEllipse::paramAtAngle(double angle) const {
 
 Adesk::Boolean AcDbEllipse::isClosed() const {
   assertReadEnabled();
-  return std::fabs(std::fabs(m_end - m_start) - kTwoPi) < 1e-10 || std::fabs(m_end - m_start) < 1e-10;
+  return std::fabs(std::fabs(m_end - m_start) - kTwoPi) < 1e-10 ||
+         std::fabs(m_end - m_start) < 1e-10;
 }
 
 Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform) {
@@ -136,8 +158,8 @@ void AcDbEllipse::arxsimDump(arxsim::DumpWriter& out) const {
 
 // ---- Lightweight polyline -----------------------------------------------------------------
 
-Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge, double,
-                                            double) {
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& point,
+                                            double bulge, double, double) {
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
   if (index > m_vertices.size()) return Acad::eInvalidIndex;
@@ -145,7 +167,9 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
   return Acad::eOk;
 }
 
-unsigned int AcDbPolyline::numVerts() const { return static_cast<unsigned int>(getChecked(this, m_vertices).size()); }
+unsigned int AcDbPolyline::numVerts() const {
+  return static_cast<unsigned int>(getChecked(this, m_vertices).size());
+}
 
 Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint3d& point) const {
   if (index >= m_vertices.size()) return Acad::eInvalidIndex;
@@ -212,10 +236,18 @@ Acad::ErrorStatus AcDbPolyline::getArcSegAt(unsigned int index, AcGeCircArc3d& a
   return assertReadEnabled();
 }
 
-void AcDbPolyline::setClosed(Adesk::Boolean closed) { setChecked(this, m_closed, closed); }
-Adesk::Boolean AcDbPolyline::isClosed() const { return getChecked(this, m_closed); }
-double AcDbPolyline::elevation() const { return getChecked(this, m_elevation); }
-void AcDbPolyline::setElevation(double elevation) { setChecked(this, m_elevation, elevation); }
+void AcDbPolyline::setClosed(Adesk::Boolean closed) {
+  setChecked(this, m_closed, closed);
+}
+Adesk::Boolean AcDbPolyline::isClosed() const {
+  return getChecked(this, m_closed);
+}
+double AcDbPolyline::elevation() const {
+  return getChecked(this, m_elevation);
+}
+void AcDbPolyline::setElevation(double elevation) {
+  setChecked(this, m_elevation, elevation);
+}
 
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform) {
   Acad::ErrorStatus es = assertWriteEnabled();
@@ -243,13 +275,15 @@ void AcDbPolyline::arxsimDump(arxsim::DumpWriter& out) const {
   for (size_t i = 0; i < m_vertices.size(); ++i) {
     std::string key = "v" + std::to_string(i);
     out.field(key.c_str(), AcGePoint3d(m_vertices[i].point.x, m_vertices[i].point.y, m_elevation));
-    if (m_vertices[i].bulge != 0.0) out.field(("b" + std::to_string(i)).c_str(), m_vertices[i].bulge);
+    if (m_vertices[i].bulge != 0.0)
+      out.field(("b" + std::to_string(i)).c_str(), m_vertices[i].bulge);
   }
 }
 
 // ---- 2D solid -----------------------------------------------------------------------------
 
-AcDbSolid::AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3)
+AcDbSolid::AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2,
+                     const AcGePoint3d& p3)
     : m_corners{p0, p1, p2, p3} {}
 
 Acad::ErrorStatus AcDbSolid::getPointAt(Adesk::UInt16 index, AcGePoint3d& point) const {
@@ -266,13 +300,15 @@ Acad::ErrorStatus AcDbSolid::setPointAt(Adesk::UInt16 index, const AcGePoint3d& 
 Acad::ErrorStatus AcDbSolid::transformBy(const AcGeMatrix3d& xform) {
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
-  for (AcGePoint3d& p : m_corners) p.transformBy(xform);
+  for (AcGePoint3d& p : m_corners)
+    p.transformBy(xform);
   return Acad::eOk;
 }
 
 void AcDbSolid::arxsimDump(arxsim::DumpWriter& out) const {
   AcDbEntity::arxsimDump(out);
-  for (int i = 0; i < 4; ++i) out.field(("c" + std::to_string(i)).c_str(), m_corners[i]);
+  for (int i = 0; i < 4; ++i)
+    out.field(("c" + std::to_string(i)).c_str(), m_corners[i]);
 }
 
 // ---- Compound entities --------------------------------------------------------------------
@@ -281,7 +317,9 @@ void AcDbCompoundEntity::arxsimAddLinePart(const AcGePoint3d& start, const AcGeP
   m_lines.push_back({start, end});
 }
 
-void AcDbCompoundEntity::arxsimSetPartMaker(PartMaker maker) { m_maker = std::move(maker); }
+void AcDbCompoundEntity::arxsimSetPartMaker(PartMaker maker) {
+  m_maker = std::move(maker);
+}
 
 Acad::ErrorStatus AcDbCompoundEntity::explode(AcDbVoidPtrArray& entitySet) const {
   Acad::ErrorStatus es = assertReadEnabled();
@@ -289,7 +327,8 @@ Acad::ErrorStatus AcDbCompoundEntity::explode(AcDbVoidPtrArray& entitySet) const
   es = arxsim::faultAt("explode:" + arxsim::utf8(isA()->name()));
   if (es != Acad::eOk) return es;
   if (m_maker) return m_maker(entitySet);
-  for (const auto& line : m_lines) entitySet.append(new AcDbLine(line.first, line.second));
+  for (const auto& line : m_lines)
+    entitySet.append(new AcDbLine(line.first, line.second));
   return Acad::eOk;
 }
 

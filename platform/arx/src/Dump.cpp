@@ -80,7 +80,8 @@ void DumpWriter::field(const char* k, const AcGeMatrix3d& m) {
   key(k);
   m_text += "[";
   for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) m_text += (i || j ? "," : "") + formatDouble(m(i, j));
+    for (int j = 0; j < 4; ++j)
+      m_text += (i || j ? "," : "") + formatDouble(m(i, j));
   }
   m_text += "]";
 }
@@ -88,20 +89,21 @@ void DumpWriter::field(const char* k, const AcGeMatrix3d& m) {
 void DumpWriter::field(const char* k, const AcCmColor& c) {
   key(k);
   switch (c.colorMethod()) {
-    case AcCmEntityColor::kByLayer:
-      m_text += "bylayer";
-      break;
-    case AcCmEntityColor::kByBlock:
-      m_text += "byblock";
-      break;
-    case AcCmEntityColor::kByColor:
-      m_text += "rgb:" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," + std::to_string(c.blue());
-      break;
-    case AcCmEntityColor::kByACI:
-      m_text += "aci:" + std::to_string(c.colorIndex());
-      break;
-    default:
-      m_text += "method:" + std::to_string(static_cast<int>(c.colorMethod()));
+  case AcCmEntityColor::kByLayer:
+    m_text += "bylayer";
+    break;
+  case AcCmEntityColor::kByBlock:
+    m_text += "byblock";
+    break;
+  case AcCmEntityColor::kByColor:
+    m_text += "rgb:" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," +
+              std::to_string(c.blue());
+    break;
+  case AcCmEntityColor::kByACI:
+    m_text += "aci:" + std::to_string(c.colorIndex());
+    break;
+  default:
+    m_text += "method:" + std::to_string(static_cast<int>(c.colorMethod()));
   }
 }
 
@@ -128,7 +130,9 @@ void DumpWriter::field(const char* k, const char* text) {
   m_text += text;
 }
 
-void DumpWriter::fieldId(const char* k, AcDbObjectId id) { field(k, recordName(id)); }
+void DumpWriter::fieldId(const char* k, AcDbObjectId id) {
+  field(k, recordName(id));
+}
 
 namespace {
 
@@ -145,7 +149,7 @@ void dumpTable(std::string& out, const char* title, AcDbObjectId tableId) {
   }
 }
 
-}  // namespace
+} // namespace
 
 std::string dumpDatabase(AcDbDatabase* db) {
   std::string out;
@@ -163,10 +167,11 @@ std::string dumpDatabase(AcDbDatabase* db) {
       if (!entity || entity->isErased()) continue;
       DumpWriter w;
       entity->arxsimDump(w);
-      out += utf8(entity->isA()->name()) + " #" + std::to_string(entityId.asOldId()) + " " + w.str() + "\n";
+      out += utf8(entity->isA()->name()) + " #" + std::to_string(entityId.asOldId()) + " " +
+             w.str() + "\n";
     }
   }
   return out;
 }
 
-}  // namespace arxsim
+} // namespace arxsim

@@ -6,15 +6,13 @@
 
 namespace arxsim {
 
-template <class T>
-Acad::ErrorStatus setChecked(const AcDbObject* o, T& member, const T& value) {
+template <class T> Acad::ErrorStatus setChecked(const AcDbObject* o, T& member, const T& value) {
   Acad::ErrorStatus es = o->assertWriteEnabled();
   if (es == Acad::eOk) member = value;
   return es;
 }
 
-template <class T>
-T getChecked(const AcDbObject* o, const T& member) {
+template <class T> T getChecked(const AcDbObject* o, const T& member) {
   o->assertReadEnabled();
   return member;
 }
@@ -32,6 +30,7 @@ inline AcGeVector3d transformNormal(const AcGeVector3d& n, const AcGeMatrix3d& m
 
 // Angle of a point about a centre in the object coordinate system of the normal, in [0, 2 pi).
 double ocsAngle(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGePoint3d& p);
-AcGePoint3d ocsPoint(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double angle);
+AcGePoint3d ocsPoint(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
+                     double angle);
 
-}  // namespace arxsim
+} // namespace arxsim

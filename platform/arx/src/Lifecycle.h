@@ -39,4 +39,4 @@ bool namesEqual(const std::wstring& a, const std::wstring& b);
 ACHAR* newString(const std::wstring& text);
 void countIterator(int delta);
 
-}  // namespace arxsim
+} // namespace arxsim

@@ -9,7 +9,7 @@ using arxsim::getChecked;
 using arxsim::setChecked;
 
 namespace {
-const int kMaxCount = 32767;  // counts and vertex numbers are 16-bit
+const int kMaxCount = 32767; // counts and vertex numbers are 16-bit
 }
 
 ARXSIM_DEFINE_MEMBERS(AcDbPolyFaceMeshVertex, AcDbVertex, "VERTEX")
@@ -21,7 +21,9 @@ ARXSIM_DEFINE_MEMBERS(AcDbFace, AcDbEntity, "3DFACE")
 
 // ---- Polyface mesh ------------------------------------------------------------------------
 
-AcGePoint3d AcDbPolyFaceMeshVertex::position() const { return getChecked(this, m_position); }
+AcGePoint3d AcDbPolyFaceMeshVertex::position() const {
+  return getChecked(this, m_position);
+}
 
 Acad::ErrorStatus AcDbPolyFaceMeshVertex::setPosition(const AcGePoint3d& p) {
   return setChecked(this, m_position, p);
@@ -33,7 +35,9 @@ Acad::ErrorStatus AcDbPolyFaceMeshVertex::transformBy(const AcGeMatrix3d& xform)
   return es;
 }
 
-void AcDbPolyFaceMeshVertex::arxsimDump(arxsim::DumpWriter& out) const { out.field("position", m_position); }
+void AcDbPolyFaceMeshVertex::arxsimDump(arxsim::DumpWriter& out) const {
+  out.field("position", m_position);
+}
 
 AcDbFaceRecord::AcDbFaceRecord(Adesk::Int16 v0, Adesk::Int16 v1, Adesk::Int16 v2, Adesk::Int16 v3)
     : m_numbers{v0, v1, v2, v3} {}
@@ -51,7 +55,8 @@ Acad::ErrorStatus AcDbFaceRecord::setVertexAt(Adesk::UInt16 index, Adesk::Int16 
 
 void AcDbFaceRecord::arxsimDump(arxsim::DumpWriter& out) const {
   std::string text;
-  for (int i = 0; i < 4; ++i) text += (i ? "," : "") + std::to_string(m_numbers[i]);
+  for (int i = 0; i < 4; ++i)
+    text += (i ? "," : "") + std::to_string(m_numbers[i]);
   out.field("face", text.c_str());
 }
 
@@ -90,7 +95,9 @@ Acad::ErrorStatus AcDbPolyFaceMesh::appendVertex(AcDbObjectId& id, AcDbPolyFaceM
   return appendSub(&id, vertex, false);
 }
 
-Acad::ErrorStatus AcDbPolyFaceMesh::appendFaceRecord(AcDbFaceRecord* face) { return appendSub(nullptr, face, true); }
+Acad::ErrorStatus AcDbPolyFaceMesh::appendFaceRecord(AcDbFaceRecord* face) {
+  return appendSub(nullptr, face, true);
+}
 
 Acad::ErrorStatus AcDbPolyFaceMesh::appendFaceRecord(AcDbObjectId& id, AcDbFaceRecord* face) {
   return appendSub(&id, face, true);
@@ -100,7 +107,9 @@ Adesk::Int16 AcDbPolyFaceMesh::numVertices() const {
   return static_cast<Adesk::Int16>(getChecked(this, m_vertices));
 }
 
-Adesk::Int16 AcDbPolyFaceMesh::numFaces() const { return static_cast<Adesk::Int16>(getChecked(this, m_faces)); }
+Adesk::Int16 AcDbPolyFaceMesh::numFaces() const {
+  return static_cast<Adesk::Int16>(getChecked(this, m_faces));
+}
 
 AcDbObjectIterator* AcDbPolyFaceMesh::vertexIterator() const {
   assertReadEnabled();
@@ -139,7 +148,9 @@ void AcDbPolyFaceMesh::arxsimDump(arxsim::DumpWriter& out) const {
 
 // ---- Polygon mesh -------------------------------------------------------------------------
 
-AcGePoint3d AcDbPolygonMeshVertex::position() const { return getChecked(this, m_position); }
+AcGePoint3d AcDbPolygonMeshVertex::position() const {
+  return getChecked(this, m_position);
+}
 
 Acad::ErrorStatus AcDbPolygonMeshVertex::setPosition(const AcGePoint3d& p) {
   return setChecked(this, m_position, p);
@@ -151,10 +162,13 @@ Acad::ErrorStatus AcDbPolygonMeshVertex::transformBy(const AcGeMatrix3d& xform) 
   return es;
 }
 
-void AcDbPolygonMeshVertex::arxsimDump(arxsim::DumpWriter& out) const { out.field("position", m_position); }
+void AcDbPolygonMeshVertex::arxsimDump(arxsim::DumpWriter& out) const {
+  out.field("position", m_position);
+}
 
 AcDbPolygonMesh::AcDbPolygonMesh(AcDb::PolyMeshType, Adesk::Int16 mSize, Adesk::Int16 nSize,
-                                 const AcGePoint3dArray& vertices, Adesk::Boolean mClosed, Adesk::Boolean nClosed)
+                                 const AcGePoint3dArray& vertices, Adesk::Boolean mClosed,
+                                 Adesk::Boolean nClosed)
     : m_m(mSize), m_n(nSize), m_mClosed(mClosed), m_nClosed(nClosed) {
   for (int i = 0; i < vertices.length(); ++i) {
     AcDbPolygonMeshVertex* v = new AcDbPolygonMeshVertex(vertices[i]);
@@ -163,14 +177,30 @@ AcDbPolygonMesh::AcDbPolygonMesh(AcDb::PolyMeshType, Adesk::Int16 mSize, Adesk::
   }
 }
 
-Adesk::Int16 AcDbPolygonMesh::mSize() const { return getChecked(this, m_m); }
-Adesk::Int16 AcDbPolygonMesh::nSize() const { return getChecked(this, m_n); }
-Adesk::Boolean AcDbPolygonMesh::isMClosed() const { return getChecked(this, m_mClosed); }
-Adesk::Boolean AcDbPolygonMesh::isNClosed() const { return getChecked(this, m_nClosed); }
-Acad::ErrorStatus AcDbPolygonMesh::setMSize(Adesk::Int16 m) { return setChecked(this, m_m, m); }
-Acad::ErrorStatus AcDbPolygonMesh::setNSize(Adesk::Int16 n) { return setChecked(this, m_n, n); }
-Acad::ErrorStatus AcDbPolygonMesh::makeMClosed() { return setChecked(this, m_mClosed, true); }
-Acad::ErrorStatus AcDbPolygonMesh::makeNClosed() { return setChecked(this, m_nClosed, true); }
+Adesk::Int16 AcDbPolygonMesh::mSize() const {
+  return getChecked(this, m_m);
+}
+Adesk::Int16 AcDbPolygonMesh::nSize() const {
+  return getChecked(this, m_n);
+}
+Adesk::Boolean AcDbPolygonMesh::isMClosed() const {
+  return getChecked(this, m_mClosed);
+}
+Adesk::Boolean AcDbPolygonMesh::isNClosed() const {
+  return getChecked(this, m_nClosed);
+}
+Acad::ErrorStatus AcDbPolygonMesh::setMSize(Adesk::Int16 m) {
+  return setChecked(this, m_m, m);
+}
+Acad::ErrorStatus AcDbPolygonMesh::setNSize(Adesk::Int16 n) {
+  return setChecked(this, m_n, n);
+}
+Acad::ErrorStatus AcDbPolygonMesh::makeMClosed() {
+  return setChecked(this, m_mClosed, true);
+}
+Acad::ErrorStatus AcDbPolygonMesh::makeNClosed() {
+  return setChecked(this, m_nClosed, true);
+}
 
 Acad::ErrorStatus AcDbPolygonMesh::appendVertex(AcDbPolygonMeshVertex* vertex) {
   Acad::ErrorStatus es = assertWriteEnabled();
@@ -205,18 +235,20 @@ void AcDbPolygonMesh::arxsimDump(arxsim::DumpWriter& out) const {
   out.field("nClosed", m_nClosed);
   int i = 0;
   for (AcDbObject* c : children()) {
-    if (auto* v = AcDbPolygonMeshVertex::cast(c)) out.field(("v" + std::to_string(i++)).c_str(), v->m_position);
+    if (auto* v = AcDbPolygonMeshVertex::cast(c))
+      out.field(("v" + std::to_string(i++)).c_str(), v->m_position);
   }
 }
 
 // ---- 3D face ------------------------------------------------------------------------------
 
-AcDbFace::AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
-                   Adesk::Boolean e0, Adesk::Boolean e1, Adesk::Boolean e2, Adesk::Boolean e3)
+AcDbFace::AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2,
+                   const AcGePoint3d& p3, Adesk::Boolean e0, Adesk::Boolean e1, Adesk::Boolean e2,
+                   Adesk::Boolean e3)
     : m_corners{p0, p1, p2, p3}, m_visible{e0, e1, e2, e3} {}
 
-AcDbFace::AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, Adesk::Boolean e0,
-                   Adesk::Boolean e1, Adesk::Boolean e2, Adesk::Boolean e3)
+AcDbFace::AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2,
+                   Adesk::Boolean e0, Adesk::Boolean e1, Adesk::Boolean e2, Adesk::Boolean e3)
     : m_corners{p0, p1, p2, p2}, m_visible{e0, e1, e2, e3} {}
 
 Acad::ErrorStatus AcDbFace::getVertexAt(Adesk::UInt16 index, AcGePoint3d& point) const {
@@ -239,14 +271,17 @@ Acad::ErrorStatus AcDbFace::isEdgeVisibleAt(Adesk::UInt16 index, Adesk::Boolean&
 Acad::ErrorStatus AcDbFace::transformBy(const AcGeMatrix3d& xform) {
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
-  for (AcGePoint3d& p : m_corners) p.transformBy(xform);
+  for (AcGePoint3d& p : m_corners)
+    p.transformBy(xform);
   return Acad::eOk;
 }
 
 void AcDbFace::arxsimDump(arxsim::DumpWriter& out) const {
   AcDbEntity::arxsimDump(out);
-  for (int i = 0; i < 4; ++i) out.field(("c" + std::to_string(i)).c_str(), m_corners[i]);
+  for (int i = 0; i < 4; ++i)
+    out.field(("c" + std::to_string(i)).c_str(), m_corners[i]);
   std::string vis;
-  for (int i = 0; i < 4; ++i) vis += m_visible[i] ? '1' : '0';
+  for (int i = 0; i < 4; ++i)
+    vis += m_visible[i] ? '1' : '0';
   out.field("visible", vis.c_str());
 }

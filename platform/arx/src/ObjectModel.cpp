@@ -29,14 +29,16 @@ AcRxClass* AcRxObject::desc() {
   return &theClass;
 }
 
-AcRxClass* AcRxObject::isA() const { return desc(); }
+AcRxClass* AcRxObject::isA() const {
+  return desc();
+}
 
 // ---- Heap ---------------------------------------------------------------------------------
 
 namespace {
 long g_liveHeap = 0;
 long g_liveIterators = 0;
-}
+} // namespace
 
 void* AcHeapOperators::operator new(size_t size) {
   void* p = std::malloc(size ? size : 1);
@@ -51,11 +53,19 @@ void AcHeapOperators::operator delete(void* p) {
   std::free(p);
 }
 
-void* AcHeapOperators::operator new[](size_t size) { return operator new(size); }
-void AcHeapOperators::operator delete[](void* p) { operator delete(p); }
+void* AcHeapOperators::operator new[](size_t size) {
+  return operator new(size);
+}
+void AcHeapOperators::operator delete[](void* p) {
+  operator delete(p);
+}
 
-void* acad_malloc(size_t size) { return std::malloc(size); }
-void acad_free(void* p) { std::free(p); }
+void* acad_malloc(size_t size) {
+  return std::malloc(size);
+}
+void acad_free(void* p) {
+  std::free(p);
+}
 
 // ---- Registry, breaches, faults -----------------------------------------------------------
 
@@ -64,7 +74,7 @@ namespace arxsim {
 namespace {
 
 struct Registry {
-  std::map<long, AcDbObject*> live;  // by serial: reports come in creation order
+  std::map<long, AcDbObject*> live; // by serial: reports come in creation order
   std::unordered_map<Adesk::Int64, AcDbObject*> ids;
   long nextSerial = 1;
   Adesk::Int64 nextId = 1;
@@ -75,21 +85,37 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* r = new Registry;  // never destroyed: objects may die during exit
+  static Registry* r = new Registry; // never destroyed: objects may die during exit
   return *r;
 }
 
-}  // namespace
+} // namespace
 
-void recordBreach(const std::string& what) { registry().breaches.push_back(what); }
-const std::vector<std::string>& breaches() { return registry().breaches; }
-void clearBreaches() { registry().breaches.clear(); }
-long liveHeapObjects() { return g_liveHeap; }
-long liveIterators() { return g_liveIterators; }
-void countIterator(int delta) { g_liveIterators += delta; }
+void recordBreach(const std::string& what) {
+  registry().breaches.push_back(what);
+}
+const std::vector<std::string>& breaches() {
+  return registry().breaches;
+}
+void clearBreaches() {
+  registry().breaches.clear();
+}
+long liveHeapObjects() {
+  return g_liveHeap;
+}
+long liveIterators() {
+  return g_liveIterators;
+}
+void countIterator(int delta) {
+  g_liveIterators += delta;
+}
 
-void addFault(const Fault& fault) { registry().faults.push_back(fault); }
-void clearFaults() { registry().faults.clear(); }
+void addFault(const Fault& fault) {
+  registry().faults.push_back(fault);
+}
+void clearFaults() {
+  registry().faults.clear();
+}
 
 bool addFault(const std::string& text) {
   Fault f;
@@ -106,7 +132,8 @@ bool addFault(const std::string& text) {
     out = static_cast<int>(v);
     return true;
   };
-  if (!takeNumber('#', f.times) || !takeNumber('@', f.skip) || !takeNumber('=', f.status)) return false;
+  if (!takeNumber('#', f.times) || !takeNumber('@', f.skip) || !takeNumber('=', f.status))
+    return false;
   if (rest.empty()) return false;
   f.point = rest;
   addFault(f);
@@ -126,14 +153,26 @@ Acad::ErrorStatus faultAt(const std::string& point) {
   return Acad::eOk;
 }
 
-void setDefaultLeaderArrowSize(double size) { registry().leaderArrowSize = size; }
-double defaultLeaderArrowSize() { return registry().leaderArrowSize; }
+void setDefaultLeaderArrowSize(double size) {
+  registry().leaderArrowSize = size;
+}
+double defaultLeaderArrowSize() {
+  return registry().leaderArrowSize;
+}
 
-InspectionScope::InspectionScope() { ++registry().inspecting; }
-InspectionScope::~InspectionScope() { --registry().inspecting; }
-bool inspecting() { return registry().inspecting > 0; }
+InspectionScope::InspectionScope() {
+  ++registry().inspecting;
+}
+InspectionScope::~InspectionScope() {
+  --registry().inspecting;
+}
+bool inspecting() {
+  return registry().inspecting > 0;
+}
 
-AcDbObject* peek(AcDbObjectId id) { return Lifecycle::byId(id.asOldId()); }
+AcDbObject* peek(AcDbObjectId id) {
+  return Lifecycle::byId(id.asOldId());
+}
 
 void Lifecycle::registerLive(AcDbObject* o) {
   ObjectState& s = state(o);
@@ -174,7 +213,8 @@ void Lifecycle::makeResident(AcDbObject* o, AcDbDatabase* db) {
   if (AcDbEntity* e = AcDbEntity::cast(o)) {
     if (e->m_layer.isNull()) e->m_layer = db->layerZero();
   }
-  for (AcDbObject* child : s.children) makeResident(child, db);
+  for (AcDbObject* child : s.children)
+    makeResident(child, db);
 }
 
 void Lifecycle::adopt(AcDbObject* container, AcDbObject* child) {
@@ -238,7 +278,8 @@ void forceCloseAll() {
 
 void tagBreaches(size_t first, const std::string& prefix) {
   std::vector<std::string>& all = registry().breaches;
-  for (size_t i = first; i < all.size(); ++i) all[i] = prefix + all[i];
+  for (size_t i = first; i < all.size(); ++i)
+    all[i] = prefix + all[i];
 }
 
 Acad::ErrorStatus openState(AcDbObject* o, AcDb::OpenMode mode) {
@@ -254,8 +295,8 @@ Acad::ErrorStatus openState(AcDbObject* o, AcDb::OpenMode mode) {
   return Acad::eOk;
 }
 
-Acad::ErrorStatus openObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
-                             const AcRxClass* cls) {
+Acad::ErrorStatus openObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                             bool openErased, const AcRxClass* cls) {
   obj = nullptr;
   if (id.isNull()) return Acad::eNullObjectId;
   AcDbObject* o = Lifecycle::byId(id.asOldId());
@@ -283,7 +324,7 @@ ACHAR* newString(const std::wstring& text) {
   return copy;
 }
 
-}  // namespace arxsim
+} // namespace arxsim
 
 using arxsim::Lifecycle;
 
@@ -291,7 +332,9 @@ using arxsim::Lifecycle;
 
 const AcDbObjectId AcDbObjectId::kNull;
 
-bool AcDbObjectId::isValid() const { return Lifecycle::byId(m_value) != nullptr; }
+bool AcDbObjectId::isValid() const {
+  return Lifecycle::byId(m_value) != nullptr;
+}
 
 bool AcDbObjectId::isErased() const {
   AcDbObject* o = Lifecycle::byId(m_value);
@@ -303,11 +346,13 @@ AcDbDatabase* AcDbObjectId::database() const {
   return o ? o->database() : nullptr;
 }
 
-Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased) {
   return arxsim::openObject(obj, id, mode, openErased, nullptr);
 }
 
-Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased) {
   AcDbObject* raw = nullptr;
   ent = nullptr;
   Acad::ErrorStatus es = arxsim::openObject(raw, id, mode, openErased, AcDbEntity::desc());
@@ -320,14 +365,17 @@ Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::Op
 
 ARXSIM_DEFINE_MEMBERS(AcDbObject, AcRxObject, "")
 
-AcDbObject::AcDbObject() { Lifecycle::registerLive(this); }
+AcDbObject::AcDbObject() {
+  Lifecycle::registerLive(this);
+}
 
 AcDbObject::~AcDbObject() {
   if (!m_state.dying) {
     if (m_state.resident) {
       arxsim::recordBreach("delete of a database-resident object: " + Lifecycle::describe(this));
     } else if (m_state.container) {
-      arxsim::recordBreach("delete of an object owned by a container: " + Lifecycle::describe(this));
+      arxsim::recordBreach("delete of an object owned by a container: " +
+                           Lifecycle::describe(this));
     }
     if (m_state.container) {
       auto& siblings = Lifecycle::state(m_state.container).children;
@@ -339,12 +387,15 @@ AcDbObject::~AcDbObject() {
       }
     }
   }
-  for (AcDbObject* child : m_state.children) Lifecycle::destroyTree(child);
+  for (AcDbObject* child : m_state.children)
+    Lifecycle::destroyTree(child);
   m_state.children.clear();
   Lifecycle::unregisterLive(this);
 }
 
-AcDbObjectId AcDbObject::objectId() const { return Lifecycle::idOf(this); }
+AcDbObjectId AcDbObject::objectId() const {
+  return Lifecycle::idOf(this);
+}
 
 AcDbObjectId AcDbObject::ownerId() const {
   return m_state.container ? m_state.container->objectId() : AcDbObjectId::kNull;
@@ -376,7 +427,8 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
 
 Acad::ErrorStatus AcDbObject::upgradeOpen() {
   if (m_state.writer) return Acad::eWasOpenForWrite;
-  if (m_state.readers != 1) return m_state.readers == 0 ? Acad::eNotOpenForRead : Acad::eHadMultipleReaders;
+  if (m_state.readers != 1)
+    return m_state.readers == 0 ? Acad::eNotOpenForRead : Acad::eHadMultipleReaders;
   m_state.readers = 0;
   m_state.writer = true;
   return Acad::eOk;
@@ -397,17 +449,21 @@ Acad::ErrorStatus AcDbObject::assertReadEnabled() const {
 
 Acad::ErrorStatus AcDbObject::assertWriteEnabled() const {
   if (isWriteEnabled()) return Acad::eOk;
-  arxsim::recordBreach("change of an object that is not open for write: " + Lifecycle::describe(this));
+  arxsim::recordBreach("change of an object that is not open for write: " +
+                       Lifecycle::describe(this));
   return Acad::eNotOpenForWrite;
 }
 
 void AcDbObject::arxsimDump(arxsim::DumpWriter&) const {}
 
-void AcDbObject::adoptChild(AcDbObject* child) { Lifecycle::adopt(this, child); }
+void AcDbObject::adoptChild(AcDbObject* child) {
+  Lifecycle::adopt(this, child);
+}
 
 std::vector<AcDbObjectId> AcDbObject::childIds() const {
   std::vector<AcDbObjectId> ids;
-  for (AcDbObject* c : m_state.children) ids.push_back(c->objectId());
+  for (AcDbObject* c : m_state.children)
+    ids.push_back(c->objectId());
   return ids;
 }
 
@@ -467,7 +523,9 @@ AcCmColor AcDbEntity::color() const {
   return m_color;
 }
 
-Adesk::UInt16 AcDbEntity::colorIndex() const { return color().colorIndex(); }
+Adesk::UInt16 AcDbEntity::colorIndex() const {
+  return color().colorIndex();
+}
 
 Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool doSubents) {
   Acad::ErrorStatus es = assertWriteEnabled();
@@ -497,9 +555,13 @@ Acad::ErrorStatus AcDbEntity::unhighlight(const AcDbFullSubentPath&, bool) const
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) { return Acad::eNotApplicable; }
+Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) {
+  return Acad::eNotApplicable;
+}
 
-Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
+Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const {
+  return Acad::eNotApplicable;
+}
 
 void AcDbEntity::applyToSubents(const AcDbObjectId* layer, const AcCmColor* color) {
   for (AcDbObject* child : children()) {
@@ -518,12 +580,24 @@ void AcDbEntity::arxsimDump(arxsim::DumpWriter& out) const {
 
 ARXSIM_DEFINE_MEMBERS(AcDbCurve, AcDbEntity, "")
 
-Acad::ErrorStatus AcDbCurve::getStartParam(double&) const { return Acad::eNotYetImplemented; }
-Acad::ErrorStatus AcDbCurve::getEndParam(double&) const { return Acad::eNotYetImplemented; }
-Acad::ErrorStatus AcDbCurve::getStartPoint(AcGePoint3d&) const { return Acad::eNotYetImplemented; }
-Acad::ErrorStatus AcDbCurve::getEndPoint(AcGePoint3d&) const { return Acad::eNotYetImplemented; }
-Acad::ErrorStatus AcDbCurve::getPointAtParam(double, AcGePoint3d&) const { return Acad::eNotYetImplemented; }
-Acad::ErrorStatus AcDbCurve::getDistAtParam(double, double&) const { return Acad::eNotYetImplemented; }
+Acad::ErrorStatus AcDbCurve::getStartParam(double&) const {
+  return Acad::eNotYetImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getEndParam(double&) const {
+  return Acad::eNotYetImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getStartPoint(AcGePoint3d&) const {
+  return Acad::eNotYetImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getEndPoint(AcGePoint3d&) const {
+  return Acad::eNotYetImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getPointAtParam(double, AcGePoint3d&) const {
+  return Acad::eNotYetImplemented;
+}
+Acad::ErrorStatus AcDbCurve::getDistAtParam(double, double&) const {
+  return Acad::eNotYetImplemented;
+}
 
 // ---- Iterators ----------------------------------------------------------------------------
 
@@ -531,7 +605,9 @@ AcDbObjectIterator::AcDbObjectIterator(std::vector<AcDbObjectId> ids) : m_ids(st
   arxsim::countIterator(+1);
 }
 
-AcDbObjectIterator::~AcDbObjectIterator() { arxsim::countIterator(-1); }
+AcDbObjectIterator::~AcDbObjectIterator() {
+  arxsim::countIterator(-1);
+}
 
 void AcDbObjectIterator::step(bool backwards, bool skipDeleted) {
   do {

@@ -24,13 +24,15 @@ struct Services {
 };
 
 Services& services() {
-  static Services* s = new Services;  // lives through process exit, as the host does
+  static Services* s = new Services; // lives through process exit, as the host does
   return *s;
 }
 
-bool sameName(const std::wstring& a, const ACHAR* b) { return b && arxsim::namesEqual(a, b); }
+bool sameName(const std::wstring& a, const ACHAR* b) {
+  return b && arxsim::namesEqual(a, b);
+}
 
-}  // namespace
+} // namespace
 
 // ---- Registry -----------------------------------------------------------------------------
 
@@ -42,21 +44,26 @@ AcRxObject* AcRxDictionary::at(const ACHAR* key) const {
   return nullptr;
 }
 
-AcRxDictionary* acrxSysRegistry() { return &services().registry; }
+AcRxDictionary* acrxSysRegistry() {
+  return &services().registry;
+}
 
 // ---- Command stack ------------------------------------------------------------------------
 
 AcEdCommandStack::~AcEdCommandStack() {
-  for (AcEdCommand* c : m_commands) delete c;
+  for (AcEdCommand* c : m_commands)
+    delete c;
 }
 
-Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* group, const ACHAR* global, const ACHAR* local,
-                                               Adesk::Int32 flags, AcRxFunctionPtr function,
-                                               AcEdUIContext* uiContext, int fcode, HINSTANCE resource,
+Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* group, const ACHAR* global,
+                                               const ACHAR* local, Adesk::Int32 flags,
+                                               AcRxFunctionPtr function, AcEdUIContext* uiContext,
+                                               int fcode, HINSTANCE resource,
                                                AcEdCommand** cmdPtrRet) {
   if (!group || !global || !function) return Acad::eInvalidInput;
   for (AcEdCommand* c : m_commands) {
-    if (sameName(c->groupName, group) && sameName(c->globalName, global)) return Acad::eDuplicateKey;
+    if (sameName(c->groupName, group) && sameName(c->globalName, global))
+      return Acad::eDuplicateKey;
   }
   AcEdCommand* c = new AcEdCommand;
   c->groupName = group;
@@ -128,7 +135,7 @@ bool contains(const std::vector<void*>& v, void* p) {
   }
   return false;
 }
-}  // namespace
+} // namespace
 
 bool AcRxDynamicLinker::unlockApplication(void* appId) {
   if (!contains(m_unlocked, appId)) m_unlocked.push_back(appId);
@@ -145,21 +152,31 @@ bool AcRxDynamicLinker::lockApplication(void* appId) {
   return true;
 }
 
-bool AcRxDynamicLinker::isApplicationLocked(void* appId) const { return !contains(m_unlocked, appId); }
+bool AcRxDynamicLinker::isApplicationLocked(void* appId) const {
+  return !contains(m_unlocked, appId);
+}
 
 bool AcRxDynamicLinker::registerAppMDIAware(void* appId) {
   if (!contains(m_mdiAware, appId)) m_mdiAware.push_back(appId);
   return true;
 }
 
-bool AcRxDynamicLinker::isAppMDIAware(void* appId) const { return contains(m_mdiAware, appId); }
+bool AcRxDynamicLinker::isAppMDIAware(void* appId) const {
+  return contains(m_mdiAware, appId);
+}
 
 // ---- Documents and resources --------------------------------------------------------------
 
-AcDbDatabase* AcApDocument::database() const { return acdbHostApplicationServices()->workingDatabase(); }
+AcDbDatabase* AcApDocument::database() const {
+  return acdbHostApplicationServices()->workingDatabase();
+}
 
-AcApDocument* AcApDocManager::curDocument() const { return &services().document; }
-AcApDocument* AcApDocManager::mdiActiveDocument() const { return &services().document; }
+AcApDocument* AcApDocManager::curDocument() const {
+  return &services().document;
+}
+AcApDocument* AcApDocManager::mdiActiveDocument() const {
+  return &services().document;
+}
 
 void AcApDocManager::pushResourceHandle(HINSTANCE resourceHandle) {
   Services& s = services();
@@ -186,9 +203,13 @@ void AcApDocManager::popResourceHandle() {
   }
 }
 
-void AcApDocManager::pushAcadResourceHandle() { pushResourceHandle(GetModuleHandle(nullptr)); }
+void AcApDocManager::pushAcadResourceHandle() {
+  pushResourceHandle(GetModuleHandle(nullptr));
+}
 
-AcApDocManager* acDocManagerPtr() { return &services().docManager; }
+AcApDocManager* acDocManagerPtr() {
+  return &services().docManager;
+}
 
 HWND adsw_acadMainWnd() {
   static HWND__ mainWindow{};
@@ -217,8 +238,12 @@ HINSTANCE currentResourceHandle() {
   return s.getResource ? s.getResource() : s.ownResource;
 }
 
-size_t resourceStackDepth() { return services().resourceStack.size(); }
-int initAcUiCalls() { return services().initAcUi; }
+size_t resourceStackDepth() {
+  return services().resourceStack.size();
+}
+int initAcUiCalls() {
+  return services().initAcUi;
+}
 
 void resetServices() {
   Services& s = services();
@@ -232,4 +257,4 @@ void resetServices() {
   s.initAcUi = 0;
 }
 
-}  // namespace arxsim
+} // namespace arxsim

@@ -5,7 +5,7 @@
 #include "arx/ArxBase.h"
 
 class ARXSIM_API AcCmEntityColor {
- public:
+public:
   enum ColorMethod {
     kByLayer = 0xC0,
     kByBlock = 0xC1,
@@ -20,7 +20,7 @@ class ARXSIM_API AcCmEntityColor {
 };
 
 class ARXSIM_API AcCmColor {
- public:
+public:
   // A new colour is colour index 7 (by colour index): neither by layer nor a true colour,
   // as callers that leave a colour "as constructed" rely on.
   AcCmColor() = default;
@@ -43,7 +43,7 @@ class ARXSIM_API AcCmColor {
   bool operator==(const AcCmColor& c) const;
   bool operator!=(const AcCmColor& c) const { return !(*this == c); }
 
- private:
+private:
   AcCmEntityColor::ColorMethod m_method = AcCmEntityColor::kByACI;
   Adesk::UInt16 m_index = 7;
   Adesk::UInt8 m_rgb[3] = {0, 0, 0};
@@ -52,4 +52,4 @@ class ARXSIM_API AcCmColor {
 namespace arxsim {
 // Red, green and blue of a colour index (the host's standard palette, computed).
 ARXSIM_API void colorIndexToRGB(int index, Adesk::UInt8 rgb[3]);
-}  // namespace arxsim
+} // namespace arxsim

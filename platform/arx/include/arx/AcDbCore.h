@@ -30,7 +30,7 @@ struct Lifecycle;
 struct ObjectState {
   Adesk::Int64 id = 0;
   long serial = 0;
-  const AcRxClass* cls = nullptr;  // remembered for reports made while it is destroyed
+  const AcRxClass* cls = nullptr; // remembered for reports made while it is destroyed
   AcDbDatabase* database = nullptr;
   AcDbObject* container = nullptr;
   bool resident = false;
@@ -41,10 +41,10 @@ struct ObjectState {
   bool leakReported = false;
   std::vector<AcDbObject*> children;
 };
-}  // namespace arxsim
+} // namespace arxsim
 
 class ARXSIM_API AcDbObjectId {
- public:
+public:
   AcDbObjectId() = default;
   static const AcDbObjectId kNull;
 
@@ -66,7 +66,7 @@ class ARXSIM_API AcDbObjectId {
   bool operator!=(const AcDbObjectId& o) const { return m_value != o.m_value; }
   bool operator<(const AcDbObjectId& o) const { return m_value < o.m_value; }
 
- private:
+private:
   Adesk::Int64 m_value = 0;
 };
 
@@ -74,7 +74,7 @@ typedef AcArray<AcDbObjectId> AcDbObjectIdArray;
 
 class ARXSIM_API AcDbObject : public AcRxObject, public AcHeapOperators {
   ARXSIM_DECLARE_MEMBERS(AcDbObject)
- public:
+public:
   AcDbObject();
   ~AcDbObject() override;
   AcDbObject(const AcDbObject&) = delete;
@@ -99,27 +99,27 @@ class ARXSIM_API AcDbObject : public AcRxObject, public AcHeapOperators {
   // Stand-in inspection: the object's values for the drawing dump.
   virtual void arxsimDump(arxsim::DumpWriter& out) const;
 
- protected:
+protected:
   // Appends a sub-object (vertex, face record, record, entity) owned from now on by this
   // object; it becomes resident with it.
   void adoptChild(AcDbObject* child);
   const std::vector<AcDbObject*>& children() const { return m_state.children; }
   std::vector<AcDbObjectId> childIds() const;
 
- private:
+private:
   friend struct arxsim::Lifecycle;
   arxsim::ObjectState m_state;
 };
 
 class ARXSIM_API AcDbFullSubentPath {
- public:
+public:
   AcDbFullSubentPath() = default;
 };
 extern ARXSIM_API const AcDbFullSubentPath kNullSubent;
 
 class ARXSIM_API AcDbEntity : public AcDbObject {
   ARXSIM_DECLARE_MEMBERS(AcDbEntity)
- public:
+public:
   AcDbEntity() = default;
 
   AcDbObjectId blockId() const { return ownerId(); }
@@ -132,8 +132,10 @@ class ARXSIM_API AcDbEntity : public AcDbObject {
   Adesk::UInt16 colorIndex() const;
   Acad::ErrorStatus setColor(const AcCmColor& color, bool doSubents = true);
   Acad::ErrorStatus setColorIndex(Adesk::UInt16 index, bool doSubents = true);
-  Acad::ErrorStatus highlight(const AcDbFullSubentPath& path = kNullSubent, bool highlightAll = false) const;
-  Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& path = kNullSubent, bool highlightAll = false) const;
+  Acad::ErrorStatus highlight(const AcDbFullSubentPath& path = kNullSubent,
+                              bool highlightAll = false) const;
+  Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& path = kNullSubent,
+                                bool highlightAll = false) const;
   bool arxsimIsHighlighted() const { return m_highlighted; }
 
   // Moves the entity; the default refuses.
@@ -143,11 +145,11 @@ class ARXSIM_API AcDbEntity : public AcDbObject {
 
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- protected:
+protected:
   // Sub-entities (vertices) get the container's layer and colour.
   virtual void applyToSubents(const AcDbObjectId* layer, const AcCmColor* color);
 
- private:
+private:
   friend struct arxsim::Lifecycle;
   AcDbObjectId m_layer;
   // New entities draw with their layer's colour.
@@ -158,7 +160,7 @@ class ARXSIM_API AcDbEntity : public AcDbObject {
 
 class ARXSIM_API AcDbCurve : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbCurve)
- public:
+public:
   virtual Adesk::Boolean isClosed() const { return false; }
   virtual Acad::ErrorStatus getStartParam(double& param) const;
   virtual Acad::ErrorStatus getEndParam(double& param) const;
@@ -170,7 +172,7 @@ class ARXSIM_API AcDbCurve : public AcDbEntity {
 
 // Walks the ids of a container's sub-objects as they were when the iterator was made.
 class ARXSIM_API AcDbObjectIterator : public AcHeapOperators {
- public:
+public:
   explicit AcDbObjectIterator(std::vector<AcDbObjectId> ids);
   virtual ~AcDbObjectIterator();
   bool done() const { return m_index >= m_ids.size(); }
@@ -178,25 +180,26 @@ class ARXSIM_API AcDbObjectIterator : public AcHeapOperators {
   void step(bool backwards = false, bool skipDeleted = true);
   AcDbObjectId objectId() const { return done() ? AcDbObjectId::kNull : m_ids[m_index]; }
 
- private:
+private:
   std::vector<AcDbObjectId> m_ids;
   size_t m_index = 0;
 };
 
-ARXSIM_API Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
-                                                bool openErased = false);
-ARXSIM_API Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,
-                                                bool openErased = false);
+ARXSIM_API Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id,
+                                                AcDb::OpenMode mode, bool openErased = false);
+ARXSIM_API Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id,
+                                                AcDb::OpenMode mode, bool openErased = false);
 
 namespace arxsim {
 // Opens the object when it is of the class (or derived from it); otherwise leaves it closed.
 ARXSIM_API Acad::ErrorStatus openObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                         bool openErased, const AcRxClass* cls);
-}  // namespace arxsim
+} // namespace arxsim
 
 // Opening with the class the caller expects: a wrong class answers eNotThatKindOfClass.
 template <class T>
-Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                 bool openErased = false) {
   AcDbObject* raw = nullptr;
   obj = nullptr;
   Acad::ErrorStatus es = arxsim::openObject(raw, id, mode, openErased, T::desc());
@@ -206,6 +209,7 @@ Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, 
 
 // The same typed open under the name the system's code uses for sub-objects.
 template <class T>
-Acad::ErrorStatus acdbOpenAcDbObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+Acad::ErrorStatus acdbOpenAcDbObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased = false) {
   return acdbOpenObject(obj, id, mode, openErased);
 }

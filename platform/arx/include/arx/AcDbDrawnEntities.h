@@ -11,7 +11,7 @@
 
 class ARXSIM_API AcDbRay : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbRay)
- public:
+public:
   AcDbRay() = default;
   AcGePoint3d basePoint() const;
   AcGeVector3d unitDir() const;
@@ -21,14 +21,14 @@ class ARXSIM_API AcDbRay : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_base;
   AcGeVector3d m_dir{1, 0, 0};
 };
 
 class ARXSIM_API AcDbXline : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbXline)
- public:
+public:
   AcDbXline() = default;
   AcGePoint3d basePoint() const;
   AcGeVector3d unitDir() const;
@@ -37,7 +37,7 @@ class ARXSIM_API AcDbXline : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_base;
   AcGeVector3d m_dir{1, 0, 0};
 };
@@ -46,10 +46,11 @@ class ARXSIM_API AcDbXline : public AcDbCurve {
 // centre + major * cos(t) + minor * sin(t).
 class ARXSIM_API AcDbEllipse : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbEllipse)
- public:
+public:
   AcDbEllipse() = default;
-  AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& unitNormal, const AcGeVector3d& majorAxis,
-              double radiusRatio, double startAngle = 0.0, double endAngle = 6.28318530717958647692);
+  AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
+              const AcGeVector3d& majorAxis, double radiusRatio, double startAngle = 0.0,
+              double endAngle = 6.28318530717958647692);
   AcGePoint3d center() const;
   AcGeVector3d normal() const;
   AcGeVector3d majorAxis() const;
@@ -64,7 +65,7 @@ class ARXSIM_API AcDbEllipse : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_center;
   AcGeVector3d m_normal{0, 0, 1}, m_major{1, 0, 0};
   double m_ratio = 1.0, m_start = 0.0, m_end = 6.28318530717958647692;
@@ -74,7 +75,7 @@ class ARXSIM_API AcDbEllipse : public AcDbCurve {
 // shapes the segment that starts at it.
 class ARXSIM_API AcDbPolyline : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbPolyline)
- public:
+public:
   enum SegType { kLine = 0, kArc = 1, kCoincident = 2, kPoint = 3, kEmpty = 4 };
   AcDbPolyline() = default;
   Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge = 0.0,
@@ -94,7 +95,7 @@ class ARXSIM_API AcDbPolyline : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   struct Vertex {
     AcGePoint2d point;
     double bulge;
@@ -108,15 +109,16 @@ class ARXSIM_API AcDbPolyline : public AcDbCurve {
 // Corners in the host's order: the third and fourth lie crosswise to the first two.
 class ARXSIM_API AcDbSolid : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbSolid)
- public:
+public:
   AcDbSolid() = default;
-  AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3);
+  AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2,
+            const AcGePoint3d& p3);
   Acad::ErrorStatus getPointAt(Adesk::UInt16 index, AcGePoint3d& point) const;
   Acad::ErrorStatus setPointAt(Adesk::UInt16 index, const AcGePoint3d& point);
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_corners[4];
 };
 
@@ -132,7 +134,7 @@ class ARXSIM_API AcDbAttribute : public AcDbText {
 // the parts are made anew on every call, as new entities in no database that the caller owns.
 class ARXSIM_API AcDbCompoundEntity : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbCompoundEntity)
- public:
+public:
   typedef std::function<Acad::ErrorStatus(AcDbVoidPtrArray&)> PartMaker;
   // Explode gives one new line per segment, in order.
   void arxsimAddLinePart(const AcGePoint3d& start, const AcGePoint3d& end);
@@ -142,14 +144,14 @@ class ARXSIM_API AcDbCompoundEntity : public AcDbEntity {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   std::vector<std::pair<AcGePoint3d, AcGePoint3d>> m_lines;
   PartMaker m_maker;
 };
 
-#define ARXSIM_COMPOUND_ENTITY(CLS)              \
-  class ARXSIM_API CLS : public AcDbCompoundEntity { \
-    ARXSIM_DECLARE_MEMBERS(CLS)                  \
+#define ARXSIM_COMPOUND_ENTITY(CLS)                                                                \
+  class ARXSIM_API CLS : public AcDbCompoundEntity {                                               \
+    ARXSIM_DECLARE_MEMBERS(CLS)                                                                    \
   };
 
 ARXSIM_COMPOUND_ENTITY(AcDbMline)

@@ -19,7 +19,7 @@
 
 class ARXSIM_API AcDbPoint : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbPoint)
- public:
+public:
   AcDbPoint() = default;
   explicit AcDbPoint(const AcGePoint3d& position) : m_position(position) {}
   AcGePoint3d position() const;
@@ -27,13 +27,13 @@ class ARXSIM_API AcDbPoint : public AcDbEntity {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_position;
 };
 
 class ARXSIM_API AcDbLine : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbLine)
- public:
+public:
   AcDbLine() = default;
   AcDbLine(const AcGePoint3d& start, const AcGePoint3d& end) : m_start(start), m_end(end) {}
   AcGePoint3d startPoint() const;
@@ -50,13 +50,13 @@ class ARXSIM_API AcDbLine : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_start, m_end;
 };
 
 class ARXSIM_API AcDbCircle : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbCircle)
- public:
+public:
   AcDbCircle() = default;
   AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius);
   AcGePoint3d center() const;
@@ -76,7 +76,7 @@ class ARXSIM_API AcDbCircle : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_center;
   AcGeVector3d m_normal{0, 0, 1};
   double m_radius = 0.0;
@@ -86,7 +86,7 @@ class ARXSIM_API AcDbCircle : public AcDbCurve {
 // arbitrary-axis rule.
 class ARXSIM_API AcDbArc : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbArc)
- public:
+public:
   AcDbArc() = default;
   AcDbArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
           double endAngle);
@@ -110,7 +110,7 @@ class ARXSIM_API AcDbArc : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   double sweep() const;
   AcGePoint3d m_center;
   AcGeVector3d m_normal{0, 0, 1};
@@ -124,7 +124,7 @@ class ARXSIM_API AcDbVertex : public AcDbEntity {
 
 class ARXSIM_API AcDb3dPolylineVertex : public AcDbVertex {
   ARXSIM_DECLARE_MEMBERS(AcDb3dPolylineVertex)
- public:
+public:
   AcDb3dPolylineVertex() = default;
   explicit AcDb3dPolylineVertex(const AcGePoint3d& position) : m_position(position) {}
   AcGePoint3d position() const;
@@ -133,17 +133,18 @@ class ARXSIM_API AcDb3dPolylineVertex : public AcDbVertex {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   friend class AcDb3dPolyline;
   AcGePoint3d m_position;
 };
 
 class ARXSIM_API AcDb3dPolyline : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDb3dPolyline)
- public:
+public:
   AcDb3dPolyline() = default;
   // A polyline with a vertex at each point (fixtures).
-  AcDb3dPolyline(AcDb::Poly3dType type, const AcGePoint3dArray& vertices, Adesk::Boolean closed = false);
+  AcDb3dPolyline(AcDb::Poly3dType type, const AcGePoint3dArray& vertices,
+                 Adesk::Boolean closed = false);
   Acad::ErrorStatus appendVertex(AcDb3dPolylineVertex* vertex);
   Acad::ErrorStatus appendVertex(AcDbObjectId& id, AcDb3dPolylineVertex* vertex);
   Acad::ErrorStatus makeClosed();
@@ -161,14 +162,14 @@ class ARXSIM_API AcDb3dPolyline : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   std::vector<AcGePoint3d> points() const;
   bool m_closed = false;
 };
 
 class ARXSIM_API AcDbPolyFaceMeshVertex : public AcDbVertex {
   ARXSIM_DECLARE_MEMBERS(AcDbPolyFaceMeshVertex)
- public:
+public:
   AcDbPolyFaceMeshVertex() = default;
   explicit AcDbPolyFaceMeshVertex(const AcGePoint3d& position) : m_position(position) {}
   AcGePoint3d position() const;
@@ -176,7 +177,7 @@ class ARXSIM_API AcDbPolyFaceMeshVertex : public AcDbVertex {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   friend class AcDbPolyFaceMesh;
   AcGePoint3d m_position;
 };
@@ -185,7 +186,7 @@ class ARXSIM_API AcDbPolyFaceMeshVertex : public AcDbVertex {
 // that starts at that vertex is invisible.
 class ARXSIM_API AcDbFaceRecord : public AcDbVertex {
   ARXSIM_DECLARE_MEMBERS(AcDbFaceRecord)
- public:
+public:
   AcDbFaceRecord() = default;
   AcDbFaceRecord(Adesk::Int16 v0, Adesk::Int16 v1, Adesk::Int16 v2, Adesk::Int16 v3);
   Acad::ErrorStatus getVertexAt(Adesk::UInt16 index, Adesk::Int16& number) const;
@@ -193,13 +194,13 @@ class ARXSIM_API AcDbFaceRecord : public AcDbVertex {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d&) override { return Acad::eOk; }
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   Adesk::Int16 m_numbers[4] = {0, 0, 0, 0};
 };
 
 class ARXSIM_API AcDbPolyFaceMesh : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbPolyFaceMesh)
- public:
+public:
   AcDbPolyFaceMesh() = default;
   Acad::ErrorStatus appendVertex(AcDbPolyFaceMeshVertex* vertex);
   Acad::ErrorStatus appendVertex(AcDbObjectId& id, AcDbPolyFaceMeshVertex* vertex);
@@ -212,14 +213,14 @@ class ARXSIM_API AcDbPolyFaceMesh : public AcDbEntity {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   Acad::ErrorStatus appendSub(AcDbObjectId* id, AcDbVertex* sub, bool isFace);
   int m_vertices = 0, m_faces = 0;
 };
 
 class ARXSIM_API AcDbPolygonMeshVertex : public AcDbVertex {
   ARXSIM_DECLARE_MEMBERS(AcDbPolygonMeshVertex)
- public:
+public:
   AcDbPolygonMeshVertex() = default;
   explicit AcDbPolygonMeshVertex(const AcGePoint3d& position) : m_position(position) {}
   AcGePoint3d position() const;
@@ -227,7 +228,7 @@ class ARXSIM_API AcDbPolygonMeshVertex : public AcDbVertex {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   friend class AcDbPolygonMesh;
   AcGePoint3d m_position;
 };
@@ -235,7 +236,7 @@ class ARXSIM_API AcDbPolygonMeshVertex : public AcDbVertex {
 // M rows of N vertices, row by row.
 class ARXSIM_API AcDbPolygonMesh : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbPolygonMesh)
- public:
+public:
   AcDbPolygonMesh() = default;
   AcDbPolygonMesh(AcDb::PolyMeshType type, Adesk::Int16 mSize, Adesk::Int16 nSize,
                   const AcGePoint3dArray& vertices, Adesk::Boolean mClosed = true,
@@ -253,35 +254,36 @@ class ARXSIM_API AcDbPolygonMesh : public AcDbEntity {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   Adesk::Int16 m_m = 0, m_n = 0;
   bool m_mClosed = false, m_nClosed = false;
 };
 
 class ARXSIM_API AcDbFace : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbFace)
- public:
+public:
   AcDbFace() = default;
-  AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
+  AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2,
+           const AcGePoint3d& p3, Adesk::Boolean e0vis = true, Adesk::Boolean e1vis = true,
+           Adesk::Boolean e2vis = true, Adesk::Boolean e3vis = true);
+  // A triangle: the fourth corner is the third.
+  AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2,
            Adesk::Boolean e0vis = true, Adesk::Boolean e1vis = true, Adesk::Boolean e2vis = true,
            Adesk::Boolean e3vis = true);
-  // A triangle: the fourth corner is the third.
-  AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, Adesk::Boolean e0vis = true,
-           Adesk::Boolean e1vis = true, Adesk::Boolean e2vis = true, Adesk::Boolean e3vis = true);
   Acad::ErrorStatus getVertexAt(Adesk::UInt16 index, AcGePoint3d& point) const;
   Acad::ErrorStatus setVertexAt(Adesk::UInt16 index, const AcGePoint3d& point);
   Acad::ErrorStatus isEdgeVisibleAt(Adesk::UInt16 index, Adesk::Boolean& visible) const;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_corners[4];
   bool m_visible[4] = {true, true, true, true};
 };
 
 class ARXSIM_API AcDbSpline : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbSpline)
- public:
+public:
   AcDbSpline() = default;
   // Checks the data (degree at least 1, at least degree + 1 control points, control points +
   // degree + 1 non-decreasing knots, a positive weight per control point when rational);
@@ -296,12 +298,12 @@ class ARXSIM_API AcDbSpline : public AcDbCurve {
                                  double controlPtTol = 0.0, double knotTol = 0.0);
   Acad::ErrorStatus getNurbsData(int& degree, Adesk::Boolean& rational, Adesk::Boolean& closed,
                                  Adesk::Boolean& periodic, AcGePoint3dArray& controlPoints,
-                                 AcGeDoubleArray& knots, AcGeDoubleArray& weights, double& controlPtTol,
-                                 double& knotTol) const;
+                                 AcGeDoubleArray& knots, AcGeDoubleArray& weights,
+                                 double& controlPtTol, double& knotTol) const;
   Acad::ErrorStatus getNurbsData(int& degree, Adesk::Boolean& rational, Adesk::Boolean& closed,
                                  Adesk::Boolean& periodic, AcGePoint3dArray& controlPoints,
-                                 AcGeKnotVector& knots, AcGeDoubleArray& weights, double& controlPtTol,
-                                 double& knotTol) const;
+                                 AcGeKnotVector& knots, AcGeDoubleArray& weights,
+                                 double& controlPtTol, double& knotTol) const;
   Adesk::Boolean isNull() const;
   int degree() const;
   Adesk::Boolean isRational() const;
@@ -311,7 +313,7 @@ class ARXSIM_API AcDbSpline : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   int m_degree = 0;
   bool m_rational = false, m_closed = false, m_periodic = false;
   std::vector<AcGePoint3d> m_points;
@@ -321,7 +323,7 @@ class ARXSIM_API AcDbSpline : public AcDbCurve {
 
 class ARXSIM_API AcDbMText : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbMText)
- public:
+public:
   enum AttachmentPoint {
     kTopLeft = 1,
     kTopCenter = 2,
@@ -348,7 +350,7 @@ class ARXSIM_API AcDbMText : public AcDbEntity {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_location;
   std::wstring m_contents;
   // The host's default text height for new text.
@@ -359,7 +361,7 @@ class ARXSIM_API AcDbMText : public AcDbEntity {
 
 class ARXSIM_API AcDbText : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbText)
- public:
+public:
   AcDbText() = default;
   AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style = AcDbObjectId::kNull,
            double height = 0.0, double rotation = 0.0);
@@ -376,7 +378,7 @@ class ARXSIM_API AcDbText : public AcDbEntity {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_position;
   std::wstring m_text;
   AcDbObjectId m_style;
@@ -387,7 +389,7 @@ class ARXSIM_API AcDbText : public AcDbEntity {
 // else the style's value, else the host's default.
 class ARXSIM_API AcDbDimension : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbDimension)
- public:
+public:
   AcDbObjectId dimensionStyle() const;
   Acad::ErrorStatus setDimensionStyle(AcDbObjectId style);
   // A copy the caller frees with acutDelString (or free).
@@ -419,15 +421,16 @@ class ARXSIM_API AcDbDimension : public AcDbEntity {
   Acad::ErrorStatus setDimtih(bool v);
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- protected:
+protected:
   AcDbDimension() = default;
   AcDbDimension(const ACHAR* text, AcDbObjectId style);
   // Points move with the dimension; a transform that is not uniform is refused first.
-  Acad::ErrorStatus transformPoints(const AcGeMatrix3d& xform, std::initializer_list<AcGePoint3d*> points);
+  Acad::ErrorStatus transformPoints(const AcGeMatrix3d& xform,
+                                    std::initializer_list<AcGePoint3d*> points);
   double variable(const char* name) const;
   Acad::ErrorStatus setVariable(const char* name, double value);
 
- private:
+private:
   AcDbObjectId m_style;
   std::wstring m_text;
   AcGePoint3d m_textPosition;
@@ -436,11 +439,11 @@ class ARXSIM_API AcDbDimension : public AcDbEntity {
 
 class ARXSIM_API AcDbRotatedDimension : public AcDbDimension {
   ARXSIM_DECLARE_MEMBERS(AcDbRotatedDimension)
- public:
+public:
   AcDbRotatedDimension() = default;
-  AcDbRotatedDimension(double rotation, const AcGePoint3d& xLine1Point, const AcGePoint3d& xLine2Point,
-                       const AcGePoint3d& dimLinePoint, const ACHAR* dimText = nullptr,
-                       AcDbObjectId dimStyle = AcDbObjectId::kNull);
+  AcDbRotatedDimension(double rotation, const AcGePoint3d& xLine1Point,
+                       const AcGePoint3d& xLine2Point, const AcGePoint3d& dimLinePoint,
+                       const ACHAR* dimText = nullptr, AcDbObjectId dimStyle = AcDbObjectId::kNull);
   double rotation() const;
   AcGePoint3d xLine1Point() const;
   AcGePoint3d xLine2Point() const;
@@ -448,14 +451,14 @@ class ARXSIM_API AcDbRotatedDimension : public AcDbDimension {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   double m_rotation = 0.0;
   AcGePoint3d m_x1, m_x2, m_dimLine;
 };
 
 class ARXSIM_API AcDbRadialDimension : public AcDbDimension {
   ARXSIM_DECLARE_MEMBERS(AcDbRadialDimension)
- public:
+public:
   AcDbRadialDimension() = default;
   AcDbRadialDimension(const AcGePoint3d& center, const AcGePoint3d& chordPoint, double leaderLength,
                       const ACHAR* dimText = nullptr, AcDbObjectId dimStyle = AcDbObjectId::kNull);
@@ -465,18 +468,19 @@ class ARXSIM_API AcDbRadialDimension : public AcDbDimension {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_center, m_chord;
   double m_leaderLength = 0.0;
 };
 
 class ARXSIM_API AcDb3PointAngularDimension : public AcDbDimension {
   ARXSIM_DECLARE_MEMBERS(AcDb3PointAngularDimension)
- public:
+public:
   AcDb3PointAngularDimension() = default;
   AcDb3PointAngularDimension(const AcGePoint3d& centerPoint, const AcGePoint3d& xLine1Point,
                              const AcGePoint3d& xLine2Point, const AcGePoint3d& arcPoint,
-                             const ACHAR* dimText = nullptr, AcDbObjectId dimStyle = AcDbObjectId::kNull);
+                             const ACHAR* dimText = nullptr,
+                             AcDbObjectId dimStyle = AcDbObjectId::kNull);
   AcGePoint3d centerPoint() const;
   AcGePoint3d xLine1Point() const;
   AcGePoint3d xLine2Point() const;
@@ -484,13 +488,13 @@ class ARXSIM_API AcDb3PointAngularDimension : public AcDbDimension {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcGePoint3d m_center, m_x1, m_x2, m_arc;
 };
 
 class ARXSIM_API AcDbLeader : public AcDbCurve {
   ARXSIM_DECLARE_MEMBERS(AcDbLeader)
- public:
+public:
   AcDbLeader() = default;
   Adesk::Boolean appendVertex(const AcGePoint3d& point);
   int numVertices() const;
@@ -505,7 +509,7 @@ class ARXSIM_API AcDbLeader : public AcDbCurve {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   std::vector<AcGePoint3d> m_vertices;
   AcDbObjectId m_style;
   std::map<std::string, double> m_overrides;
@@ -513,7 +517,7 @@ class ARXSIM_API AcDbLeader : public AcDbCurve {
 
 class ARXSIM_API AcDbBlockReference : public AcDbEntity {
   ARXSIM_DECLARE_MEMBERS(AcDbBlockReference)
- public:
+public:
   AcDbBlockReference() = default;
   AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockTableRecord);
   AcDbObjectId blockTableRecord() const;
@@ -525,7 +529,7 @@ class ARXSIM_API AcDbBlockReference : public AcDbEntity {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   AcDbObjectId m_block;
   AcGeMatrix3d m_xform;
 };

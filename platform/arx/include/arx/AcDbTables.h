@@ -16,7 +16,7 @@
 
 class ARXSIM_API AcDbSymbolTableRecord : public AcDbObject {
   ARXSIM_DECLARE_MEMBERS(AcDbSymbolTableRecord)
- public:
+public:
   // A copy the caller frees with acutDelString (or free).
   Acad::ErrorStatus getName(ACHAR*& name) const;
   // The record's own text, valid while the record is open.
@@ -25,14 +25,14 @@ class ARXSIM_API AcDbSymbolTableRecord : public AcDbObject {
   const std::wstring& arxsimName() const { return m_name; }
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   friend struct arxsim::Lifecycle;
   std::wstring m_name;
 };
 
 class ARXSIM_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   ARXSIM_DECLARE_MEMBERS(AcDbLayerTableRecord)
- public:
+public:
   AcCmColor color() const;
   void setColor(const AcCmColor& color);
   bool isFrozen() const;
@@ -43,7 +43,7 @@ class ARXSIM_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   void setIsOff(bool off);
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   static AcCmColor defaultColor();
   // A new layer is colour index 7, thawed, unlocked and on.
   AcCmColor m_color = defaultColor();
@@ -53,7 +53,7 @@ class ARXSIM_API AcDbLayerTableRecord : public AcDbSymbolTableRecord {
 // A dimension style record; a new record carries the host's imperial defaults.
 class ARXSIM_API AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
   ARXSIM_DECLARE_MEMBERS(AcDbDimStyleTableRecord)
- public:
+public:
   double dimasz() const { return m_dimasz; }
   double dimcen() const { return m_dimcen; }
   double dimexe() const { return m_dimexe; }
@@ -82,7 +82,7 @@ class ARXSIM_API AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
   Acad::ErrorStatus setDimtoh(bool v);
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
- private:
+private:
   double m_dimasz = 0.18, m_dimcen = 0.09, m_dimexe = 0.18, m_dimexo = 0.0625, m_dimgap = 0.09;
   double m_dimscale = 1.0, m_dimtxt = 0.18;
   int m_dimdec = 4, m_dimadec = 0, m_dimaunit = 0, m_dimtad = 0;
@@ -93,7 +93,7 @@ class AcDbBlockTableRecordIterator;
 
 class ARXSIM_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   ARXSIM_DECLARE_MEMBERS(AcDbBlockTableRecord)
- public:
+public:
   // The entity belongs to the record from now on; the caller still closes it. A record that
   // is not yet in the block table keeps its entities until it is added (or deleted).
   Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity);
@@ -104,29 +104,32 @@ class ARXSIM_API AcDbBlockTableRecord : public AcDbSymbolTableRecord {
 };
 
 class ARXSIM_API AcDbBlockTableRecordIterator : public AcHeapOperators {
- public:
+public:
   explicit AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids);
   ~AcDbBlockTableRecordIterator();
-  void start(bool atBeginning = true) { m_index = atBeginning ? 0 : (m_ids.empty() ? 0 : m_ids.size() - 1); }
+  void start(bool atBeginning = true) {
+    m_index = atBeginning ? 0 : (m_ids.empty() ? 0 : m_ids.size() - 1);
+  }
   bool done() const { return m_index >= m_ids.size(); }
   void step(bool forward = true, bool skipDeleted = true);
   Acad::ErrorStatus getEntityId(AcDbObjectId& id) const;
-  Acad::ErrorStatus getEntity(AcDbEntity*& entity, AcDb::OpenMode mode, bool openErased = false) const;
+  Acad::ErrorStatus getEntity(AcDbEntity*& entity, AcDb::OpenMode mode,
+                              bool openErased = false) const;
 
- private:
+private:
   std::vector<AcDbObjectId> m_ids;
   size_t m_index = 0;
 };
 
 class ARXSIM_API AcDbSymbolTable : public AcDbObject {
   ARXSIM_DECLARE_MEMBERS(AcDbSymbolTable)
- public:
+public:
   Acad::ErrorStatus getAt(const ACHAR* name, AcDbObjectId& id, bool getErased = false) const;
   bool has(const ACHAR* name) const;
   bool has(AcDbObjectId id) const;
   std::vector<AcDbObjectId> arxsimRecordIds() const { return childIds(); }
 
- protected:
+protected:
   Acad::ErrorStatus addRecord(AcDbObjectId* id, AcDbSymbolTableRecord* record);
   Acad::ErrorStatus openRecord(const ACHAR* name, AcDbObject*& record, AcDb::OpenMode mode,
                                bool openErased) const;
@@ -134,14 +137,14 @@ class ARXSIM_API AcDbSymbolTable : public AcDbObject {
   virtual const AcRxClass* recordClass() const = 0;
   virtual const char* faultName() const = 0;
 
- private:
+private:
   AcDbSymbolTableRecord* find(const ACHAR* name, bool includeErased) const;
 };
 
 #define ARXSIM_SYMBOL_TABLE(TABLE, RECORD)                                                         \
   class ARXSIM_API TABLE : public AcDbSymbolTable {                                                \
     ARXSIM_DECLARE_MEMBERS(TABLE)                                                                  \
-   public:                                                                                         \
+  public:                                                                                          \
     using AcDbSymbolTable::getAt;                                                                  \
     Acad::ErrorStatus getAt(const ACHAR* name, RECORD*& record, AcDb::OpenMode mode,               \
                             bool openErased = false) const {                                       \
@@ -154,7 +157,7 @@ class ARXSIM_API AcDbSymbolTable : public AcDbObject {
     Acad::ErrorStatus add(RECORD* record) { return addRecord(nullptr, record); }                   \
     Acad::ErrorStatus add(AcDbObjectId& id, RECORD* record) { return addRecord(&id, record); }     \
                                                                                                    \
-   protected:                                                                                      \
+  protected:                                                                                       \
     const AcRxClass* recordClass() const override { return RECORD::desc(); }                       \
     const char* faultName() const override { return #TABLE; }                                      \
   };
@@ -166,7 +169,7 @@ ARXSIM_SYMBOL_TABLE(AcDbBlockTable, AcDbBlockTableRecord)
 // One drawing. A default drawing holds layer "0", the dimension style "Standard" and the
 // block records "*Model_Space" and "*Paper_Space".
 class ARXSIM_API AcDbDatabase : public AcHeapOperators {
- public:
+public:
   explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
   ~AcDbDatabase();
   AcDbDatabase(const AcDbDatabase&) = delete;
@@ -175,11 +178,15 @@ class ARXSIM_API AcDbDatabase : public AcHeapOperators {
   Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& table, AcDb::OpenMode mode);
   Acad::ErrorStatus getSymbolTable(AcDbDimStyleTable*& table, AcDb::OpenMode mode);
   Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& table, AcDb::OpenMode mode);
-  Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode) { return getSymbolTable(table, mode); }
+  Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode) {
+    return getSymbolTable(table, mode);
+  }
   Acad::ErrorStatus getDimStyleTable(AcDbDimStyleTable*& table, AcDb::OpenMode mode) {
     return getSymbolTable(table, mode);
   }
-  Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode) { return getSymbolTable(table, mode); }
+  Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode) {
+    return getSymbolTable(table, mode);
+  }
   AcDbObjectId layerTableId() const;
   AcDbObjectId dimStyleTableId() const;
   AcDbObjectId blockTableId() const;
@@ -187,7 +194,7 @@ class ARXSIM_API AcDbDatabase : public AcHeapOperators {
   // The current dimension style ("Standard").
   AcDbObjectId dimstyle() const { return m_standardStyle; }
 
- private:
+private:
   friend struct arxsim::Lifecycle;
   AcDbLayerTable* m_layers = nullptr;
   AcDbDimStyleTable* m_dimStyles = nullptr;
@@ -196,15 +203,17 @@ class ARXSIM_API AcDbDatabase : public AcHeapOperators {
 };
 
 class ARXSIM_API AcDbHostApplicationServices : public AcHeapOperators {
- public:
+public:
   virtual ~AcDbHostApplicationServices();
   virtual AcDbDatabase* workingDatabase() const { return m_working; }
   void setWorkingDatabase(AcDbDatabase* db) { m_working = db; }
 
- private:
+private:
   AcDbDatabase* m_working = nullptr;
 };
 
 // The process-wide services object; the host sets it up before any plug-in loads.
 extern ARXSIM_API AcDbHostApplicationServices* s_pServices;
-inline AcDbHostApplicationServices* acdbHostApplicationServices() { return s_pServices; }
+inline AcDbHostApplicationServices* acdbHostApplicationServices() {
+  return s_pServices;
+}

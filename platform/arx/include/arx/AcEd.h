@@ -68,7 +68,8 @@ ARXSIM_API int acedGetVar(const ACHAR* name, resbuf* result);
 
 ARXSIM_API int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point);
 // mode ":$" takes a pair of prompts (adding, removing) in pt1.
-ARXSIM_API int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss);
+ARXSIM_API int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter,
+                         ads_name ss);
 ARXSIM_API int acedSSMemb(const ads_name entity, const ads_name ss);
 ARXSIM_API int acedSSLength(const ads_name ss, Adesk::Int32* length);
 ARXSIM_API int acedSSName(const ads_name ss, Adesk::Int32 index, ads_name entity);
@@ -95,7 +96,7 @@ typedef void (*AcRxFunctionPtr)();
 class AcEdUIContext;
 
 class ARXSIM_API AcRxDictionary : public AcRxObject {
- public:
+public:
   // The service registered under the key, or null.
   AcRxObject* at(const ACHAR* key) const;
 };
@@ -103,7 +104,7 @@ class ARXSIM_API AcRxDictionary : public AcRxObject {
 ARXSIM_API AcRxDictionary* acrxSysRegistry();
 
 class ARXSIM_API AcEdCommand {
- public:
+public:
   std::wstring groupName, globalName, localName;
   Adesk::Int32 commandFlags = 0;
   AcRxFunctionPtr function = nullptr;
@@ -113,12 +114,13 @@ class ARXSIM_API AcEdCommand {
 };
 
 class ARXSIM_API AcEdCommandStack : public AcRxObject {
- public:
+public:
   ~AcEdCommandStack() override;
-  Acad::ErrorStatus addCommand(const ACHAR* cmdGroupName, const ACHAR* cmdGlobalName, const ACHAR* cmdLocalName,
-                               Adesk::Int32 commandFlags, AcRxFunctionPtr function,
-                               AcEdUIContext* uiContext = nullptr, int fcode = -1,
-                               HINSTANCE resourceHandle = nullptr, AcEdCommand** cmdPtrRet = nullptr);
+  Acad::ErrorStatus addCommand(const ACHAR* cmdGroupName, const ACHAR* cmdGlobalName,
+                               const ACHAR* cmdLocalName, Adesk::Int32 commandFlags,
+                               AcRxFunctionPtr function, AcEdUIContext* uiContext = nullptr,
+                               int fcode = -1, HINSTANCE resourceHandle = nullptr,
+                               AcEdCommand** cmdPtrRet = nullptr);
   Acad::ErrorStatus removeCmd(const ACHAR* cmdGroupName, const ACHAR* cmdGlobalName);
   Acad::ErrorStatus removeGroup(const ACHAR* groupName);
   AcEdCommand* lookupGlobalCmd(const ACHAR* name) const;
@@ -127,34 +129,35 @@ class ARXSIM_API AcEdCommandStack : public AcRxObject {
   AcEdCommand* lookupCmd(const ACHAR* name) const;
   const std::vector<AcEdCommand*>& arxsimCommands() const { return m_commands; }
 
- private:
+private:
   std::vector<AcEdCommand*> m_commands;
 };
 
 class ARXSIM_API AcRxDynamicLinker : public AcRxObject {
- public:
+public:
   bool unlockApplication(void* appId);
   bool lockApplication(void* appId);
   bool isApplicationLocked(void* appId) const;
   bool registerAppMDIAware(void* appId);
   bool isAppMDIAware(void* appId) const;
 
- private:
+private:
   std::vector<void*> m_unlocked, m_mdiAware;
 };
 
 #define acedRegCmds static_cast<AcEdCommandStack*>(acrxSysRegistry()->at(ACRX_COMMAND_DOCK))
-#define acrxDynamicLinker static_cast<AcRxDynamicLinker*>(acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER))
+#define acrxDynamicLinker                                                                          \
+  static_cast<AcRxDynamicLinker*>(acrxSysRegistry()->at(ACRX_DYNAMIC_LINKER))
 
 // ---- Documents ----------------------------------------------------------------------------
 
 class ARXSIM_API AcApDocument {
- public:
+public:
   AcDbDatabase* database() const;
 };
 
 class ARXSIM_API AcApDocManager {
- public:
+public:
   AcApDocument* curDocument() const;
   AcApDocument* mdiActiveDocument() const;
   // Makes the module's resources current; pop restores what was current before the push.

@@ -6,7 +6,7 @@
 #include <afxdllx.h>
 
 class CAcExtensionModule {
- public:
+public:
   CAcExtensionModule() = default;
   CAcExtensionModule(const CAcExtensionModule&) = delete;
   CAcExtensionModule& operator=(const CAcExtensionModule&) = delete;
@@ -20,7 +20,7 @@ class CAcExtensionModule {
   // Ends the extension module when it is attached.
   void DetachInstance();
 
- private:
+private:
   BOOL m_bAttached = FALSE;
   HINSTANCE m_hDefaultResource = nullptr;
   HINSTANCE m_hModuleResource = nullptr;

@@ -8,14 +8,14 @@ class AcGeMatrix3d;
 class AcGeVector3d;
 
 class ARXSIM_API AcGeTol {
- public:
+public:
   AcGeTol() = default;
   double equalPoint() const { return m_point; }
   double equalVector() const { return m_vector; }
   void setEqualPoint(double t) { m_point = t; }
   void setEqualVector(double t) { m_vector = t; }
 
- private:
+private:
   // The host's documented defaults for comparing points and vectors.
   double m_point = 1e-10;
   double m_vector = 1e-12;
@@ -26,7 +26,7 @@ struct ARXSIM_API AcGeContext {
 };
 
 class ARXSIM_API AcGePoint2d {
- public:
+public:
   AcGePoint2d() = default;
   AcGePoint2d(double xx, double yy) : x(xx), y(yy) {}
   bool operator==(const AcGePoint2d& p) const;
@@ -35,7 +35,7 @@ class ARXSIM_API AcGePoint2d {
 };
 
 class ARXSIM_API AcGeVector3d {
- public:
+public:
   AcGeVector3d() = default;
   AcGeVector3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
 
@@ -77,10 +77,12 @@ class ARXSIM_API AcGeVector3d {
   double x = 0.0, y = 0.0, z = 0.0;
 };
 
-inline AcGeVector3d operator*(double s, const AcGeVector3d& v) { return v * s; }
+inline AcGeVector3d operator*(double s, const AcGeVector3d& v) {
+  return v * s;
+}
 
 class ARXSIM_API AcGePoint3d {
- public:
+public:
   AcGePoint3d() = default;
   AcGePoint3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
 
@@ -108,7 +110,7 @@ class ARXSIM_API AcGePoint3d {
 
 // Row-major 4 x 4 matrix; translations stand in the last column.
 class ARXSIM_API AcGeMatrix3d {
- public:
+public:
   AcGeMatrix3d();
 
   static const AcGeMatrix3d kIdentity;
@@ -143,21 +145,21 @@ class ARXSIM_API AcGeMatrix3d {
 };
 
 class ARXSIM_API AcGeLineSeg3d {
- public:
+public:
   AcGeLineSeg3d() = default;
   AcGeLineSeg3d(const AcGePoint3d& a, const AcGePoint3d& b) : m_start(a), m_end(b) {}
   AcGePoint3d startPoint() const { return m_start; }
   AcGePoint3d endPoint() const { return m_end; }
   AcGeLineSeg3d& set(const AcGePoint3d& a, const AcGePoint3d& b);
 
- private:
+private:
   AcGePoint3d m_start, m_end;
 };
 
 // Circular arc: centre, normal, reference direction, radius and an angle interval measured
 // counter-clockwise about the normal from the reference direction.
 class ARXSIM_API AcGeCircArc3d {
- public:
+public:
   AcGeCircArc3d() = default;
   AcGeCircArc3d(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGeVector3d& refVec,
                 double radius, double startAngle, double endAngle);
@@ -171,7 +173,7 @@ class ARXSIM_API AcGeCircArc3d {
   AcGePoint3d endPoint() const { return pointAt(m_end); }
   AcGePoint3d pointAt(double angle) const;
 
- private:
+private:
   AcGePoint3d m_center;
   AcGeVector3d m_normal{0, 0, 1};
   AcGeVector3d m_ref{1, 0, 0};
@@ -184,7 +186,7 @@ typedef AcArray<AcGeVector3d> AcGeVector3dArray;
 
 // Knot values of a spline, with the tolerance within which two knots count as equal.
 class ARXSIM_API AcGeKnotVector {
- public:
+public:
   AcGeKnotVector() = default;
   explicit AcGeKnotVector(const AcGeDoubleArray& values, double tol = 1e-9);
   int length() const { return m_values.length(); }
@@ -194,7 +196,7 @@ class ARXSIM_API AcGeKnotVector {
   double tolerance() const { return m_tol; }
   const AcGeDoubleArray& values() const { return m_values; }
 
- private:
+private:
   AcGeDoubleArray m_values;
   double m_tol = 1e-9;
 };
@@ -204,4 +206,4 @@ class ARXSIM_API AcGeKnotVector {
 // normal, otherwise the world z axis crossed with it.
 namespace arxsim {
 ARXSIM_API AcGeVector3d arbitraryXAxis(const AcGeVector3d& normal);
-}  // namespace arxsim
+} // namespace arxsim

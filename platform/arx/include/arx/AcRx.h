@@ -4,7 +4,7 @@
 #include "arx/ArxBase.h"
 
 class ARXSIM_API AcRxClass {
- public:
+public:
   AcRxClass(const ACHAR* name, AcRxClass* parent, const char* dxfName = "");
   AcRxClass(const AcRxClass&) = delete;
   AcRxClass& operator=(const AcRxClass&) = delete;
@@ -14,14 +14,14 @@ class ARXSIM_API AcRxClass {
   const char* dxfName() const { return m_dxfName; }
   bool isDerivedFrom(const AcRxClass* other) const;
 
- private:
+private:
   const ACHAR* m_name;
   AcRxClass* m_parent;
   const char* m_dxfName;
 };
 
 class ARXSIM_API AcRxObject {
- public:
+public:
   virtual ~AcRxObject();
   static AcRxClass* desc();
   virtual AcRxClass* isA() const;
@@ -30,26 +30,29 @@ class ARXSIM_API AcRxObject {
 };
 
 // Declares the run-time class members of a class; the matching definition names its parent.
-#define ARXSIM_DECLARE_MEMBERS(CLS)                                         \
- public:                                                                    \
-  static AcRxClass* desc();                                                 \
-  AcRxClass* isA() const override;                                          \
-  static CLS* cast(const AcRxObject* p) {                                   \
-    return (p && p->isKindOf(CLS::desc())) ? static_cast<CLS*>(const_cast<AcRxObject*>(p)) : nullptr; \
+#define ARXSIM_DECLARE_MEMBERS(CLS)                                                                \
+public:                                                                                            \
+  static AcRxClass* desc();                                                                        \
+  AcRxClass* isA() const override;                                                                 \
+  static CLS* cast(const AcRxObject* p) {                                                          \
+    return (p && p->isKindOf(CLS::desc())) ? static_cast<CLS*>(const_cast<AcRxObject*>(p))         \
+                                           : nullptr;                                              \
   }
 
 #define ARXSIM_WIDEN2(x) L##x
 #define ARXSIM_WIDEN(x) ARXSIM_WIDEN2(x)
-#define ARXSIM_DEFINE_MEMBERS(CLS, PARENT, DXF)                     \
-  AcRxClass* CLS::desc() {                                          \
-    static AcRxClass theClass(ARXSIM_WIDEN(#CLS), PARENT::desc(), DXF); \
-    return &theClass;                                         \
-  }                                                           \
-  AcRxClass* CLS::isA() const { return CLS::desc(); }
+#define ARXSIM_DEFINE_MEMBERS(CLS, PARENT, DXF)                                                    \
+  AcRxClass* CLS::desc() {                                                                         \
+    static AcRxClass theClass(ARXSIM_WIDEN(#CLS), PARENT::desc(), DXF);                            \
+    return &theClass;                                                                              \
+  }                                                                                                \
+  AcRxClass* CLS::isA() const {                                                                    \
+    return CLS::desc();                                                                            \
+  }
 
 // Every host object comes from the host's heap; the stand-in counts what is live.
 class ARXSIM_API AcHeapOperators {
- public:
+public:
   static void* operator new(size_t size);
   static void operator delete(void* p);
   static void* operator new[](size_t size);
@@ -81,4 +84,4 @@ enum AppMsgCode {
   kEndDialogMsg = 15
 };
 enum AppRetCode { kRetOK = 0, kRetError = 3 };
-}  // namespace AcRx
+} // namespace AcRx

@@ -17,7 +17,7 @@ struct CommandRecord {
   Adesk::Int32 flags;
   AcRxFunctionPtr function;
   AcEdUIContext* uiContext;
-  int localNameId;  // -1: the local name is given as text
+  int localNameId; // -1: the local name is given as text
 };
 
 // The module's command records, in definition order.
@@ -25,14 +25,14 @@ std::vector<CommandRecord>& commandRecords();
 
 // Adds a record to the table while the module's static objects are built.
 struct CommandRegistrar {
-  CommandRegistrar(const ACHAR* group, const ACHAR* globalName, const ACHAR* localName, Adesk::Int32 flags,
-                   AcRxFunctionPtr function, AcEdUIContext* uiContext);
+  CommandRegistrar(const ACHAR* group, const ACHAR* globalName, const ACHAR* localName,
+                   Adesk::Int32 flags, AcRxFunctionPtr function, AcEdUIContext* uiContext);
 };
 
-}  // namespace arxsim
+} // namespace arxsim
 
 class AcRxDbxApp {
- public:
+public:
   constexpr AcRxDbxApp(bool unlockable = true, bool mdiAware = true)
       : m_hdllInstance(nullptr), m_bUnlocked(unlockable), m_bMDIAware(mdiAware) {}
   virtual ~AcRxDbxApp() = default;
@@ -65,8 +65,9 @@ class AcRxDbxApp {
 };
 
 class AcRxArxApp : public AcRxDbxApp {
- public:
-  constexpr AcRxArxApp(bool unlockable = true, bool mdiAware = true) : AcRxDbxApp(unlockable, mdiAware) {}
+public:
+  constexpr AcRxArxApp(bool unlockable = true, bool mdiAware = true)
+      : AcRxDbxApp(unlockable, mdiAware) {}
   // Unlocks the application and registers it as MDI-aware with the dynamic linker, calls
   // RegisterServerComponents, then adds every command record to the command stack.
   AcRx::AppRetCode On_kInitAppMsg(void* pkt) override;
@@ -78,14 +79,14 @@ class AcRxArxApp : public AcRxDbxApp {
 extern "C" ARXSIM_API int acrxGetApiVersion();
 
 // Defines the application object and the exported entry point.
-#define IMPLEMENT_ARX_ENTRYPOINT(CLASSNAME)                                                      \
-  CLASSNAME theArxApp;                                                                            \
-  extern "C" ARXSIM_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {        \
-    return theArxApp.dispatch(msg, pkt);                                                          \
+#define IMPLEMENT_ARX_ENTRYPOINT(CLASSNAME)                                                        \
+  CLASSNAME theArxApp;                                                                             \
+  extern "C" ARXSIM_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {         \
+    return theArxApp.dispatch(msg, pkt);                                                           \
   }
 
 // One command record: group, global and local names as written, the function CLASS::GROUPGLOBAL.
-#define ACED_ARXCOMMAND_ENTRY_AUTO(CLASSNAME, GROUP, GLOBAL, LOCAL, FLAGS, UICONTEXT)            \
-  static arxsim::CommandRegistrar arxsimCommand_##GROUP##GLOBAL(ARXSIM_WIDEN(#GROUP), ARXSIM_WIDEN(#GLOBAL), \
-                                                                ARXSIM_WIDEN(#LOCAL), FLAGS,       \
-                                                                &CLASSNAME::GROUP##GLOBAL, UICONTEXT);
+#define ACED_ARXCOMMAND_ENTRY_AUTO(CLASSNAME, GROUP, GLOBAL, LOCAL, FLAGS, UICONTEXT)              \
+  static arxsim::CommandRegistrar arxsimCommand_##GROUP##GLOBAL(                                   \
+      ARXSIM_WIDEN(#GROUP), ARXSIM_WIDEN(#GLOBAL), ARXSIM_WIDEN(#LOCAL), FLAGS,                    \
+      &CLASSNAME::GROUP##GLOBAL, UICONTEXT);

@@ -286,4 +286,4 @@ enum ErrorStatus {
   eMakeMeProxyAndResurrect = 432,
 };
 
-}  // namespace Acad
+} // namespace Acad

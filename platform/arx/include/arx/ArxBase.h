@@ -26,20 +26,24 @@ typedef int64_t IntPtr;
 typedef bool Boolean;
 const Boolean kFalse = false;
 const Boolean kTrue = true;
-}  // namespace Adesk
+} // namespace Adesk
 
 namespace AcDb {
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
 enum Vertex3dType { k3dSimpleVertex = 0, k3dControlVertex = 1, k3dFitVertex = 2 };
-enum PolyMeshType { kSimpleMesh = 0, kQuadSurfaceMesh = 5, kCubicSurfaceMesh = 6, kBezierSurfaceMesh = 8 };
-}  // namespace AcDb
+enum PolyMeshType {
+  kSimpleMesh = 0,
+  kQuadSurfaceMesh = 5,
+  kCubicSurfaceMesh = 6,
+  kBezierSurfaceMesh = 8
+};
+} // namespace AcDb
 
 // A growable array with the host's names. The growth length is kept only because callers
 // pass it; storage growth is the vector's business.
-template <class T>
-class AcArray {
- public:
+template <class T> class AcArray {
+public:
   explicit AcArray(int physicalLength = 0, int growLength = 8) : m_growLength(growLength) {
     if (physicalLength > 0) m_items.reserve(static_cast<size_t>(physicalLength));
   }
@@ -93,7 +97,7 @@ class AcArray {
   T& last() { return at(length() - 1); }
   const T* asArrayPtr() const { return m_items.data(); }
 
- private:
+private:
   std::vector<T> m_items;
   int m_growLength;
 };

@@ -84,7 +84,7 @@ ARXSIM_API void resetServices();
 // ---- Inspection ---------------------------------------------------------------------------
 // While an inspection scope lives, reading closed objects is no breach.
 class ARXSIM_API InspectionScope {
- public:
+public:
   InspectionScope();
   ~InspectionScope();
   InspectionScope(const InspectionScope&) = delete;
@@ -96,7 +96,7 @@ ARXSIM_API AcDbObject* peek(AcDbObjectId id);
 
 // Collects "key=value" fields of one object on one line; numbers with six decimals.
 class ARXSIM_API DumpWriter {
- public:
+public:
   void field(const char* key, double value);
   void field(const char* key, int value);
   void field(const char* key, bool value);
@@ -109,7 +109,7 @@ class ARXSIM_API DumpWriter {
   void fieldId(const char* key, AcDbObjectId id);
   const std::string& str() const { return m_text; }
 
- private:
+private:
   void key(const char* k);
   std::string m_text;
 };
@@ -122,4 +122,4 @@ ARXSIM_API std::wstring recordName(AcDbObjectId id);
 // Layers, dimension styles, then every block record with each entity and its values.
 ARXSIM_API std::string dumpDatabase(AcDbDatabase* db);
 
-}  // namespace arxsim
+} // namespace arxsim
