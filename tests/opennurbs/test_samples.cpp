@@ -204,6 +204,50 @@ void ComparePropertiesAndSettings(Report& report, const ONX_Model& model, const 
   report.Check("model URL", Utf8(model.m_settings.m_model_URL), s["modelUrl"].text);
 }
 
+int LightStyleValue(const std::string& name) {
+  const struct {
+    const char* name;
+    int style;
+  } styles[] = {{"CameraDirectional", 4}, {"CameraPoint", 5},  {"CameraSpot", 6},
+                {"WorldDirectional", 7},  {"WorldPoint", 8},   {"WorldSpot", 9},
+                {"Ambient", 10},          {"WorldLinear", 11}, {"WorldRectangular", 12}};
+  for (const auto& s : styles) {
+    if (name == s.name) return s.style;
+  }
+  return -1;
+}
+
+// The light table against the dump's light objects (which follow the other objects).
+void CompareLights(Report& report, const ONX_Model& model, const JsonValue& dump) {
+  std::vector<const JsonValue*> lights;
+  for (const JsonValue& o : dump["objects"].items) {
+    if (o["class"].text == "Light") lights.push_back(&o);
+  }
+  report.Check("light count", static_cast<size_t>(model.m_light_table.Count()), lights.size());
+  const size_t n = std::min(static_cast<size_t>(model.m_light_table.Count()), lights.size());
+  for (size_t i = 0; i < n; i++) {
+    const ONX_Model_RenderLight& ours = model.m_light_table[static_cast<int>(i)];
+    const JsonValue& theirs = *lights[i];
+    const JsonValue& g = theirs["geometry"];
+    const std::string what = "light " + std::to_string(i);
+    const std::string id = theirs["id"].text;
+    if (UuidText(ours.m_attributes.m_uuid) != id && UuidText(ours.m_light.m_light_id) != id)
+      report.Add(what + ": id differs");
+    report.Check(what + " name", Utf8(ours.m_light.LightName()), g["name"].text);
+    report.Check(what + " style", static_cast<int>(ours.m_light.Style()),
+                 LightStyleValue(g["style"].text));
+    report.Check(what + " enabled", ours.m_light.IsEnabled(), g["isEnabled"].b);
+    if (!Close(ours.m_light.m_intensity, g["intensity"].number))
+      report.Add(what + ": intensity differs");
+    for (int k = 0; k < 3; k++) {
+      if (!Close(ours.m_light.m_location[k], g["location"][k].number) ||
+          !Close(ours.m_light.m_direction[k], g["direction"][k].number))
+        report.Add(what + ": location or direction differs");
+    }
+    CompareRgb(report, what + " diffuse", ours.m_light.m_diffuse, g["diffuse"]);
+  }
+}
+
 // The dump's non-light objects with their records, keeping those of classes the toolkit has.
 struct ExpectedObject {
   std::string class_name;
@@ -440,6 +484,7 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
     report.Check("audit result not fatal", model.Audit(false) >= 0, true);
     ComparePropertiesAndSettings(report, model, dump);
     CompareLayers(report, model, dump);
+    CompareLights(report, model, dump);
     const std::vector<ExpectedObject> expected = ExpectedObjects(report, dump);
     CompareObjects(report, model, expected);
     JsonValue ours;
