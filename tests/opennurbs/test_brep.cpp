@@ -794,32 +794,35 @@ TEST(BrepFiles, FixturesMatchTheIndependentReader) {
   EXPECT_EQ(checked, 12);
 }
 
-// A Rhino 2 file of legacy breps, cut short at many places and with single bytes spoilt: the
-// model read fails or succeeds, never crashes, and every brep it keeps has sound indices.
-TEST(BrepFiles, DamagedLegacyBrepFileReadsSafely) {
-  const std::string path = std::string(BVK_TESTDATA_DIR) + "/samples/V2/v2_DeformSpheres.3dm";
-  const std::string text = ReadText(path);
-  if (text.empty()) GTEST_SKIP() << "shared 3DM samples not found in " << BVK_TESTDATA_DIR;
-  const std::vector<unsigned char> bytes(text.begin(), text.end());
-  auto read_and_check = [](const std::vector<unsigned char>& data) {
-    ON_BinaryArchiveBuffer archive(ON::read3dm, data.data(), data.size());
-    ONX_Model model;
-    model.Read(archive);
-    for (int i = 0; i < model.m_object_table.Count(); i++) {
-      const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[i].m_object);
-      if (brep) {
-        EXPECT_TRUE(brep->IndicesAreValid());
-        for (int e = 0; e < brep->m_E.Count(); e++)
-          brep->m_E[e].PointAtStart();
+// Files of breps (Rhino 2 legacy forms, Rhino 3 TL_Brep records), cut short at many places and
+// with single bytes spoilt: the model read fails or succeeds, never crashes, and every brep it
+// keeps has sound indices.
+TEST(BrepFiles, DamagedBrepFilesReadSafely) {
+  for (const char* sample : {"V2/v2_DeformSpheres.3dm", "V3/v3_DeformSpheres.3dm"}) {
+    SCOPED_TRACE(sample);
+    const std::string text = ReadText(std::string(BVK_TESTDATA_DIR) + "/samples/" + sample);
+    if (text.empty()) GTEST_SKIP() << "shared 3DM samples not found in " << BVK_TESTDATA_DIR;
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    auto read_and_check = [](const std::vector<unsigned char>& data) {
+      ON_BinaryArchiveBuffer archive(ON::read3dm, data.data(), data.size());
+      ONX_Model model;
+      model.Read(archive);
+      for (int i = 0; i < model.m_object_table.Count(); i++) {
+        const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[i].m_object);
+        if (brep) {
+          EXPECT_TRUE(brep->IndicesAreValid());
+          for (int e = 0; e < brep->m_E.Count(); e++)
+            brep->m_E[e].PointAtStart();
+        }
       }
+    };
+    for (size_t n = 0; n < bytes.size(); n += 97)
+      read_and_check(std::vector<unsigned char>(bytes.begin(), bytes.begin() + n));
+    for (size_t n = 0; n < bytes.size(); n += 89) {
+      std::vector<unsigned char> damaged = bytes;
+      damaged[n] ^= 0x5A;
+      read_and_check(damaged);
     }
-  };
-  for (size_t n = 0; n < bytes.size(); n += 97)
-    read_and_check(std::vector<unsigned char>(bytes.begin(), bytes.begin() + n));
-  for (size_t n = 0; n < bytes.size(); n += 89) {
-    std::vector<unsigned char> damaged = bytes;
-    damaged[n] ^= 0x5A;
-    read_and_check(damaged);
   }
 }
 
