@@ -461,7 +461,7 @@ bool ON_BinaryArchive::WriteObjectUserData(const ON_Object& obj)
   {
     const ON_ClassId* cid = ud->ClassId();
     // Only data whose class a reader can create is worth saving.
-    if (!ud->Archive() || !cid || ON_ClassId::ClassId(cid->Uuid()) == nullptr || !cid->Create())
+    if (!ud->Archive() || !cid || ON_ClassId::ClassId(cid->Uuid()) == nullptr)
       continue;
     bool ok = BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_USERDATA, 0);
     if (!ok)

@@ -528,6 +528,8 @@ TEST(CoreObject, DuplicateCopiesDataAndCopyableUserData)
   EXPECT_EQ(nullptr, c->GetUserData(dropped->m_userdata_uuid));
   delete dup;
 
-  delete dropped; // detaches itself
-  EXPECT_EQ(nullptr, d.GetUserData(dropped->m_userdata_uuid) == nullptr ? nullptr : &d);
+  const ON_UUID dropped_id = dropped->m_userdata_uuid;
+  delete dropped; // detaches itself from its owner
+  EXPECT_EQ(nullptr, d.GetUserData(dropped_id));
+  EXPECT_EQ(kept, d.GetUserData(kept->m_userdata_uuid));
 }
