@@ -248,6 +248,43 @@ void CompareLights(Report& report, const ONX_Model& model, const JsonValue& dump
   }
 }
 
+void CompareRgba(Report& report, const std::string& what, const ON_Color& color,
+                 const JsonValue& rgba) {
+  report.Check(what + " red", color.Red(), static_cast<int>(rgba["r"].number));
+  report.Check(what + " green", color.Green(), static_cast<int>(rgba["g"].number));
+  report.Check(what + " blue", color.Blue(), static_cast<int>(rgba["b"].number));
+}
+
+void CompareMaterialsAndGroups(Report& report, const ONX_Model& model, const JsonValue& dump) {
+  const JsonValue& materials = dump["materials"];
+  report.Check("material count", static_cast<size_t>(model.m_material_table.Count()),
+               materials.size());
+  for (size_t i = 0; i < std::min(materials.size(), size_t(model.m_material_table.Count())); i++) {
+    const ON_Material& ours = model.m_material_table[static_cast<int>(i)];
+    const JsonValue& theirs = materials[i];
+    const std::string what = "material " + std::to_string(i);
+    report.Check(what + " name", Utf8(ours.MaterialName()), theirs["name"].text);
+    CompareRgba(report, what + " diffuse", ours.m_diffuse, theirs["diffuseColor"]);
+    CompareRgba(report, what + " ambient", ours.m_ambient, theirs["ambientColor"]);
+    CompareRgba(report, what + " specular", ours.m_specular, theirs["specularColor"]);
+    // The independent reader keeps shine in single precision.
+    if (std::fabs(ours.m_shine - theirs["shine"].number) > 1e-5)
+      report.Add(what + ": shine differs");
+    if (!Close(ours.m_transparency, theirs["transparency"].number))
+      report.Add(what + ": transparency differs");
+    const std::string texture = Utf8(ours.m_texture_bitmap_filename);
+    report.Check(what + " texture", texture,
+                 theirs["bitmapTexture"].IsNull() ? std::string() : theirs["bitmapTexture"].text);
+  }
+  const JsonValue& groups = dump["groups"];
+  report.Check("group count", static_cast<size_t>(model.m_group_table.Count()), groups.size());
+  for (size_t i = 0; i < std::min(groups.size(), size_t(model.m_group_table.Count())); i++) {
+    report.Check("group " + std::to_string(i) + " name",
+                 Utf8(model.m_group_table[static_cast<int>(i)].GroupName()),
+                 groups[i]["name"].text);
+  }
+}
+
 // The dump's non-light objects with their records, keeping those of classes the toolkit has.
 struct ExpectedObject {
   std::string class_name;
@@ -485,6 +522,7 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
     ComparePropertiesAndSettings(report, model, dump);
     CompareLayers(report, model, dump);
     CompareLights(report, model, dump);
+    CompareMaterialsAndGroups(report, model, dump);
     const std::vector<ExpectedObject> expected = ExpectedObjects(report, dump);
     CompareObjects(report, model, expected);
     JsonValue ours;
