@@ -331,6 +331,22 @@ void CompareObjects(Report& report, const ONX_Model& model,
                  theirs["colorSource"].text);
     CompareRgb(report, what + " colour", a.m_color, theirs["color"]);
     report.Check(what + " mode", std::string(ModeName(a.Mode())), theirs["mode"].text);
+    report.Check(what + " url", Utf8(a.m_url), theirs["url"].text);
+    report.Check(what + " material index", a.m_material_index,
+                 static_cast<int>(theirs["materialIndex"].number));
+    report.Check(what + " material source",
+                 std::string(a.MaterialSource() == ON::material_from_object ? "MaterialFromObject"
+                             : a.MaterialSource() == ON::material_from_parent
+                                 ? "MaterialFromParent"
+                                 : "MaterialFromLayer"),
+                 theirs["materialSource"].text);
+    report.Check(what + " visible", a.m_bVisible, theirs["visible"].b);
+    std::string ours_groups, their_groups;
+    for (int k = 0; k < a.m_group.Count(); k++)
+      ours_groups += std::to_string(a.m_group[k]) + " ";
+    for (const JsonValue& g : theirs["groups"].items)
+      their_groups += std::to_string(static_cast<int>(g.number)) + " ";
+    report.Check(what + " groups", ours_groups, their_groups);
   }
 }
 
