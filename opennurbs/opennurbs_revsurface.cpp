@@ -299,7 +299,9 @@ bool ON_RevSurface::Read(ON_BinaryArchive& archive) {
   m_bTransposed = transposed != 0;
   if (!has_curve) return true;
   ON_Object* object = nullptr;
-  if (archive.ReadObject(&object) != 1) {
+  const int rc = archive.ReadObject(&object);
+  if (rc == 3) return true; // a profile of a class this toolkit does not know: the surface has none
+  if (rc != 1) {
     delete object;
     return false;
   }

@@ -156,6 +156,7 @@ bool ON_SumSurface::Read(ON_BinaryArchive& archive) {
   for (int i = 0; i < 2; i++) {
     ON_Object* object = nullptr;
     const int rc = archive.ReadObject(&object);
+    if (rc == 3) continue; // a curve of a class this toolkit does not know: left missing
     if (rc != 1) {
       delete object;
       return false;
