@@ -23,12 +23,10 @@ void BrepJson(const ON_Object& object, JsonWriter& json) {
   json.BoundingBox(brep->BoundingBox());
 }
 
-// Surfaces are summarised through their NURBS form, as the independent reader does for the
-// NURBS surface class; the domains are the surface's own.
+// Every surface gives its degrees, domains and box; a NURBS surface also its orders, CV counts
+// and rationality, as the independent reader gives them for that class only.
 void SurfaceJson(const ON_Object& object, JsonWriter& json) {
   const ON_Surface* surface = ON_Surface::Cast(&object);
-  ON_NurbsSurface nurbs;
-  const bool has_nurbs = surface->GetNurbForm(nurbs) > 0;
   json.Key("degreeU");
   json.Int(surface->Degree(0));
   json.Key("degreeV");
@@ -37,17 +35,17 @@ void SurfaceJson(const ON_Object& object, JsonWriter& json) {
   json.Interval(surface->Domain(0));
   json.Key("domainV");
   json.Interval(surface->Domain(1));
-  if (has_nurbs) {
+  if (const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(&object)) {
     json.Key("orderU");
-    json.Int(nurbs.Order(0));
+    json.Int(nurbs->Order(0));
     json.Key("orderV");
-    json.Int(nurbs.Order(1));
+    json.Int(nurbs->Order(1));
     json.Key("isRational");
-    json.Bool(nurbs.IsRational());
+    json.Bool(nurbs->IsRational());
     json.Key("cvCountU");
-    json.Int(nurbs.CVCount(0));
+    json.Int(nurbs->CVCount(0));
     json.Key("cvCountV");
-    json.Int(nurbs.CVCount(1));
+    json.Int(nurbs->CVCount(1));
   }
   json.Key("bbox");
   json.BoundingBox(surface->BoundingBox());
