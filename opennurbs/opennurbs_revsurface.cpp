@@ -63,8 +63,11 @@ bool ArcNurbsParameter(const ON_Interval& domain, double sweep, double a, double
   if (!(len > 0.0) || !(sweep > 0.0)) return false;
   const int spans = ArcSpanCount(sweep);
   const double delta = sweep / spans;
-  const double u = (a - domain[0]) / len * spans; // position counted in spans
-  const int k = std::min(spans - 1, std::max(0, static_cast<int>(std::floor(u))));
+  // Position counted in spans, kept inside the arc before it becomes an index (a NaN becomes
+  // 0 on the way).
+  const double u =
+      std::min(static_cast<double>(spans), std::max(0.0, (a - domain[0]) / len * spans));
+  const int k = std::min(spans - 1, static_cast<int>(std::floor(u)));
   const double phi = (u - k - 0.5) * delta;
   const double x = 0.5 * (std::tan(0.5 * phi) / std::tan(0.25 * delta) + 1.0);
   mapped = domain[0] + (k + x) * len / spans;
