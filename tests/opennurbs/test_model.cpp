@@ -9,6 +9,8 @@
 
 #include "opennurbs_archive.h"
 #include "opennurbs_extensions.h"
+#include "opennurbs_pointcloud.h"
+#include "opennurbs_pointgeometry.h"
 
 // A geometry class of the tests only, so that object records do not depend on any particular
 // geometry class of the toolkit.
@@ -654,4 +656,41 @@ TEST(ModelAudit, MaterialNumbersAreWarningsAndSelfPlacingDefinitionsAreFatal) {
   EXPECT_LT(model.Audit(false), 0);
   ref->m_instance_definition_uuid = Uuid("17171717-2222-3333-4444-555555555555");
   EXPECT_GE(model.Audit(false), 0);
+}
+
+TEST(ModelWrite, VersionTwoWritesAPointCloudAsOnePointPerCloudPoint) {
+  const struct {
+    const char* name;
+    int points;
+  } cases[] = {{"three points", 3}, {"empty cloud", 0}};
+  for (const auto& c : cases) {
+    ONX_Model model;
+    ON_PointCloud* cloud = new ON_PointCloud;
+    for (int i = 0; i < c.points; i++)
+      cloud->AppendPoint(ON_3dPoint(i, 2.0 * i, 0.5));
+    ONX_Model_Object& mo = model.m_object_table.AppendNew();
+    mo.m_object = cloud;
+    mo.m_bDeleteObject = true;
+    mo.m_attributes.m_uuid = Uuid("18181818-2222-3333-4444-555555555555");
+    mo.m_attributes.m_name = L"cloud";
+    model.Polish();
+    Bytes v2, v3;
+    ASSERT_TRUE(WriteModel(model, 2, v2)) << c.name;
+    ASSERT_TRUE(WriteModel(model, 3, v3)) << c.name;
+    ONX_Model back2, back3;
+    ASSERT_TRUE(ReadModel(v2, back2)) << c.name;
+    ASSERT_TRUE(ReadModel(v3, back3)) << c.name;
+    ASSERT_EQ(c.points, back2.m_object_table.Count()) << c.name;
+    for (int i = 0; i < c.points; i++) {
+      const ON_Point* point = ON_Point::Cast(back2.m_object_table[i].m_object);
+      ASSERT_NE(nullptr, point) << c.name;
+      EXPECT_EQ(ON_3dPoint(i, 2.0 * i, 0.5), point->point) << c.name;
+      EXPECT_EQ(mo.m_attributes.m_uuid, back2.m_object_table[i].m_attributes.m_uuid) << c.name;
+      EXPECT_EQ(0, back2.m_object_table[i].m_attributes.m_name.Compare(L"cloud")) << c.name;
+    }
+    ASSERT_EQ(1, back3.m_object_table.Count()) << c.name;
+    const ON_PointCloud* cloud3 = ON_PointCloud::Cast(back3.m_object_table[0].m_object);
+    ASSERT_NE(nullptr, cloud3) << c.name;
+    EXPECT_EQ(c.points, cloud3->PointCount()) << c.name;
+  }
 }
