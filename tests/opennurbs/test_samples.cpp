@@ -555,11 +555,9 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
                                    << Joined(differences);
 }
 
-TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly) {
+TEST(Samples, ArchivesOfVersionFourAndLaterFailCleanly) {
   const fs::path root(BVK_TESTDATA_DIR);
-  std::vector<fs::path> files = Files(root / "samples/V1", ".3dm");
-  for (const auto& f : Files(root / "samples/newer", ".3dm"))
-    files.push_back(f);
+  std::vector<fs::path> files = Files(root / "samples/newer", ".3dm");
   for (const char* dir :
        {"fixtures/v4", "fixtures/v5", "fixtures/v6", "fixtures/v7", "fixtures/v8"}) {
     for (const auto& f : Files(root / dir, ".3dm"))
@@ -570,6 +568,7 @@ TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly) {
     ONX_Model model;
     EXPECT_FALSE(model.Read(file.string().c_str())) << file;
     EXPECT_EQ(0, model.m_object_table.Count()) << file;
+    EXPECT_TRUE(model.m_3dm_file_version == 4 || model.m_3dm_file_version >= 50) << file;
   }
   // dump3dm reports the failed read and exits with status 1.
   JsonValue dump;
@@ -577,7 +576,18 @@ TEST(Samples, ArchivesOfVersionOneAndFourOnFailCleanly) {
   if (RunDump3dm(files.front(), dump, &status)) {
     EXPECT_EQ(1, status);
     EXPECT_FALSE(dump["readOk"].b);
-    EXPECT_EQ(1, static_cast<int>(dump["archiveVersion"].number));
+  }
+}
+
+// Version 1 has a reader of its own; whatever it answers, the read returns and names the
+// version.
+TEST(Samples, ArchivesOfVersionOneReturnCleanly) {
+  const std::vector<fs::path> files = Files(fs::path(BVK_TESTDATA_DIR) / "samples/V1", ".3dm");
+  if (files.empty()) GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
+  for (const fs::path& file : files) {
+    ONX_Model model;
+    model.Read(file.string().c_str());
+    EXPECT_EQ(1, model.m_3dm_file_version) << file;
   }
 }
 
