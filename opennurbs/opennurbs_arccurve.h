@@ -30,6 +30,7 @@ public:
 
   ON_Interval Domain() const override { return m_t; }
   bool SetDomain(double t0, double t1) override;
+  using ON_Curve::SetDomain;
   int SpanCount() const override { return 1; }
   bool GetSpanVector(double* span_vector) const override;
   int Degree() const override { return 2; }

@@ -36,6 +36,7 @@ public:
 
   ON_Interval Domain() const override { return m_this_domain; }
   bool SetDomain(double t0, double t1) override;
+  using ON_Curve::SetDomain;
   int SpanCount() const override;
   bool GetSpanVector(double* span_vector) const override;
   int Degree() const override;

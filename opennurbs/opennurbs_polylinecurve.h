@@ -26,6 +26,7 @@ public:
 
   ON_Interval Domain() const override;
   bool SetDomain(double t0, double t1) override;
+  using ON_Curve::SetDomain;
   int SpanCount() const override;
   bool GetSpanVector(double* span_vector) const override;
   int Degree() const override { return 1; }
