@@ -474,10 +474,10 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
          return b;
        }(),
        0, 0},
-      {"version 1",
+      {"version 0",
        [&] {
          Bytes b = good;
-         b[31] = '1';
+         b[31] = '0';
          return b;
        }(),
        0, 0},
