@@ -73,6 +73,43 @@ TEST(ArchiveCrc, Crc16PlainRemainderSeededWithOne)
   EXPECT_EQ(0, ON_CRC16(ON_CRC16(1, 9, "123456789"), 2, stored));
 }
 
+TEST(ArchiveCrc, Version1ChunksCheckCrc16WhenExactlyTwoBytesRemain)
+{
+  const unsigned char body[3] = {'a', 'b', 'c'};
+  const unsigned char zeros[2] = {0, 0};
+  const ON__UINT16 r = ON_CRC16(ON_CRC16(1, 3, body), 2, zeros);
+  struct Case
+  {
+    const char* name;
+    unsigned char flip; // xor into the last body byte
+    size_t read;        // body bytes the reader consumes
+    int bad_crc;
+  };
+  const Case cases[] = {
+    {"intact", 0, 3, 0},
+    {"damaged", 1, 3, 1},
+    {"damaged but read short", 1, 2, 0},
+  };
+  for (const Case& c : cases)
+  {
+    Bytes b = FromHex("0800010005000000"); // TCODE_LEGACY_CRV, length 5
+    b.insert(b.end(), body, body + 3);
+    b.back() ^= c.flip;
+    b.push_back((unsigned char)(r >> 8));
+    b.push_back((unsigned char)(r & 0xFF));
+    ON_BinaryArchiveBuffer a(ON::read, b.data(), b.size());
+    a.SetArchive3dmVersion(1);
+    unsigned int t = 0;
+    int v = 0;
+    unsigned char got[3];
+    ASSERT_TRUE(a.BeginRead3dmChunk(&t, &v)) << c.name;
+    ASSERT_TRUE(a.ReadByte(c.read, got)) << c.name;
+    ASSERT_TRUE(a.EndRead3dmChunk()) << c.name;
+    EXPECT_EQ(c.bad_crc, a.BadCRCCount()) << c.name;
+    EXPECT_TRUE(a.AtEnd()) << c.name;
+  }
+}
+
 // ---------------------------------------------------------------- chunks and primitives
 
 TEST(ArchiveChunk, ClassUuidChunkBytes)
