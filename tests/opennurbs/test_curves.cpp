@@ -292,6 +292,13 @@ const ShapeCase kShapes[] = {
            {0, 0, 0, 1, 1, 1, 2, 2, 2});
      },
      false, false, false, 3},
+    {"ellipse_is_rational_bezier_but_no_arc",
+     [] {
+       ON_NurbsCurve n;
+       ON_Ellipse(ON_Plane(), 2.0, 1.0).GetNurbForm(n);
+       return n;
+     },
+     false, false, false, 0},
     {"generic_cubic",
      [] {
        return MakeNurbs(3, 4, {{0, 0, 0}, {1, 2, 0}, {3, -1, 0}, {4, 0, 1}}, {0, 0, 0, 1, 1, 1});
