@@ -1,0 +1,76 @@
+// CModelImporter: one run of the import command. It asks for a 3DM file and the options, has
+// the library read the file, then walks dimension styles, layers, block definitions and
+// model objects, handing each object to the importer of its toolkit class.
+#pragma once
+
+#include <afxwin.h>
+
+#include "arx/arx.h"
+#include "opennurbs.h"
+
+class CModelImporter {
+ public:
+  CModelImporter();
+  ~CModelImporter();
+  CModelImporter(const CModelImporter&) = delete;
+  CModelImporter& operator=(const CModelImporter&) = delete;
+
+  // The whole run; true when every pass succeeded.
+  bool Import();
+
+  // The passes: 1 for success, 0 for a failure that stops the run (it has printed why).
+  int ImportDimStyles();
+  int ImportLayers();
+  int ImportBlocks();
+  int ImportObjects();
+
+  // Hands the object to the importer of its class name; 0 for a name without one.
+  int ImportObject(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  void ApplyTransform(AcDbEntity* entity);
+
+  // Importers: 1 when the object counts as imported, 0 when it counts as ignored.
+  int ImportPoint(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportPointCloud(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportLineCurve(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportPolylineCurve(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportArcCurve(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportNurbsCurve(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportPolyCurve(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportBrep(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportMesh(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportTextEntity(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportLeader(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportRadialDimension(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportLinearDimension(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportAngularDimension(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportTextEntity2(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportLeader2(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportRadialDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportLinearDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportAngularDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportTextDot(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportAnnotationTextDot(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportAnnotationArrow(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportInstanceRef(const ON_Object* object, const CString& layer, const AcCmColor& color);
+
+  int m_majorVersion;
+  int m_minorVersion;
+  int m_buildVersion;
+  CString m_name;
+  CString m_fullName;
+  BOOL m_explodePolyCurves;
+  BOOL m_explodeMeshes;
+  BOOL m_explodeBlocks;
+  ON_Xform m_xform;
+  AcDbBlockTableRecord* m_targetBlock;
+  AcDbObjectIdArray m_dimStyleIds;
+  CStringArray m_blockNames;
+  AcDbObjectIdArray m_blockIds;
+
+ private:
+  // The part of the run that holds the plug-in's resources current.
+  bool ImportWithOwnResources(const CString& path);
+  // Transforms, appends with layer and colour, then closes the entity (deletes it when the
+  // drawing refused it).
+  void AddEntity(AcDbEntity* entity, const CString& layer, const AcCmColor& color);
+};
