@@ -16,6 +16,22 @@ struct SideRecord {
   }
 };
 
+// A total order on floats (NaN after everything, all NaNs equal), so that damaged vertex
+// lists still sort safely.
+int CompareCoordinate(float a, float b) {
+  const bool na = a != a;
+  const bool nb = b != b;
+  if (na || nb) return na == nb ? 0 : (na ? 1 : -1);
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int ComparePoints(const ON_3fPoint& a, const ON_3fPoint& b) {
+  int c = CompareCoordinate(a.x, b.x);
+  if (c == 0) c = CompareCoordinate(a.y, b.y);
+  if (c == 0) c = CompareCoordinate(a.z, b.z);
+  return c;
+}
+
 bool UsableFace(const ON_MeshFace& f, int vcount) {
   for (int v : f.vi)
     if (v < 0 || v >= vcount) return false;
@@ -62,7 +78,7 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
   m_topv_map.SetCount(vcount);
   for (int i = 0; i < vcount;) {
     int j = i + 1;
-    while (j < vcount && V[m_vi_pool[j]] == V[m_vi_pool[i]])
+    while (j < vcount && ComparePoints(V[m_vi_pool[j]], V[m_vi_pool[i]]) == 0)
       ++j;
     ON_MeshTopologyVertex& tv = m_topv.AppendNew();
     tv.m_v_count = j - i;

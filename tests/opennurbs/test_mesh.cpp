@@ -2,6 +2,7 @@
 // the uncompressed 1.x layout), hostile counts, and the editing operations callers use.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "geom_test_util.h"
@@ -313,6 +314,25 @@ TEST(MeshTopology, SharedLocationsJoinAndSidesPointAlongTheFace) {
   EXPECT_EQ(copy.Topology().TopVertexCount(), 4);
   m.SetVertex(5, ON_3dPoint(5, 5, 5));
   EXPECT_EQ(m.Topology().TopVertexCount(), 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MeshTopology, DamagedVerticesAndFacesStillBuild) {
+  ON_Mesh m = Square();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int i = 0; i < 40; ++i)
+    m.SetVertex(m.VertexCount(), ON_3fPoint(i % 3 ? nan : (float)i, 0.0f, i % 5 ? 0.0f : nan));
+  m.SetQuad(0, 0, 1, 2, 3);
+  m.SetTriangle(1, 4, 5, 6);
+  m.SetTriangle(2, 0, 1, 99); // outside the vertex list
+  const ON_MeshTopology& top = m.Topology();
+  ASSERT_TRUE(top.IsValid());
+  EXPECT_EQ(top.TopFaceCount(), 3);
+  EXPECT_EQ(top.m_topf[2].m_topei[0], 0); // the unusable face gets zeros
+  EXPECT_EQ(top.m_topf[2].m_topei[1], 0);
 }
 
 } // namespace
