@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 
 extern char** environ;
 
@@ -78,6 +79,12 @@ FILE* OpenWindowsMode(const std::string& path, const std::string& mode) {
   }
   if (base.empty() || path.empty()) {
     errno = EINVAL;
+    return nullptr;
+  }
+  // Windows refuses to open a folder as a file (EACCES); glibc would open it for reading.
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = EACCES;
     return nullptr;
   }
   std::string native = base + (plus ? "+" : "") + "b";

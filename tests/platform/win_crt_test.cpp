@@ -110,6 +110,11 @@ TEST(WinTextMode, WidePathsWithBackslashesAndNonAsciiOpen) {
   fclose(f);
   EXPECT_EQ(ReadBytes(dir + "/file.txt"), "x");
   EXPECT_EQ(_wremove(wpath.c_str()), 0);
+  // A folder is not a file, in any mode.
+  for (const wchar_t* mode : {L"r", L"rb", L"w"}) {
+    EXPECT_EQ(_wfopen(wdir.c_str(), mode), nullptr) << bvkwin::Narrow(mode);
+    EXPECT_EQ(errno, EACCES);
+  }
   ::rmdir(dir.c_str());
   EXPECT_EQ(_wfopen(L"", L"r"), nullptr);
   EXPECT_EQ(_wfopen((wdir + L"\\missing.txt").c_str(), L"r"), nullptr);
