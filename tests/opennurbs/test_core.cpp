@@ -276,6 +276,30 @@ TEST(CoreXform, IdentityTestAndInverse)
   EXPECT_FALSE(singular.Invert());
 }
 
+TEST(CoreXform, PlaneToPlaneMaps)
+{
+  const ON_Plane p0(ON_3dPoint(1, 2, 3), ON_3dVector(0, 0, 1));
+  const ON_Plane p1(ON_3dPoint(-4, 0, 5), ON_3dVector(1, 1, 0), ON_3dVector(0, 0, 1));
+  ON_Xform r;
+  r.Rotation(p0, p1);
+  EXPECT_TRUE(Near(ON_3dVector(r * p0.origin), ON_3dVector(p1.origin)));
+  EXPECT_TRUE(Near(ON_3dVector(r * (p0.origin + p0.xaxis)), ON_3dVector(p1.origin + p1.xaxis)));
+  EXPECT_TRUE(Near(ON_3dVector(r * (p0.origin + p0.yaxis)), ON_3dVector(p1.origin + p1.yaxis)));
+
+  // Coordinates (2, 3, 4) relative to p0 become the same point's coordinates relative to p1.
+  ON_Xform cb;
+  cb.ChangeBasis(p0, p1);
+  const ON_3dPoint world = p0.PointAt(2, 3, 4);
+  const ON_3dPoint in_p1 = cb * ON_3dPoint(2, 3, 4);
+  EXPECT_TRUE(Near(ON_3dVector(p1.PointAt(in_p1.x, in_p1.y, in_p1.z)), ON_3dVector(world), 1e-13));
+
+  ON_Circle c(p0, 2.0);
+  ASSERT_TRUE(c.Transform(r));
+  EXPECT_TRUE(Near(ON_3dVector(c.Center()), ON_3dVector(p1.origin)));
+  EXPECT_TRUE(Near(c.Normal(), p1.zaxis));
+  EXPECT_NEAR(2.0, c.radius, 1e-14);
+}
+
 // ---------------------------------------------------------------- colours and uuids
 
 TEST(CoreColor, PackedRedInLowByte)
