@@ -101,26 +101,57 @@ void InsertToFullMultiplicity(Spline& s, double t, int side) {
   }
 }
 
+// Where to cut for a trim at t: a knot within a hair of t (while the knot on t's other side
+// is well away) is used instead, so that trimming never leaves an almost empty span. The cut
+// knots are then given the value t.
+double CutParameter(const Spline& s, double t) {
+  bool have0 = false, have1 = false;
+  double k0 = 0.0, k1 = 0.0;
+  for (double x : s.k) {
+    if (x <= t && (!have0 || x > k0)) {
+      k0 = x;
+      have0 = true;
+    }
+    if (x >= t && (!have1 || x < k1)) {
+      k1 = x;
+      have1 = true;
+    }
+  }
+  if (!have0 || !have1) return t;
+  const double tol = (std::fabs(k0) + std::fabs(k1)) * 4.0 * ON_SQRT_EPSILON;
+  if (t - k0 <= tol && k1 - t > 16.0 * tol) return k0;
+  if (k1 - t <= tol && t - k0 > 16.0 * tol) return k1;
+  return t;
+}
+
 // Cuts the spline at t and keeps the part after it (t becomes the clamped start).
 bool CutStart(Spline& s, double t) {
-  InsertToFullMultiplicity(s, t, 1);
-  const int i0 = FirstIndexOf(s, t);
+  double cut = CutParameter(s, t);
+  if (cut >= s.k[(size_t)s.n - 1]) cut = t; // never snap onto the end of the domain
+  InsertToFullMultiplicity(s, cut, 1);
+  const int i0 = FirstIndexOf(s, cut);
   if (i0 < 0 || s.n - i0 < s.order) return false;
   s.k.erase(s.k.begin(), s.k.begin() + i0);
   s.cv.erase(s.cv.begin(), s.cv.begin() + (size_t)i0 * s.cvdim());
   s.n -= i0;
+  for (int i = 0; i < s.degree(); ++i)
+    s.k[i] = t;
   return true;
 }
 
 // Cuts the spline at t and keeps the part before it (t becomes the clamped end).
 bool CutEnd(Spline& s, double t) {
-  InsertToFullMultiplicity(s, t, -1);
-  const int j0 = FirstIndexOf(s, t);
+  double cut = CutParameter(s, t);
+  if (cut <= s.k[(size_t)s.order - 2]) cut = t; // never snap onto the start of the domain
+  InsertToFullMultiplicity(s, cut, -1);
+  const int j0 = FirstIndexOf(s, cut);
   const int new_n = j0 + 1;
   if (j0 < 0 || new_n < s.order || new_n > s.n) return false;
   s.k.resize((size_t)new_n + s.order - 2);
   s.cv.resize((size_t)new_n * s.cvdim());
   s.n = new_n;
+  for (int i = 0; i < s.degree(); ++i)
+    s.k[(size_t)j0 + i] = t;
   return true;
 }
 

@@ -303,3 +303,28 @@ TEST(NurbsMath, CurveProxyOfAStraightEdgeStaysLinear) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NurbsMath, TrimNextToAKnotLeavesNoAlmostEmptySpan) {
+  const ON_NurbsCurve c = SampleCubic();
+  struct Case {
+    const char* name;
+    double s0, s1;
+    int cv_count; // as if the cut were at the knot
+  } cases[] = {{"end_a_hair_after_a_knot", 0.0, 1.0 + 1e-12, 4},
+               {"end_a_hair_before_a_knot", 0.0, 2.5 - 1e-12, 5},
+               {"start_a_hair_after_a_knot", 2.5 + 1e-12, 4.0, 4},
+               {"tiny_trim_far_from_knots", 1.7, 1.7 + 1e-9, 4}};
+  for (const Case& tc : cases) {
+    ON_NurbsCurve t = c;
+    ASSERT_TRUE(t.Trim(ON_Interval(tc.s0, tc.s1))) << tc.name;
+    EXPECT_TRUE(t.IsValid()) << tc.name;
+    EXPECT_EQ(t.CVCount(), tc.cv_count) << tc.name;
+    EXPECT_EQ(t.Domain(), ON_Interval(tc.s0, tc.s1)) << tc.name;
+    EXPECT_LT(t.PointAtStart().DistanceTo(c.PointAt(tc.s0)), 1e-9) << tc.name;
+    EXPECT_LT(t.PointAtEnd().DistanceTo(c.PointAt(tc.s1)), 1e-9) << tc.name;
+  }
+}
+
+} // namespace
