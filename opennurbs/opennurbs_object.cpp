@@ -18,13 +18,6 @@ struct Registry
   std::map<ON_UUID, std::string, ON_UuidLess> aliases;
 };
 
-// Function-local so that registration from any static initialiser finds it constructed.
-Registry& TheRegistry()
-{
-  static Registry r;
-  return r;
-}
-
 // Old class ids that files still carry, mapped to the classes that read their data.
 struct BuiltInAlias
 {
@@ -43,6 +36,18 @@ const BuiltInAlias kBuiltInAliases[] = {
   {"0A8401B6-4D34-4b99-8615-1B4E723DC4E5", "ON_RevSurface"},  // TL_RevSurface
   {"665F6331-2A66-4cce-81D0-B5EEBD9B5417", "ON_SumSurface"},  // TL_SumSurface
 };
+
+// Function-local so that registration from any static initialiser finds it constructed.
+Registry& TheRegistry()
+{
+  static Registry r = [] {
+    Registry fresh;
+    for (const BuiltInAlias& b : kBuiltInAliases)
+      fresh.aliases[ON_UuidFromString(b.uuid)] = b.target;
+    return fresh;
+  }();
+  return r;
+}
 
 const ON_ClassId* LookUpName(const Registry& r, const char* name)
 {
@@ -98,12 +103,7 @@ const ON_ClassId* ON_ClassId::ClassId(ON_UUID class_uuid)
   if (it != r.by_uuid.end())
     return it->second;
   auto a = r.aliases.find(class_uuid);
-  if (a != r.aliases.end())
-    return LookUpName(r, a->second.c_str());
-  for (const BuiltInAlias& b : kBuiltInAliases)
-    if (ON_UuidFromString(b.uuid) == class_uuid)
-      return LookUpName(r, b.target);
-  return nullptr;
+  return a == r.aliases.end() ? nullptr : LookUpName(r, a->second.c_str());
 }
 
 void ON_ClassId::AddAlias(ON_UUID alias_uuid, const char* sTargetClassName)
