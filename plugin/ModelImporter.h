@@ -27,6 +27,8 @@ class CModelImporter {
   // Hands the object to the importer of its class name; 0 for a name without one.
   int ImportObject(const ON_Object* object, const CString& layer, const AcCmColor& color);
   void ApplyTransform(AcDbEntity* entity);
+  // Dimension values of the first annotation generation, from the toolkit's current settings.
+  void ApplyAnnotationSettings(AcDbDimension* dimension, const ON_Annotation& annotation);
 
   // Importers: 1 when the object counts as imported, 0 when it counts as ignored.
   int ImportPoint(const ON_Object* object, const CString& layer, const AcCmColor& color);
