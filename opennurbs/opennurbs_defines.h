@@ -44,6 +44,8 @@ bool ON_IsValid(double x);
 #define ON_IS_VALID(x) ON_IsValid(x)
 #define ON_IS_FINITE(x) (((x) == (x)) && (x) <= ON_DBL_MAX && (x) >= -ON_DBL_MAX)
 
+// The enums have a fixed underlying type so that any stored integer is a defined value;
+// readers still map unknown values with the conversion functions below.
 class ON
 {
 public:
@@ -55,7 +57,7 @@ public:
   static FILE* OpenFile(const char* filename, const char* filemode);
   static int CloseFile(FILE* fp);
 
-  enum archive_mode
+  enum archive_mode : int
   {
     unknown_archive_mode = 0,
     read = 1,
@@ -66,7 +68,7 @@ public:
   };
   static archive_mode ArchiveMode(int);
 
-  enum object_mode
+  enum object_mode : int
   {
     normal_object = 0,
     hidden_object = 1,
@@ -76,7 +78,7 @@ public:
   };
   static object_mode ObjectMode(int);
 
-  enum object_color_source
+  enum object_color_source : int
   {
     color_from_layer = 0,
     color_from_object = 1,
@@ -85,7 +87,7 @@ public:
   };
   static object_color_source ObjectColorSource(int);
 
-  enum plot_color_source
+  enum plot_color_source : int
   {
     plot_color_from_layer = 0,
     plot_color_from_object = 1,
@@ -94,7 +96,7 @@ public:
   };
   static plot_color_source PlotColorSource(int);
 
-  enum plot_weight_source
+  enum plot_weight_source : int
   {
     plot_weight_from_layer = 0,
     plot_weight_from_object = 1,
@@ -102,7 +104,7 @@ public:
   };
   static plot_weight_source PlotWeightSource(int);
 
-  enum object_linetype_source
+  enum object_linetype_source : int
   {
     linetype_from_layer = 0,
     linetype_from_object = 1,
@@ -110,7 +112,7 @@ public:
   };
   static object_linetype_source ObjectLinetypeSource(int);
 
-  enum object_material_source
+  enum object_material_source : int
   {
     material_from_layer = 0,
     material_from_object = 1,
@@ -118,7 +120,7 @@ public:
   };
   static object_material_source ObjectMaterialSource(int);
 
-  enum layer_mode
+  enum layer_mode : int
   {
     normal_layer = 0,
     hidden_layer = 1,
@@ -127,7 +129,7 @@ public:
   };
   static layer_mode LayerMode(int);
 
-  enum unit_system
+  enum unit_system : int
   {
     no_unit_system = 0,
     microns = 1,
@@ -144,7 +146,7 @@ public:
   };
   static unit_system UnitSystem(int);
 
-  enum object_type
+  enum object_type : int
   {
     unknown_object_type = 0,
     point_object = 1,
@@ -180,7 +182,7 @@ public:
   };
   static object_type ObjectType(int);
 
-  enum eTextDisplayMode
+  enum eTextDisplayMode : int
   {
     dtNormal = 0,
     dtHorizontal = 1,
@@ -189,7 +191,7 @@ public:
   };
   static eTextDisplayMode TextDisplayMode(int);
 
-  enum eAnnotationType
+  enum eAnnotationType : int
   {
     dtNothing = 0,
     dtDimLinear = 1,
@@ -203,7 +205,7 @@ public:
   };
   static eAnnotationType AnnotationType(int);
 
-  enum light_style
+  enum light_style : int
   {
     unknown_light_style = 0,
     camera_directional_light = 4,
@@ -219,7 +221,7 @@ public:
   };
   static light_style LightStyle(int);
 
-  enum view_projection
+  enum view_projection : int
   {
     unknown_view = 0,
     parallel_view = 1,
@@ -227,7 +229,7 @@ public:
   };
   static view_projection ViewProjection(int);
 
-  enum display_mode
+  enum display_mode : int
   {
     default_display = 0,
     wireframe_display = 1,
@@ -236,7 +238,7 @@ public:
   };
   static display_mode DisplayMode(int);
 
-  enum point_style
+  enum point_style : int
   {
     unknown_point_style = 0,
     not_rational = 1,
@@ -247,7 +249,7 @@ public:
   };
   static point_style PointStyle(int);
 
-  enum knot_style
+  enum knot_style : int
   {
     unknown_knot_style = 0,
     uniform_knots = 1,
@@ -259,7 +261,7 @@ public:
   };
   static knot_style KnotStyle(int);
 
-  enum continuity
+  enum continuity : int
   {
     unknown_continuity = 0,
     C0_continuous = 1,
@@ -277,7 +279,7 @@ public:
   };
   static continuity Continuity(int);
 
-  enum coordinate_system
+  enum coordinate_system : int
   {
     world_cs = 0,
     camera_cs = 1,
