@@ -3,6 +3,7 @@
 #include "opennurbs_extensions.h"
 
 #include "opennurbs_archive.h"
+#include "opennurbs_v1.h"
 
 namespace {
 // File writers (toolkit versions stored in the properties) from which a table can exist.
@@ -91,7 +92,10 @@ private:
 };
 
 bool ONX_ModelReader::Run() {
-  if (!ReadStartSection() || !ReadPropertiesAndSettings()) return false;
+  const bool started = ReadStartSection();
+  // Version-1 archives have no tables: their own reader walks the top-level chunks.
+  if (m_archive.Archive3dmVersion() == 1) return ON_ReadVersion1Model(m_archive, m_model);
+  if (!started || !ReadPropertiesAndSettings()) return false;
   if (!ReadTables()) return false;
   return ReadTail() && m_result;
 }

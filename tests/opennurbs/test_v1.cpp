@@ -1,0 +1,708 @@
+// Version-1 archives (Rhino 1.x files): every V1 sample of the shared test data read with
+// ONX_Model::Read and compared with the independent reader's dump beside it (properties,
+// units, layers, materials, lights, every object's class, attributes and geometry figures),
+// hand-made files for the attribute items the samples lack (hide and freeze markers, arrows,
+// dots, unframed points, material numbering, checksums), and cut-short and damaged copies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "json_lite.h"
+#include "opennurbs.h"
+#include "opennurbs_annotation.h"
+#include "opennurbs_brep.h"
+#include "opennurbs_extensions.h"
+#include "opennurbs_linecurve.h"
+#include "opennurbs_mesh.h"
+#include "opennurbs_nurbscurve.h"
+#include "opennurbs_polycurve.h"
+#include "testdata_config.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path V1Dir() {
+  return fs::path(BVK_TESTDATA_DIR) / "samples" / "V1";
+}
+
+std::vector<fs::path> V1Samples() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (!fs::is_directory(V1Dir(), ec)) return files;
+  for (const auto& entry : fs::directory_iterator(V1Dir(), ec)) {
+    if (entry.path().extension() == ".3dm") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<unsigned char> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
+}
+
+std::string Utf8(const wchar_t* s) {
+  std::string out;
+  for (; s && *s; s++) {
+    const unsigned long c = static_cast<unsigned long>(*s);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool Close(double a, double b) {
+  return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+bool ReadModel(const std::vector<unsigned char>& bytes, ONX_Model& model) {
+  ON_BinaryArchiveBuffer archive(ON::read3dm, bytes.data(), bytes.size());
+  return model.Read(archive);
+}
+
+// Collects every difference of one file.
+class Report {
+public:
+  explicit Report(std::string file) : m_file(std::move(file)) {}
+  template <class A, class B> void Check(const std::string& what, const A& ours, const B& theirs) {
+    if (ours == theirs) return;
+    std::ostringstream s;
+    s << m_file << ": " << what << ": ours " << ours << ", dump " << theirs;
+    m_lines.push_back(s.str());
+  }
+  void Number(const std::string& what, double ours, const JsonValue& theirs) {
+    if (theirs.type != JsonValue::number_value)
+      Add(what + ": not in the dump");
+    else if (!Close(ours, theirs.number))
+      Check(what, ours, theirs.number);
+  }
+  void Numbers(const std::string& what, const double* ours, size_t n, const JsonValue& theirs) {
+    if (theirs.size() != n) {
+      Check(what + " size", n, theirs.size());
+      return;
+    }
+    for (size_t i = 0; i < n; i++)
+      Number(what + "[" + std::to_string(i) + "]", ours[i], theirs[i]);
+  }
+  void Point(const std::string& what, const ON_3dPoint& p, const JsonValue& theirs) {
+    const double v[3] = {p.x, p.y, p.z};
+    Numbers(what, v, 3, theirs);
+  }
+  void Add(const std::string& what) { m_lines.push_back(m_file + ": " + what); }
+  const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+  std::string m_file;
+  std::vector<std::string> m_lines;
+};
+
+std::string TimeText(const struct tm& t) {
+  char text[96];
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.000Z", t.tm_year + 1900,
+                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return text;
+}
+
+const char* ModeName(int mode) {
+  static const char* names[] = {"Normal", "Hidden", "Locked", "InstanceDefinitionObject"};
+  return (mode >= 0 && mode < 4) ? names[mode] : "?";
+}
+
+void CompareRgb(Report& r, const std::string& what, ON_Color c, const JsonValue& rgb) {
+  // Colours come as [r, g, b, a] arrays or as {r, g, b, a} objects.
+  const bool obj = rgb.type == JsonValue::object_value;
+  const JsonValue& red = obj ? rgb["r"] : (rgb.size() > 0 ? rgb[0] : rgb["r"]);
+  const JsonValue& green = obj ? rgb["g"] : (rgb.size() > 1 ? rgb[1] : rgb["g"]);
+  const JsonValue& blue = obj ? rgb["b"] : (rgb.size() > 2 ? rgb[2] : rgb["b"]);
+  r.Number(what + " red", c.Red(), red);
+  r.Number(what + " green", c.Green(), green);
+  r.Number(what + " blue", c.Blue(), blue);
+}
+
+void CompareHeader(Report& r, const ONX_Model& model, const JsonValue& dump) {
+  r.Check("archive version", model.m_3dm_file_version,
+          static_cast<int>(dump["archiveVersion"].number));
+  const JsonValue& p = dump["properties"];
+  const ON_3dmProperties& ours = model.m_properties;
+  r.Check("application name", Utf8(ours.m_Application.m_application_name),
+          p["applicationName"].text);
+  r.Check("application URL", Utf8(ours.m_Application.m_application_URL), p["applicationUrl"].text);
+  r.Check("created by", Utf8(ours.m_RevisionHistory.m_sCreatedBy), p["createdBy"].text);
+  r.Check("last edited by", Utf8(ours.m_RevisionHistory.m_sLastEditedBy), p["lastEditedBy"].text);
+  r.Check("created", TimeText(ours.m_RevisionHistory.m_create_time), p["created"].text);
+  r.Check("last edited", TimeText(ours.m_RevisionHistory.m_last_edit_time), p["lastEdited"].text);
+  r.Number("revision count", ours.m_RevisionHistory.m_revision_count, p["revision"]);
+  const JsonValue& s = dump["settings"];
+  const ON_3dmUnitsAndTolerances& u = model.m_settings.m_ModelUnitsAndTolerances;
+  r.Check("unit system none", u.m_unit_system == ON::no_unit_system,
+          s["modelUnitSystem"].text == "None");
+  r.Number("absolute tolerance", u.m_absolute_tolerance, s["modelAbsoluteTolerance"]);
+  r.Number("relative tolerance", u.m_relative_tolerance, s["modelRelativeTolerance"]);
+  r.Number("angle tolerance", u.m_angle_tolerance * 180.0 / ON_PI, s["modelAngleToleranceDegrees"]);
+}
+
+void CompareLayersAndMaterials(Report& r, const ONX_Model& model, const JsonValue& dump) {
+  const JsonValue& layers = dump["layers"];
+  r.Check("layer count", static_cast<size_t>(model.m_layer_table.Count()), layers.size());
+  for (int i = 0; i < std::min(model.m_layer_table.Count(), static_cast<int>(layers.size())); i++) {
+    const ON_Layer& layer = model.m_layer_table[i];
+    const JsonValue& theirs = layers[static_cast<size_t>(i)];
+    const std::string what = "layer " + std::to_string(i);
+    r.Check(what + " name", Utf8(layer.LayerName()), theirs["name"].text);
+    CompareRgb(r, what + " colour", layer.Color(), theirs["color"]);
+    r.Check(what + " visible", layer.IsVisible(), theirs["visible"].b);
+    r.Check(what + " locked", layer.IsLocked(), theirs["locked"].b);
+  }
+  const JsonValue& materials = dump["materials"];
+  r.Check("material count", static_cast<size_t>(model.m_material_table.Count()), materials.size());
+  for (int i = 0; i < std::min(model.m_material_table.Count(), static_cast<int>(materials.size()));
+       i++) {
+    const ON_Material& m = model.m_material_table[i];
+    const JsonValue& theirs = materials[static_cast<size_t>(i)];
+    const std::string what = "material " + std::to_string(i);
+    CompareRgb(r, what + " diffuse", m.Diffuse(), theirs["diffuseColor"]);
+    CompareRgb(r, what + " ambient", m.Ambient(), theirs["ambientColor"]);
+    CompareRgb(r, what + " specular", m.Specular(), theirs["specularColor"]);
+    // The dump's reader computes the shine in single precision.
+    if (std::fabs(m.Shine() - theirs["shine"].number) > 1e-5)
+      r.Check(what + " shine", m.Shine(), theirs["shine"].number);
+    r.Number(what + " transparency", m.Transparency(), theirs["transparency"]);
+    r.Check(what + " texture", Utf8(m.m_texture_bitmap_filename), theirs["bitmapTexture"].text);
+  }
+}
+
+// Objects whose hide marker names an existing layer: the dump's reader ignores the marker and
+// reports the holding layer, visible; this toolkit moves the object back to the named layer,
+// hidden.
+struct MarkerCase {
+  const char* file;
+  int object;
+  int layer;
+  bool visible;
+};
+const MarkerCase kMarkerCases[] = {{"v1_T-Joint1.3dm", 10, 0, false}};
+
+const MarkerCase* FindMarkerCase(const std::string& file, int object) {
+  for (const MarkerCase& c : kMarkerCases) {
+    if (file == c.file && object == c.object) return &c;
+  }
+  return nullptr;
+}
+
+void CompareAttributes(Report& r, const std::string& what, const std::string& file, int index,
+                       const ON_3dmObjectAttributes& a, const JsonValue& theirs) {
+  if (const MarkerCase* c = FindMarkerCase(file, index)) {
+    r.Check(what + " layer index (hide marker)", a.m_layer_index, c->layer);
+    r.Check(what + " visible (hide marker)", a.m_bVisible, c->visible);
+  } else {
+    r.Number(what + " layer index", a.m_layer_index, theirs["layerIndex"]);
+    r.Check(what + " visible", a.m_bVisible, theirs["visible"].b);
+  }
+  r.Number(what + " material index", a.m_material_index, theirs["materialIndex"]);
+  r.Check(what + " colour from layer", a.ColorSource() == ON::color_from_layer,
+          theirs["colorSource"].text == "ColorFromLayer");
+  CompareRgb(r, what + " colour", a.m_color, theirs["color"]);
+  r.Check(what + " mode", std::string(ModeName(a.Mode())), theirs["mode"].text);
+  r.Check(what + " name", Utf8(a.m_name), theirs["name"].text);
+  r.Check(what + " has an id", ON_UuidIsNil(a.m_uuid), false);
+}
+
+void CompareNurbs(Report& r, const std::string& what, const ON_NurbsCurve& c, const JsonValue& g) {
+  if (g.Has("dimension")) r.Number(what + " dimension", c.Dimension(), g["dimension"]);
+  if (g.Has("order")) r.Number(what + " order", c.Order(), g["order"]);
+  if (g.Has("cvCount")) r.Number(what + " cv count", c.CVCount(), g["cvCount"]);
+  if (g.Has("isRational")) r.Check(what + " rational", c.m_is_rat != 0, g["isRational"].b);
+  if (g.Has("knotCount"))
+    r.Number(what + " knot count", c.Order() + c.CVCount() - 2, g["knotCount"]);
+  if (g.Has("knots"))
+    r.Numbers(what + " knots", c.m_knot, static_cast<size_t>(c.Order() + c.CVCount() - 2),
+              g["knots"]);
+  if (!g.Has("cvs")) return;
+  const JsonValue& cvs = g["cvs"];
+  r.Check(what + " cvs size", static_cast<size_t>(c.CVCount()), cvs.size());
+  for (int i = 0; i < std::min(c.CVCount(), static_cast<int>(cvs.size())); i++) {
+    // The dump gives x, y, z, w with the coordinates multiplied by w.
+    const double* cv = c.m_cv + static_cast<size_t>(i) * c.m_cv_stride;
+    double h[4] = {cv[0], cv[1], c.m_dim == 3 ? cv[2] : 0.0, c.m_is_rat ? cv[c.m_dim] : 1.0};
+    r.Numbers(what + " cv " + std::to_string(i), h, 4, cvs[static_cast<size_t>(i)]);
+  }
+}
+
+void CompareCurve(Report& r, const std::string& what, const ON_Curve& curve, const JsonValue& g) {
+  const ON_Interval d = curve.Domain();
+  if (g.Has("domain")) r.Numbers(what + " domain", d.m_t, 2, g["domain"]);
+  if (g.Has("start")) r.Point(what + " start", curve.PointAtStart(), g["start"]);
+  if (g.Has("end")) r.Point(what + " end", curve.PointAtEnd(), g["end"]);
+  if (g.Has("degree")) r.Number(what + " degree", curve.Degree(), g["degree"]);
+  if (g.Has("spanCount")) r.Number(what + " span count", curve.SpanCount(), g["spanCount"]);
+  if (const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(&curve)) {
+    if (g.Has("class")) r.Check(what + " class", std::string("NurbsCurve"), g["class"].text);
+    CompareNurbs(r, what, *nurbs, g);
+  } else if (const ON_LineCurve* line = ON_LineCurve::Cast(&curve)) {
+    if (g.Has("class")) r.Check(what + " class", std::string("LineCurve"), g["class"].text);
+    if (g.Has("dimension")) r.Number(what + " dimension", line->Dimension(), g["dimension"]);
+    if (g.Has("from")) r.Point(what + " from", line->m_line.from, g["from"]);
+    if (g.Has("to")) r.Point(what + " to", line->m_line.to, g["to"]);
+  } else if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(&curve)) {
+    const JsonValue& segments = g["segments"];
+    if (g.Has("segmentCount")) r.Number(what + " segment count", poly->Count(), g["segmentCount"]);
+    for (int i = 0; i < std::min(poly->Count(), static_cast<int>(segments.size())); i++)
+      CompareCurve(r, what + " segment " + std::to_string(i), *poly->SegmentCurve(i),
+                   segments[static_cast<size_t>(i)]);
+  }
+}
+
+void CompareBrep(Report& r, const std::string& what, const ON_Brep& brep, const JsonValue& g) {
+  r.Number(what + " faces", brep.m_F.Count(), g["faceCount"]);
+  r.Number(what + " edges", brep.m_E.Count(), g["edgeCount"]);
+  r.Number(what + " vertices", brep.m_V.Count(), g["vertexCount"]);
+  r.Number(what + " surfaces", brep.m_S.Count(), g["surfaceCount"]);
+  r.Check(what + " manifold", brep.IsManifold(), g["isManifold"].b);
+  r.Check(what + " solid", brep.IsSolid(), g["isSolid"].b);
+  r.Check(what + " indices valid", brep.IndicesAreValid(), true);
+}
+
+void CompareMesh(Report& r, const std::string& what, const ON_Mesh& mesh, const JsonValue& g) {
+  int triangles = 0;
+  for (int i = 0; i < mesh.FaceCount(); i++)
+    triangles += mesh.m_F[i].IsTriangle() ? 1 : 0;
+  r.Number(what + " vertices", mesh.VertexCount(), g["vertexCount"]);
+  r.Number(what + " faces", mesh.FaceCount(), g["faceCount"]);
+  r.Number(what + " triangles", triangles, g["triangleCount"]);
+  r.Number(what + " quads", mesh.FaceCount() - triangles, g["quadCount"]);
+  r.Number(what + " normals", mesh.m_N.Count(), g["normalCount"]);
+  r.Number(what + " texture coordinates", mesh.m_T.Count(), g["textureCoordinateCount"]);
+}
+
+// Classes as this toolkit gives them: the dump's reader turns arrows into line curves and
+// dots into its newer text dot; this toolkit keeps the first-generation arrow and dot.
+void CompareObject(Report& r, const std::string& what, const ON_Object* object,
+                   const JsonValue& theirs) {
+  const std::string cls = theirs["class"].text;
+  const JsonValue& g = theirs["geometry"];
+  if (!object) {
+    r.Add(what + ": no object");
+    return;
+  }
+  if (const ON_AnnotationArrow* arrow = ON_AnnotationArrow::Cast(object)) {
+    r.Check(what + " class", std::string("LineCurve (arrow)"), cls + " (arrow)");
+    r.Point(what + " tail", arrow->Tail(), g["from"]);
+    r.Point(what + " head", arrow->Head(), g["to"]);
+    r.Number(what + " length", arrow->Vector().Length(), g["domain"][1]);
+  } else if (const ON_AnnotationTextDot* dot = ON_AnnotationTextDot::Cast(object)) {
+    r.Check(what + " class", std::string("TextDot"), cls);
+    r.Point(what + " point", dot->point, g["point"]);
+    r.Check(what + " text", Utf8(dot->m_text), g["text"].text);
+  } else if (const ON_Point* point = ON_Point::Cast(object)) {
+    r.Check(what + " class", std::string("Point"), cls);
+    r.Point(what + " location", point->point, g["location"]);
+  } else if (const ON_Brep* brep = ON_Brep::Cast(object)) {
+    r.Check(what + " class", std::string("Brep"), cls);
+    CompareBrep(r, what, *brep, g);
+  } else if (const ON_Mesh* mesh = ON_Mesh::Cast(object)) {
+    r.Check(what + " class", std::string("Mesh"), cls);
+    CompareMesh(r, what, *mesh, g);
+  } else if (const ON_Curve* curve = ON_Curve::Cast(object)) {
+    const char* name = ON_NurbsCurve::Cast(curve)  ? "NurbsCurve"
+                       : ON_LineCurve::Cast(curve) ? "LineCurve"
+                       : ON_PolyCurve::Cast(curve) ? "PolyCurve"
+                                                   : "?";
+    r.Check(what + " class", std::string(name), cls);
+    // Only segments of long poly-curves are abbreviated in the dump; whole curves are not.
+    if (!g.Has("domain") || !g.Has("start") || !g.Has("end"))
+      r.Add(what + ": no curve figures in the dump");
+    CompareCurve(r, what, *curve, g);
+  } else {
+    r.Add(what + ": unexpected class " + object->ClassId()->ClassName());
+  }
+}
+
+void CompareLight(Report& r, const std::string& what, const ONX_Model_RenderLight& entry,
+                  const JsonValue& theirs) {
+  const JsonValue& g = theirs["geometry"];
+  r.Check(what + " style", entry.m_light.Style() == ON::world_spot_light,
+          g["style"].text == "WorldSpot");
+  r.Point(what + " location", entry.m_light.m_location, g["location"]);
+  r.Point(what + " direction", ON_3dPoint(entry.m_light.m_direction), g["direction"]);
+  CompareRgb(r, what + " diffuse", entry.m_light.m_diffuse, g["diffuse"]);
+  r.Number(what + " layer index", entry.m_attributes.m_layer_index, theirs["layerIndex"]);
+}
+
+std::vector<std::string> CompareSample(const fs::path& file) {
+  const std::string name = file.filename().string();
+  Report r(name);
+  fs::path json_path = file;
+  json_path.replace_extension(".json");
+  const std::vector<unsigned char> text = ReadBytes(json_path);
+  JsonValue dump;
+  if (!ParseJson(std::string(text.begin(), text.end()), dump)) {
+    r.Add("cannot parse the dump");
+    return r.Lines();
+  }
+  ONX_Model model;
+  r.Check("readOk", model.Read(file.string().c_str()), dump["readOk"].b);
+  r.Check("checksum errors", model.m_crc_error_count, 0);
+  CompareHeader(r, model, dump);
+  CompareLayersAndMaterials(r, model, dump);
+  r.Number("object count (objects and lights)",
+           model.m_object_table.Count() + model.m_light_table.Count(), dump["objectCount"]);
+  int oi = 0, li = 0;
+  for (const JsonValue& theirs : dump["objects"].items) {
+    if (theirs["class"].text == "Light") {
+      const std::string what = "light " + std::to_string(li);
+      if (li < model.m_light_table.Count()) CompareLight(r, what, model.m_light_table[li], theirs);
+      li++;
+      continue;
+    }
+    const std::string what = "object " + std::to_string(oi);
+    if (oi < model.m_object_table.Count()) {
+      const ONX_Model_Object& mo = model.m_object_table[oi];
+      CompareObject(r, what, mo.m_object, theirs);
+      CompareAttributes(r, what, name, oi, mo.m_attributes, theirs);
+    }
+    oi++;
+  }
+  return r.Lines();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  const size_t shown = std::min<size_t>(lines.size(), 200);
+  for (size_t i = 0; i < shown; i++)
+    text += lines[i] + "\n";
+  if (shown < lines.size()) text += "... and " + std::to_string(lines.size() - shown) + " more\n";
+  return text;
+}
+
+} // namespace
+
+TEST(VersionOne, EverySampleAgreesWithTheIndependentDump) {
+  const std::vector<fs::path> files = V1Samples();
+  if (files.empty()) GTEST_SKIP() << "no V1 samples under " << V1Dir();
+  std::vector<std::string> differences;
+  for (const fs::path& file : files) {
+    const std::vector<std::string> lines = CompareSample(file);
+    differences.insert(differences.end(), lines.begin(), lines.end());
+  }
+  EXPECT_TRUE(differences.empty()) << differences.size() << " differences:\n"
+                                   << Joined(differences);
+}
+
+namespace {
+
+// Little-endian bytes of a chunk body, built up field by field.
+class Body {
+public:
+  Body& I8(int v) {
+    m_b.push_back(static_cast<unsigned char>(v));
+    return *this;
+  }
+  Body& I16(int v) { return I8(v & 0xFF).I8((v >> 8) & 0xFF); }
+  Body& I32(long long v) {
+    const unsigned int u = static_cast<unsigned int>(v);
+    for (int k = 0; k < 4; k++)
+      m_b.push_back(static_cast<unsigned char>(u >> (8 * k)));
+    return *this;
+  }
+  Body& F64(double v) {
+    unsigned char raw[8];
+    std::memcpy(raw, &v, 8);
+    m_b.insert(m_b.end(), raw, raw + 8);
+    return *this;
+  }
+  Body& Raw(const void* p, size_t n) {
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    m_b.insert(m_b.end(), c, c + n);
+    return *this;
+  }
+  Body& Text(const std::string& s) {
+    return I32(static_cast<long long>(s.size())).Raw(s.data(), s.size());
+  }
+  Body& Chunk(unsigned int tcode, const Body& body) {
+    I32(tcode).I32(static_cast<long long>(body.m_b.size()));
+    return Raw(body.m_b.data(), body.m_b.size());
+  }
+  Body& Short(unsigned int tcode, long long value) { return I32(tcode).I32(value); }
+  Body& End() { return Short(TCODE_ENDOFTABLE, 0); }
+  Body& XData(const std::string& id, const std::string& data) {
+    Body x;
+    x.I32(static_cast<long long>(id.size())).I32(static_cast<long long>(data.size()));
+    x.Raw(id.data(), id.size()).Raw(data.data(), data.size());
+    return Chunk(TCODE_XDATA, x);
+  }
+  // The version-1 checksum of the direct bytes so far, high byte first.
+  Body& Crc16() {
+    ON__UINT16 crc = ON_CRC16(1, m_b.size(), m_b.data());
+    const unsigned char zero[2] = {0, 0};
+    crc = ON_CRC16(crc, 2, zero);
+    return I8(crc >> 8).I8(crc & 0xFF);
+  }
+  const std::vector<unsigned char>& Bytes() const { return m_b; }
+
+private:
+  std::vector<unsigned char> m_b;
+};
+
+Body Point(double x, double y, double z) {
+  Body b;
+  return b.F64(x).F64(y).F64(z);
+}
+
+Body Time() {
+  Body b;
+  // 2002-10-18 23:20:16, a Friday, day 290 of the year.
+  return b.I32(16).I32(20).I32(23).I32(18).I32(9).I32(102).I32(5).I32(290);
+}
+
+// A line span: order 2, two CVs, knots as given (no clamp byte below order 3).
+Body LineSpan(double k0, double k1, const ON_3dPoint& a, const ON_3dPoint& b) {
+  Body stuff;
+  stuff.I8(3).I8(0).I8(2).I16(2).I8(0).I8(0);
+  for (int k = 0; k < 6; k++)
+    stuff.F64(0.0);
+  stuff.F64(k0).F64(k1).F64(a.x).F64(a.y).F64(a.z).F64(b.x).F64(b.y).F64(b.z);
+  Body spl;
+  return spl.Chunk(TCODE_LEGACY_SPLSTUFF, stuff);
+}
+
+// Summary, units, three layers, ten points that exercise the attribute items, a curve of two
+// line spans and a spot light.
+Body Fixture() {
+  Body f;
+  f.Raw("3D Geometry File Format        1", 32);
+  Body comment;
+  comment.Raw("Interface:     Rhinoceros 1.1\n  Maker\n", 39);
+  f.Chunk(TCODE_COMMENTBLOCK, comment);
+  Body summary;
+  summary.Text("someone").Raw(Time().Bytes().data(), 32).I32(0).Text("someone");
+  summary.Raw(Time().Bytes().data(), 32).I32(0).I32(3).Crc16();
+  f.Chunk(TCODE_SUMMARY, summary);
+  Body units;
+  f.Chunk(TCODE_UNIT_AND_TOLERANCES, units.I32(1).I32(2).F64(0.001).F64(0.01).F64(0.05));
+  for (const char* name : {"Default", "Holding", "Parts"}) {
+    Body layer, layer_name;
+    layer.Chunk(TCODE_LAYERNAME, layer_name.Text(name)).Short(TCODE_RGB, 0x0000FF).End();
+    f.Chunk(TCODE_LAYER, layer);
+  }
+  auto point = [&f](Body attributes) {
+    Body p = Point(1, 2, 3);
+    p.Raw(attributes.Bytes().data(), attributes.Bytes().size()).End();
+    f.Chunk(TCODE_RH_POINT, p);
+  };
+  const double arrow[3] = {1.0, 0.0, 0.0};
+  Body a0, a1, a2, a3, a4, a5, a7, a8, a9;
+  point(a0.Short(TCODE_LAYERREF, 1)
+            .XData("RhHidePrevLayer", std::string("Parts\0", 6))
+            .Short(TCODE_LAYERREF, 1));
+  point(a1.Short(TCODE_LAYERREF, 1).XData("RHFREEZEPREVLAYER", "parts"));
+  point(a2.XData("RhHidePrevLayer", "Missing").Short(TCODE_LAYERREF, 1));
+  point(a3.XData("RhAnnotateArrow", std::string(reinterpret_cast<const char*>(arrow), 24)));
+  point(a4.XData("RhAnnotateDot", std::string("hello\0junk", 10)));
+  point(a5.XData("RhAnnotateDot", ""));
+  // Written with length 0 by early writers: the record ends where its attributes do.
+  f.Short(TCODE_RH_POINT & 0x7FFFFFFF, 0);
+  f.Raw(Point(7, 8, 9).Bytes().data(), 24).Short(TCODE_LAYERREF, 2).End();
+  point(a7.Short(TCODE_RGB, 0x32FF0000).Short(TCODE_TRANSPARENCY, 140));
+  Body bump, texture;
+  point(a8.Chunk(TCODE_BUMPMAP, bump.Text("bump.bmp")));
+  point(a9.Chunk(TCODE_TEXTUREMAP, texture.Text("tex.jpg")));
+  Body crv, stuff, spl0, spl1;
+  stuff.I8(3).I8(0).I16(2);
+  for (int k = 0; k < 6; k++)
+    stuff.F64(0.0);
+  stuff.Chunk(TCODE_LEGACY_SPL, LineSpan(1.0, 0.0, ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+  stuff.Chunk(TCODE_LEGACY_SPL, LineSpan(5.0, 6.0, ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 0)));
+  crv.Short(TCODE_LAYERREF, 2).Short(TCODE_DISP_CPLINES, 1).Chunk(TCODE_LEGACY_CRVSTUFF, stuff);
+  f.Chunk(TCODE_LEGACY_CRV, crv);
+  Body light;
+  light.F64(0).F64(0).F64(0).F64(1).F64(0).F64(0).F64(0).F64(1).F64(0).F64(1).F64(2).F64(0);
+  light.Short(TCODE_LAYERREF, 2).Short(TCODE_RGB, 0x00FF00).End();
+  f.Chunk(TCODE_RH_SPOTLIGHT, light);
+  return f;
+}
+
+struct ObjectCase {
+  const char* name;
+  const char* class_name;
+  int layer;
+  bool visible;
+  int mode;
+  int material;
+};
+
+} // namespace
+
+TEST(VersionOne, HandMadeFileReadsEveryAttributeItem) {
+  const Body file = Fixture();
+  ONX_Model model;
+  ASSERT_TRUE(ReadModel(file.Bytes(), model));
+  EXPECT_EQ(1, model.m_3dm_file_version);
+  EXPECT_EQ(0, model.m_crc_error_count);
+  EXPECT_EQ("Rhinoceros 1.1", Utf8(model.m_properties.m_Application.m_application_name));
+  EXPECT_EQ("Maker\n", Utf8(model.m_properties.m_Application.m_application_details));
+  EXPECT_EQ(3, model.m_properties.m_RevisionHistory.m_revision_count);
+  EXPECT_EQ(ON::millimeters, model.m_settings.m_ModelUnitsAndTolerances.m_unit_system);
+  EXPECT_DOUBLE_EQ(0.05, model.m_settings.m_ModelUnitsAndTolerances.m_angle_tolerance);
+  ASSERT_EQ(3, model.m_layer_table.Count());
+  EXPECT_EQ("Parts", Utf8(model.m_layer_table[2].LayerName()));
+
+  // The bump map counts as a material only where materials are gathered, so the object that
+  // follows it takes the number before its own material's position.
+  ASSERT_EQ(3, model.m_material_table.Count());
+  EXPECT_EQ(255, model.m_material_table[0].Diffuse().Blue());
+  EXPECT_DOUBLE_EQ(127.5, model.m_material_table[0].Shine());
+  EXPECT_DOUBLE_EQ(140.0 / 255.0, model.m_material_table[0].Transparency());
+  EXPECT_EQ("bump.bmp", Utf8(model.m_material_table[1].m_bump_bitmap_filename));
+  EXPECT_EQ("tex.jpg", Utf8(model.m_material_table[2].m_texture_bitmap_filename));
+
+  const ObjectCase cases[] = {
+      {"hide marker naming an existing layer", "ON_Point", 2, false, ON::normal_object, -1},
+      {"freeze marker", "ON_Point", 2, true, ON::locked_object, -1},
+      {"hide marker naming no layer", "ON_Point", 1, true, ON::normal_object, -1},
+      {"arrow", "ON_AnnotationArrow", 0, true, ON::normal_object, -1},
+      {"dot", "ON_AnnotationTextDot", 0, true, ON::normal_object, -1},
+      {"dot without text", "ON_AnnotationTextDot", 0, true, ON::normal_object, -1},
+      {"point chunk of length 0", "ON_Point", 2, true, ON::normal_object, -1},
+      {"colour and transparency", "ON_Point", 0, true, ON::normal_object, 0},
+      {"bump map only", "ON_Point", 0, true, ON::normal_object, -1},
+      {"texture", "ON_Point", 0, true, ON::normal_object, 1},
+      {"curve of two line spans", "ON_PolyCurve", 2, true, ON::normal_object, -1},
+  };
+  ASSERT_EQ(static_cast<int>(std::size(cases)), model.m_object_table.Count());
+  for (int i = 0; i < model.m_object_table.Count(); i++) {
+    const ObjectCase& c = cases[i];
+    const ONX_Model_Object& mo = model.m_object_table[i];
+    ASSERT_NE(nullptr, mo.m_object) << c.name;
+    EXPECT_STREQ(c.class_name, mo.m_object->ClassId()->ClassName()) << c.name;
+    EXPECT_EQ(c.layer, mo.m_attributes.m_layer_index) << c.name;
+    EXPECT_EQ(c.visible, mo.m_attributes.m_bVisible) << c.name;
+    EXPECT_EQ(c.mode, static_cast<int>(mo.m_attributes.Mode())) << c.name;
+    EXPECT_EQ(c.material, mo.m_attributes.m_material_index) << c.name;
+    EXPECT_FALSE(ON_UuidIsNil(mo.m_attributes.m_uuid)) << c.name;
+  }
+  const ON_AnnotationArrow* arrow = ON_AnnotationArrow::Cast(model.m_object_table[3].m_object);
+  ASSERT_NE(nullptr, arrow);
+  EXPECT_EQ(ON_3dPoint(2, 2, 3), arrow->Head());
+  EXPECT_EQ("hello", Utf8(ON_AnnotationTextDot::Cast(model.m_object_table[4].m_object)->m_text));
+  EXPECT_EQ(" ", Utf8(ON_AnnotationTextDot::Cast(model.m_object_table[5].m_object)->m_text));
+  EXPECT_EQ(ON_3dPoint(7, 8, 9), ON_Point::Cast(model.m_object_table[6].m_object)->point);
+
+  // Rhino 1.0 negated the knots of some lines; the second span's domain does not continue
+  // the first, so the poly-curve shifts it on.
+  const ON_PolyCurve* poly = ON_PolyCurve::Cast(model.m_object_table[10].m_object);
+  ASSERT_NE(nullptr, poly);
+  ASSERT_EQ(2, poly->Count());
+  EXPECT_STREQ("ON_LineCurve", poly->SegmentCurve(0)->ClassId()->ClassName());
+  EXPECT_EQ(-1.0, poly->SegmentCurve(0)->Domain()[0]);
+  ASSERT_EQ(3, poly->m_t.Count());
+  EXPECT_EQ(-1.0, poly->m_t[0]);
+  EXPECT_EQ(0.0, poly->m_t[1]);
+  EXPECT_EQ(1.0, poly->m_t[2]);
+
+  ASSERT_EQ(1, model.m_light_table.Count());
+  const ON_Light& light = model.m_light_table[0].m_light;
+  EXPECT_EQ(ON::world_spot_light, light.Style());
+  EXPECT_EQ(ON_3dPoint(0, 0, 2), light.m_location);
+  EXPECT_EQ(ON_3dVector(0, 0, -2), light.m_direction);
+  EXPECT_NEAR(std::atan(0.5) * 180.0 / ON_PI, light.m_spot_angle, 1e-12);
+  EXPECT_EQ(255, light.m_diffuse.Green());
+  EXPECT_EQ(2, model.m_light_table[0].m_attributes.m_layer_index);
+}
+
+TEST(VersionOne, ChecksumMismatchFailsTheReadButKeepsTheModel) {
+  std::vector<unsigned char> bytes = Fixture().Bytes();
+  // The first letter of the creator's name in the summary, which carries a checksum.
+  const size_t comment_end = 32 + 8 + 39;
+  bytes[comment_end + 8 + 4] ^= 0x01;
+  ONX_Model model;
+  EXPECT_FALSE(ReadModel(bytes, model));
+  EXPECT_EQ(1, model.m_crc_error_count);
+  EXPECT_EQ(11, model.m_object_table.Count());
+}
+
+namespace {
+
+// Offsets where a top-level chunk of a version-1 file ends.
+std::set<size_t> TopLevelEnds(const std::vector<unsigned char>& bytes) {
+  std::set<size_t> ends;
+  size_t pos = 32;
+  while (pos + 8 <= bytes.size()) {
+    unsigned int tcode = 0, value = 0;
+    for (int k = 0; k < 4; k++) {
+      tcode |= static_cast<unsigned int>(bytes[pos + k]) << (8 * k);
+      value |= static_cast<unsigned int>(bytes[pos + 4 + k]) << (8 * k);
+    }
+    pos += 8;
+    if ((tcode & TCODE_SHORT) == 0 && tcode != 0) pos += value;
+    ends.insert(pos);
+  }
+  return ends;
+}
+
+const char* const kDamageSamples[] = {"v1_three_points.3dm", "v1_three_curves.3dm"};
+
+} // namespace
+
+TEST(VersionOne, CutShortCopiesReadOnlyWhenCutBetweenChunks) {
+  int checked = 0;
+  for (const char* name : kDamageSamples) {
+    const fs::path file = V1Dir() / name;
+    if (!fs::exists(file)) continue;
+    checked++;
+    const std::vector<unsigned char> good = ReadBytes(file);
+    ONX_Model full;
+    ASSERT_TRUE(ReadModel(good, full)) << name;
+    const std::set<size_t> ends = TopLevelEnds(good);
+    int failures = 0;
+    for (size_t n = 0; n < good.size(); n++) {
+      ONX_Model model;
+      const bool ok = ReadModel(std::vector<unsigned char>(good.begin(), good.begin() + n), model);
+      if (ok && ends.count(n) == 0) failures++;
+      if (ok && ends.count(n) == 0 && failures < 5)
+        ADD_FAILURE() << name << " cut to " << n << " reads";
+      EXPECT_LE(model.m_object_table.Count(), full.m_object_table.Count()) << name << " " << n;
+    }
+    EXPECT_EQ(0, failures) << name;
+  }
+  if (checked == 0) GTEST_SKIP() << "no V1 samples under " << V1Dir();
+}
+
+TEST(VersionOne, EverySingleByteChangeReadsOrFailsCleanly) {
+  int checked = 0;
+  for (const char* name : kDamageSamples) {
+    const fs::path file = V1Dir() / name;
+    if (!fs::exists(file)) continue;
+    checked++;
+    const std::vector<unsigned char> good = ReadBytes(file);
+    const size_t chunks = TopLevelEnds(good).size();
+    for (size_t i = 0; i < good.size(); i++) {
+      std::vector<unsigned char> bytes = good;
+      bytes[i] ^= 0xA5;
+      ONX_Model model;
+      ReadModel(bytes, model);
+      // Whatever was read is sound: no more objects than chunks, none of them null.
+      ASSERT_LE(static_cast<size_t>(model.m_object_table.Count()), chunks) << name << " byte " << i;
+      for (int k = 0; k < model.m_object_table.Count(); k++)
+        ASSERT_NE(nullptr, model.m_object_table[k].m_object) << name << " byte " << i;
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "no V1 samples under " << V1Dir();
+}
