@@ -105,9 +105,10 @@ int BVKAcadGeometry::PolylineToAcDb3dPolyline(const ON_Polyline& polyline, AcDb3
 }
 
 Acad::ErrorStatus BVKAcadGeometry::MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& mesh, AcDbPolyFaceMesh* entity) {
-  // Face records number vertices with 16-bit signed values: a larger mesh cannot be told
-  // apart from wrapped-around numbers, so it is refused whole.
-  if (mesh.VertexCount() > 32767) return Acad::eInvalidInput;
+  // Face records number vertices with 16-bit signed values and the host counts faces the same
+  // way: a larger mesh cannot be numbered without wrapping around, so it is refused whole
+  // before anything is appended.
+  if (mesh.VertexCount() > 32767 || mesh.FaceCount() > 32767) return Acad::eTooManyVertices;
   for (int i = 0; i < mesh.VertexCount(); i++) {
     const ON_3fPoint& v = mesh.m_V[i];
     const Acad::ErrorStatus es = BVKAcadUtils::AppendPolyFaceVertex(entity, AcGePoint3d(v.x, v.y, v.z));

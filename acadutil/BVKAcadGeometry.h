@@ -29,7 +29,8 @@ class BVKAcadGeometry {
   // the repeated vertex.
   static int PolylineToAcDb3dPolyline(const ON_Polyline& polyline, AcDb3dPolyline* entity);
   // 1 when every vertex and face record was appended, else 0. A mesh of more vertices than
-  // face records can number (32767) is refused before anything is appended.
+  // face records can number, or more faces than the host can count (32767 each), is refused
+  // before anything is appended.
   static int MeshToAcDbPolyFaceMesh(const ON_Mesh& mesh, AcDbPolyFaceMesh* entity);
   static Acad::ErrorStatus MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& mesh, AcDbPolyFaceMesh* entity);
   // 1, or 0 when the host leaves the spline null.

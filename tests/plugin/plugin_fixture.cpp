@@ -1,0 +1,126 @@
+// Helpers for the plug-in's tests (see plugin_fixture.h).
+#include "plugin_fixture.h"
+
+#include <bvkui.h>
+#include <bvkwin_registry.h>
+#include <ftw.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "Host.h"
+
+namespace plugin_test {
+
+namespace {
+
+std::string g_scratch;
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+void RemoveScratch() {
+  if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+int g_runs = 0;
+
+}  // namespace
+
+const std::string& ScratchDir() {
+  if (g_scratch.empty()) {
+    char pattern[] = "/tmp/plugin_tests_XXXXXX";
+    if (const char* made = mkdtemp(pattern)) {
+      g_scratch = made;
+      std::atexit(RemoveScratch);
+    }
+  }
+  return g_scratch;
+}
+
+std::string WriteModel(ONX_Model& model, const std::string& name, int version) {
+  const std::string path = ScratchDir() + "/" + name;
+  return model.Write(path.c_str(), version) ? path : std::string();
+}
+
+std::string HostRun::Why() const {
+  std::string all = transcript + dump;
+  for (const std::string& f : failures) all += "breach: " + f + "\n";
+  return all;
+}
+
+HostRun RunCommands(const std::vector<std::wstring>& commands, const std::function<void()>& prepare) {
+  bvkui::ResetAll();
+  bvkwin::SetRegistryPath(ScratchDir() + "/registry-" + std::to_string(++g_runs));
+  HostRun run;
+  hostsim::Host host;
+  if (prepare) prepare();
+  if (host.Load(RAFTEL_PATH)) {
+    for (const std::wstring& command : commands) host.Command(command);
+    host.Unload();
+  }
+  host.Finish();
+  run.transcript = host.Transcript();
+  run.dump = host.Dump();
+  run.failures = host.Failures();
+  return run;
+}
+
+HostRun Import(const std::string& path, Switches switches) {
+  return RunCommands({L"Raftel"}, [&] {
+    bvkui::Script().FileDialog(std::wstring(path.begin(), path.end())).Dialog(102, [switches](bvkui::DialogDriver& d) {
+      d.Check(200, switches.polycurves ? 1 : 0);
+      d.Check(201, switches.meshes ? 1 : 0);
+      d.Check(202, switches.blocks ? 1 : 0);
+      d.Ok();
+    });
+  });
+}
+
+std::vector<std::string> ModelSpace(const std::string& dump, const std::string& className) {
+  std::vector<std::string> lines;
+  std::istringstream in(dump);
+  std::string line;
+  bool inModel = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      inModel = line == "[block *Model_Space]";
+      continue;
+    }
+    if (!inModel) continue;
+    if (className.empty() || line.compare(0, className.size() + 1, className + " ") == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string LayerLine(const std::string& dump, const std::string& name) {
+  std::istringstream in(dump);
+  std::string line;
+  const std::string start = "name=\"" + name + "\" ";
+  bool inLayers = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      inLayers = line == "[layers]";
+      continue;
+    }
+    if (inLayers && line.compare(0, start.size(), start) == 0) return line;
+  }
+  return std::string();
+}
+
+std::string Field(const std::string& line, const std::string& key) {
+  const std::string lead = " " + key + "=";
+  const size_t at = line.find(lead);
+  if (at == std::string::npos) return std::string();
+  const size_t begin = at + lead.size();
+  return line.substr(begin, line.find(' ', begin) - begin);
+}
+
+std::string Point(double x, double y, double z) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "(%.6f,%.6f,%.6f)", x, y, z);
+  return buffer;
+}
+
+}  // namespace plugin_test

@@ -1,0 +1,156 @@
+// The plug-in as the host sees it: its two commands and their records across load and
+// unload, the release check, the about box and the cancel paths of the import.
+#include <gtest/gtest.h>
+
+#include <bvkui.h>
+#include <windows.h>
+
+#include "Host.h"
+#include "arx/arxsim_host.h"
+#include "demo_model.h"
+#include "plugin_fixture.h"
+
+namespace {
+
+using plugin_test::HostRun;
+
+const std::string& LineModel() {
+  static const std::string path = [] {
+    ONX_Model model;
+    demo_model::AddLayer(model, L"Lines", ON_Color(255, 0, 0));
+    demo_model::AddObject(model, new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)), 0);
+    return plugin_test::WriteModel(model, "line.3dm");
+  }();
+  return path;
+}
+
+TEST(PluginCommands, LoadUnloadLoadLeavesExactlyTheTwoCommands) {
+  bvkui::ResetAll();
+  hostsim::Host host;
+  ASSERT_TRUE(host.Load(RAFTEL_PATH));
+  const std::vector<AcEdCommand*>& commands = acedRegCmds->arxsimCommands();
+  ASSERT_EQ(2u, commands.size());
+  struct Expected {
+    const wchar_t* global;
+    const wchar_t* local;
+  } expected[] = {{L"_Raftel", L"Raftel"}, {L"_RaftelAbout", L"RaftelAbout"}};
+  for (size_t i = 0; i < 2; i++) {
+    EXPECT_EQ(L"BVK_MyRaftel", commands[i]->groupName);
+    EXPECT_EQ(expected[i].global, commands[i]->globalName);
+    EXPECT_EQ(expected[i].local, commands[i]->localName);
+    EXPECT_EQ(ACRX_CMD_TRANSPARENT, commands[i]->commandFlags);
+    EXPECT_EQ(nullptr, commands[i]->uiContext);
+    EXPECT_EQ(-1, commands[i]->functionCode);
+    EXPECT_NE(nullptr, commands[i]->resourceHandle) << "the plug-in's own instance";
+  }
+  ASSERT_TRUE(host.Unload());
+  EXPECT_TRUE(acedRegCmds->arxsimCommands().empty());
+  EXPECT_TRUE(host.ExpectCommand(L"Raftel", false));
+  EXPECT_TRUE(host.ExpectCommand(L"RaftelAbout", false));
+  ASSERT_TRUE(host.Load(RAFTEL_PATH));
+  EXPECT_EQ(2u, acedRegCmds->arxsimCommands().size());
+  EXPECT_TRUE(host.ExpectCommand(L"_Raftel", true));
+  EXPECT_TRUE(host.ExpectCommand(L"raftelabout", true));
+  // Other messages, and codes beyond the last, change nothing.
+  for (int code : {0, 3, 4, 5, 6, 15, 16, 99}) EXPECT_TRUE(host.Message(code)) << code;
+  EXPECT_EQ(2u, acedRegCmds->arxsimCommands().size());
+  ASSERT_TRUE(host.Unload());
+  host.Finish();
+  EXPECT_TRUE(host.Ok()) << host.Failures().front();
+}
+
+TEST(PluginCommands, AnotherReleaseShowsTheWarningAndNothingElse) {
+  HostRun run = plugin_test::RunCommands({L"Raftel", L"RaftelAbout"}, [] {
+    arxsim::setSysVar(L"_VERNUM", L"Z.1.0");
+    bvkui::Script()
+        .AnswerMessageBox(IDOK, L"Incompatible AutoCAD Version")
+        .AnswerMessageBox(IDOK, L"Incompatible AutoCAD Version");
+  });
+  arxsim::resetSysVars();
+  EXPECT_TRUE(run.Ok()) << run.Why();
+  EXPECT_EQ(std::string::npos, run.transcript.find("[file-dialog]")) << run.transcript;
+  EXPECT_EQ(std::string::npos, run.transcript.find("about")) << run.transcript;
+  EXPECT_TRUE(plugin_test::ModelSpace(run.dump).empty());
+}
+
+TEST(PluginCommands, AboutShowsTheAboutBoxWithTheTitle) {
+  HostRun run = plugin_test::RunCommands({L"RaftelAbout"}, [] { bvkui::Script().About(); });
+  EXPECT_TRUE(run.Ok()) << run.Why();
+  EXPECT_NE(std::string::npos, run.transcript.find("Raftel for AutoCAD 2007 version 1.0")) << run.transcript;
+}
+
+TEST(PluginCommands, CancelledFileDialogEndsTheRunWithTheCancelLine) {
+  HostRun run = plugin_test::RunCommands({L"Raftel"}, [] { bvkui::Script().FileDialogCancel(); });
+  EXPECT_TRUE(run.Ok()) << run.Why();
+  EXPECT_NE(std::string::npos, run.transcript.find("Failure [Command cancelled]\n")) << run.transcript;
+  EXPECT_EQ(std::string::npos, run.transcript.find("Successfully")) << run.transcript;
+  EXPECT_EQ(std::string::npos, run.transcript.find("[dialog")) << "no options dialog after a cancel";
+}
+
+TEST(PluginCommands, CancelledOptionsDialogReadsNothingAndLeavesTheRegistry) {
+  const std::wstring path(LineModel().begin(), LineModel().end());
+  int seenOnThirdRun = -1;
+  HostRun run = plugin_test::RunCommands({L"Raftel", L"Raftel", L"Raftel"}, [&] {
+    bvkui::Script()
+        .FileDialog(path)
+        .Dialog(102, [](bvkui::DialogDriver& d) {
+          d.Check(200, 1);
+          d.Ok();
+        })
+        .FileDialog(path)
+        .Dialog(102, [](bvkui::DialogDriver& d) {
+          d.Check(200, 0);
+          d.Cancel();
+        })
+        .FileDialog(path)
+        .Dialog(102, [&](bvkui::DialogDriver& d) {
+          seenOnThirdRun = d.GetCheck(200);
+          d.Cancel();
+        });
+  });
+  EXPECT_TRUE(run.Ok()) << run.Why();
+  EXPECT_EQ(1, seenOnThirdRun) << "a cancelled dialog stores nothing; each run reads the registry again";
+  const std::string cancelled = "Failure [Command cancelled]\n";
+  const size_t first = run.transcript.find(cancelled);
+  ASSERT_NE(std::string::npos, first) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find(cancelled, first + 1)) << run.transcript;
+  EXPECT_EQ(1u, plugin_test::ModelSpace(run.dump, "AcDbLine").size()) << "only the first run imported";
+}
+
+TEST(PluginCommands, OptionsDialogThatCannotBeShownImportsWithEverySwitchOff) {
+  ONX_Model model;
+  demo_model::AddLayer(model, L"Default", ON_Color(1, 2, 3));
+  demo_model::AddObject(model, demo_model::NewTwoTrianglesAndAQuad(), 0);
+  const std::string file = plugin_test::WriteModel(model, "no_dialog.3dm");
+  HostRun run = plugin_test::RunCommands({L"Raftel"}, [&] {
+    bvkui::Script().FileDialog(std::wstring(file.begin(), file.end())).DialogFails(102);
+  });
+  EXPECT_TRUE(run.Ok()) << run.Why();
+  EXPECT_EQ(1u, plugin_test::ModelSpace(run.dump, "AcDbPolyFaceMesh").size()) << run.dump;
+  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n")) << run.transcript;
+}
+
+TEST(PluginCommands, UnreadableFileReportsTheLibrarysMessageAndLeavesTheDrawing) {
+  HostRun run = plugin_test::Import(plugin_test::ScratchDir() + "/missing.3dm");
+  EXPECT_TRUE(run.Ok()) << run.Why();
+  EXPECT_NE(std::string::npos, run.transcript.find("Failure [Unable to read file]\n")) << run.transcript;
+  EXPECT_EQ(std::string::npos, run.transcript.find("Successfully")) << run.transcript;
+  EXPECT_TRUE(plugin_test::ModelSpace(run.dump).empty());
+  EXPECT_TRUE(plugin_test::LayerLine(run.dump, "Lines").empty());
+}
+
+TEST(PluginCommands, TwoRunsInARowAreIndependent) {
+  const std::wstring path(LineModel().begin(), LineModel().end());
+  HostRun run = plugin_test::RunCommands({L"Raftel", L"Raftel"}, [&] {
+    for (int i = 0; i < 2; i++)
+      bvkui::Script().FileDialog(path).Dialog(102, [](bvkui::DialogDriver& d) { d.Ok(); });
+  });
+  EXPECT_TRUE(run.Ok()) << run.Why();
+  EXPECT_EQ(2u, plugin_test::ModelSpace(run.dump, "AcDbLine").size());
+  const std::string summary = "Successfully imported 1 object(s)\n";
+  const size_t first = run.transcript.find(summary);
+  ASSERT_NE(std::string::npos, first) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find(summary, first + 1)) << run.transcript;
+}
+
+}  // namespace
