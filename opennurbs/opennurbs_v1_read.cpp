@@ -587,6 +587,12 @@ private:
     m_next_material = 0;
     Walk([&](unsigned int tcode, int value) {
       (void)value;
+      // The end mark is optional in these files; when present it holds the file's length.
+      if (tcode == TCODE_ENDOFFILE) {
+        unsigned int length = 0;
+        if (m_a.ReadInt(&length)) m_model.m_file_length = length;
+        return Visit::next;
+      }
       ON_Object* object = nullptr;
       V1Attributes attributes;
       if (IsObjectChunk(tcode))

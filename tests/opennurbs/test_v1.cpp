@@ -518,7 +518,7 @@ Body Fixture() {
   point(a4.XData("RhAnnotateDot", std::string("hello\0junk", 10)));
   point(a5.XData("RhAnnotateDot", ""));
   // Written with length 0 by early writers: the record ends where its attributes do.
-  f.Short(TCODE_RH_POINT & 0x7FFFFFFF, 0);
+  f.I32(TCODE_RH_POINT).I32(0);
   f.Raw(Point(7, 8, 9).Bytes().data(), 24).Short(TCODE_LAYERREF, 2).End();
   point(a7.Short(TCODE_RGB, 0x32FF0000).Short(TCODE_TRANSPARENCY, 140));
   Body bump, texture;
@@ -536,7 +536,8 @@ Body Fixture() {
   light.F64(0).F64(0).F64(0).F64(1).F64(0).F64(0).F64(0).F64(1).F64(0).F64(1).F64(2).F64(0);
   light.Short(TCODE_LAYERREF, 2).Short(TCODE_RGB, 0x00FF00).End();
   f.Chunk(TCODE_RH_SPOTLIGHT, light);
-  return f;
+  Body end_mark;
+  return f.Chunk(TCODE_ENDOFFILE, end_mark.I32(static_cast<long long>(f.Bytes().size() + 12)));
 }
 
 struct ObjectCase {
@@ -561,6 +562,7 @@ TEST(VersionOne, HandMadeFileReadsEveryAttributeItem) {
   EXPECT_EQ(3, model.m_properties.m_RevisionHistory.m_revision_count);
   EXPECT_EQ(ON::millimeters, model.m_settings.m_ModelUnitsAndTolerances.m_unit_system);
   EXPECT_DOUBLE_EQ(0.05, model.m_settings.m_ModelUnitsAndTolerances.m_angle_tolerance);
+  EXPECT_EQ(file.Bytes().size(), static_cast<size_t>(model.m_file_length));
   ASSERT_EQ(3, model.m_layer_table.Count());
   EXPECT_EQ("Parts", Utf8(model.m_layer_table[2].LayerName()));
 
@@ -657,7 +659,24 @@ std::set<size_t> TopLevelEnds(const std::vector<unsigned char>& bytes) {
   return ends;
 }
 
-const char* const kDamageSamples[] = {"v1_three_points.3dm", "v1_three_curves.3dm"};
+// The pixels of the preview image: a changed byte there changes nothing else.
+bool InPreviewPixels(const std::vector<unsigned char>& bytes, size_t i) {
+  size_t pos = 32;
+  while (pos + 8 <= bytes.size()) {
+    unsigned int tcode = 0, value = 0;
+    for (int k = 0; k < 4; k++) {
+      tcode |= static_cast<unsigned int>(bytes[pos + k]) << (8 * k);
+      value |= static_cast<unsigned int>(bytes[pos + 4 + k]) << (8 * k);
+    }
+    const size_t body = pos + 8;
+    pos = body + (((tcode & TCODE_SHORT) == 0 && tcode != 0) ? value : 0);
+    if (tcode == TCODE_BITMAPPREVIEW) return i >= body + 40 && i < pos;
+  }
+  return false;
+}
+
+const char* const kDamageSamples[] = {"v1_three_points.3dm", "v1_three_curves.3dm",
+                                      "v1_five_solids.3dm"};
 
 } // namespace
 
@@ -694,6 +713,7 @@ TEST(VersionOne, EverySingleByteChangeReadsOrFailsCleanly) {
     const std::vector<unsigned char> good = ReadBytes(file);
     const size_t chunks = TopLevelEnds(good).size();
     for (size_t i = 0; i < good.size(); i++) {
+      if (InPreviewPixels(good, i)) continue;
       std::vector<unsigned char> bytes = good;
       bytes[i] ^= 0xA5;
       ONX_Model model;
@@ -705,4 +725,246 @@ TEST(VersionOne, EverySingleByteChangeReadsOrFailsCleanly) {
     }
   }
   if (checked == 0) GTEST_SKIP() << "no V1 samples under " << V1Dir();
+}
+
+namespace {
+
+// RhinoIO NURBS data of an order-2 line from a to b (dim 2 or 3) over [0, 1].
+Body RhinoIOLine(int dim, const ON_3dPoint& a, const ON_3dPoint& b) {
+  Body data;
+  data.I32(100).I32(dim).I32(0).I32(2).I32(2).I32(0).F64(0.0).F64(1.0);
+  for (const ON_3dPoint& p : {a, b}) {
+    data.F64(p.x).F64(p.y);
+    if (dim == 3) data.F64(p.z);
+  }
+  Body inner, outer;
+  inner.Chunk(TCODE_RHINOIO_OBJECT_DATA, data);
+  return outer.Chunk(TCODE_RHINOIO_OBJECT_NURBS_CURVE, inner);
+}
+
+// The unit square as a RhinoIO brep: one bilinear face, four boundary trims and edges.
+Body RhinoIOSquare() {
+  const ON_3dPoint corner[4] = {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 0),
+                                ON_3dPoint(0, 1, 0)};
+  Body data;
+  data.I32(101);
+  for (int dim : {2, 3}) {
+    data.I32(4);
+    for (int k = 0; k < 4; k++) {
+      const Body line = RhinoIOLine(dim, corner[k], corner[(k + 1) % 4]);
+      data.I32(1).Raw(line.Bytes().data(), line.Bytes().size());
+    }
+  }
+  Body srf, srf_inner, srf_outer;
+  srf.I32(100).I32(3).I32(0).I32(2).I32(2).I32(2).I32(2).I32(0);
+  srf.F64(0).F64(1).F64(0).F64(1);
+  for (int i = 0; i < 2; i++)
+    for (int j = 0; j < 2; j++)
+      srf.F64(i).F64(j).F64(0);
+  srf_inner.Chunk(TCODE_RHINOIO_OBJECT_DATA, srf);
+  srf_outer.Chunk(TCODE_RHINOIO_OBJECT_NURBS_SURFACE, srf_inner);
+  data.I32(1).Raw(srf_outer.Bytes().data(), srf_outer.Bytes().size());
+  data.I32(4);
+  for (int k = 0; k < 4; k++)
+    data.I32(k).F64(corner[k].x).F64(corner[k].y).F64(0).I32(2).I32((k + 3) % 4).I32(k).F64(0);
+  data.I32(4);
+  for (int k = 0; k < 4; k++)
+    data.I32(k).I32(k).F64(0).F64(1).I32(k).I32((k + 1) % 4).I32(1).I32(k).F64(0);
+  data.I32(4);
+  for (int k = 0; k < 4; k++) {
+    data.I32(k).I32(k).F64(0).F64(1).I32(k).I32(k).I32((k + 1) % 4).I32(0).I32(1).I32(0).I32(0);
+    data.F64(0).F64(0);
+    for (int n = 0; n < 6; n++)
+      data.F64(0);
+    data.F64(0).F64(0);
+  }
+  data.I32(1).I32(0).I32(4).I32(0).I32(1).I32(2).I32(3).I32(1).I32(0);
+  data.I32(1).I32(0).I32(1).I32(0).I32(0).I32(0);
+  for (int n = 0; n < 6; n++)
+    data.F64(0);
+  Body brep, end;
+  brep.Chunk(TCODE_RHINOIO_OBJECT_DATA, data).Short(TCODE_LAYERREF, 1);
+  return brep.Chunk(TCODE_RHINOIO_OBJECT_END, end);
+}
+
+Body AnnotationPlane(double ox) {
+  Body b;
+  return b.F64(ox).F64(0).F64(0).F64(2).F64(0).F64(0).F64(0).F64(3).F64(0);
+}
+
+Body Points(int n) {
+  Body b;
+  for (int i = 0; i < n; i++)
+    b.F64(i).F64(2 * i).F64(99);
+  return b;
+}
+
+Body Append(Body a, const Body& b) {
+  return a.Raw(b.Bytes().data(), b.Bytes().size());
+}
+
+// RhinoIO brep and curve, then the annotation records, each followed by its attributes.
+Body RecordsFixture() {
+  Body f;
+  f.Raw("3D Geometry File Format        1", 32);
+  Body comment, units;
+  f.Chunk(TCODE_COMMENTBLOCK, comment.Raw("no interface line", 17));
+  f.Chunk(TCODE_UNIT_AND_TOLERANCES, units.I32(1).I32(99).F64(0.01).F64(0.01).F64(0.05));
+  for (const char* name : {"Default", "Notes"}) {
+    Body layer, layer_name;
+    f.Chunk(TCODE_LAYER, layer.Chunk(TCODE_LAYERNAME, layer_name.Text(name)).End());
+  }
+  f.Chunk(TCODE_RHINOIO_OBJECT_BREP, RhinoIOSquare());
+  Body curve, end;
+  const Body line = RhinoIOLine(3, ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 5));
+  // The line's own chunk holds the data chunk; the object repeats that layout at the top.
+  curve.Raw(line.Bytes().data() + 8, line.Bytes().size() - 8).Short(TCODE_RGB, 0x00FF00);
+  f.Chunk(TCODE_RHINOIO_OBJECT_NURBS_CURVE, curve.Chunk(TCODE_RHINOIO_OBJECT_END, end));
+  Body text;
+  text.I32(1).I32(0);
+  text = Append(text, AnnotationPlane(1e11));
+  text.Text("Hi").I32(0).I32(0).Text("Arial").I32(700).F64(2.5).F64(0).F64(0);
+  f.Chunk(TCODE_TEXT_BLOCK, text.Short(TCODE_LAYERREF, 1).Short(TCODE_RGB, 0x0000FF).End());
+  Body short_leader;
+  short_leader.I32(1).I32(0);
+  short_leader = Append(Append(short_leader, AnnotationPlane(0)).I32(0).I32(0).I32(1), Points(1));
+  f.Chunk(TCODE_ANNOTATION_LEADER, short_leader.Short(TCODE_LAYERREF, 1).End());
+  Body leader;
+  leader.I32(1).I32(0);
+  leader = Append(Append(leader, AnnotationPlane(0)).I32(0).I32(0).I32(3), Points(3));
+  f.Chunk(TCODE_ANNOTATION_LEADER, leader.Short(TCODE_LAYERREF, 1).End());
+  Body bad_leader;
+  f.Chunk(TCODE_ANNOTATION_LEADER, bad_leader.I32(2).I32(0));
+  Body linear;
+  linear.I32(1).I32(2);
+  linear = Append(Append(linear, AnnotationPlane(0)), Points(11));
+  linear.Text("<>").Text("12").I32(1).I32(0).I32(0);
+  f.Chunk(TCODE_LINEAR_DIMENSION, linear.End());
+  Body angular;
+  angular.I32(1).I32(0);
+  angular = Append(angular, AnnotationPlane(0)).F64(0.5).F64(4).F64(0).F64(0).F64(0).F64(0);
+  angular = Append(angular, Points(5)).Text("").Text("").I32(0).I32(0).I32(0);
+  f.Chunk(TCODE_ANGULAR_DIMENSION, angular.End());
+  Body radial;
+  radial.I32(1).I32(7);
+  radial =
+      Append(Append(radial, AnnotationPlane(0)), Points(5)).Text("").Text("").I32(0).I32(0).I32(0);
+  f.Chunk(TCODE_RADIAL_DIMENSION, radial.End());
+  // Old writers copied stray end marks into the middle of files.
+  Body goo;
+  f.Chunk(TCODE_ENDOFFILE, goo.I32(12345));
+  Body point = Point(4, 5, 6);
+  f.Chunk(TCODE_RH_POINT, point.Short(TCODE_RGB, 0x00FF00).End());
+  Body geometry, mesh;
+  geometry.I32(3).I32(1).I32(1).I32(1).F64(0).F64(0).F64(0).F64(1).F64(1).F64(1);
+  for (int q : {0, 0, 0, 65535, 0, 0, 0, 65535, 65535})
+    geometry.I16(q);
+  geometry.I16(0).I16(1).I16(2).I16(2);
+  for (int n : {0, 0, 127, 0, 0, 127, 0, 0, 127})
+    geometry.I8(n);
+  for (int t : {0, 0, 65535, 0, 0, 65535})
+    geometry.I16(t);
+  mesh.Chunk(TCODE_COMPRESSED_MESH_GEOMETRY, geometry).Short(TCODE_LAYERREF, 1).End();
+  f.Chunk(TCODE_MESH_OBJECT, mesh);
+  return f;
+}
+
+} // namespace
+
+TEST(VersionOne, HandMadeRhinoIOObjectsAndAnnotationRecords) {
+  ONX_Model model;
+  ASSERT_TRUE(ReadModel(RecordsFixture().Bytes(), model));
+  EXPECT_EQ(ON::no_unit_system, model.m_settings.m_ModelUnitsAndTolerances.m_unit_system);
+  EXPECT_TRUE(model.m_properties.m_Application.m_application_name.IsEmpty());
+  const char* classes[] = {"ON_Brep",
+                           "ON_NurbsCurve",
+                           "ON_TextEntity",
+                           "ON_Leader",
+                           "ON_LinearDimension",
+                           "ON_AngularDimension",
+                           "ON_RadialDimension",
+                           "ON_Point",
+                           "ON_Mesh"};
+  ASSERT_EQ(static_cast<int>(std::size(classes)), model.m_object_table.Count());
+  for (int i = 0; i < model.m_object_table.Count(); i++)
+    EXPECT_STREQ(classes[i], model.m_object_table[i].m_object->ClassId()->ClassName()) << i;
+
+  const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[0].m_object);
+  ASSERT_NE(nullptr, brep);
+  EXPECT_EQ(1, model.m_object_table[0].m_attributes.m_layer_index);
+  EXPECT_EQ(1, brep->m_F.Count());
+  EXPECT_EQ(4, brep->m_E.Count());
+  EXPECT_EQ(4, brep->m_T.Count());
+  EXPECT_EQ(4, brep->m_V.Count());
+  EXPECT_TRUE(brep->IndicesAreValid());
+  EXPECT_EQ(ON_3dPoint(1, 0, 0), brep->m_E[1].PointAtStart());
+  EXPECT_EQ(ON_BrepTrim::boundary, brep->m_T[0].m_type);
+  EXPECT_EQ(ON_Surface::S_iso, brep->m_T[0].m_iso);
+  EXPECT_EQ(ON_Surface::E_iso, brep->m_T[1].m_iso);
+
+  // Materials come from the objects the material pass visits; the annotation's colour is
+  // numbered only by the object pass, so the point after it is one ahead of the table.
+  ASSERT_EQ(2, model.m_material_table.Count());
+  EXPECT_EQ(0, model.m_object_table[1].m_attributes.m_material_index);
+  EXPECT_EQ(1, model.m_object_table[2].m_attributes.m_material_index);
+  EXPECT_EQ(2, model.m_object_table[7].m_attributes.m_material_index);
+
+  const ON_TextEntity* text = ON_TextEntity::Cast(model.m_object_table[2].m_object);
+  ASSERT_NE(nullptr, text);
+  EXPECT_EQ(ON::dtTextBlock, text->Type());
+  EXPECT_EQ("Hi", Utf8(text->UserText()));
+  EXPECT_EQ("Arial", Utf8(text->FaceName()));
+  EXPECT_EQ(700, text->FontWeight());
+  EXPECT_EQ(2.5, text->Height());
+  // A huge origin coordinate is dropped and the axes are made unit length.
+  EXPECT_EQ(ON_3dPoint(0, 0, 0), text->Plane().origin);
+  EXPECT_EQ(ON_3dVector(1, 0, 0), text->Plane().xaxis);
+  EXPECT_EQ(ON_3dVector(0, 0, 1), text->Plane().zaxis);
+
+  const ON_Leader* leader = ON_Leader::Cast(model.m_object_table[3].m_object);
+  ASSERT_NE(nullptr, leader);
+  ASSERT_EQ(3, leader->PointCount());
+  EXPECT_EQ(ON_2dPoint(2, 4), leader->Point(2));
+  const ON_LinearDimension* linear = ON_LinearDimension::Cast(model.m_object_table[4].m_object);
+  EXPECT_EQ(ON::dtDimLinear, linear->Type());
+  EXPECT_EQ(11, linear->PointCount());
+  EXPECT_EQ("<>", Utf8(linear->UserText()));
+  EXPECT_EQ("12", Utf8(linear->DefaultText()));
+  EXPECT_TRUE(linear->UserPositionedText());
+  const ON_AngularDimension* angular = ON_AngularDimension::Cast(model.m_object_table[5].m_object);
+  EXPECT_EQ(0.5, angular->Angle());
+  EXPECT_EQ(4.0, angular->Radius());
+  EXPECT_EQ(ON::dtDimDiameter, ON_RadialDimension::Cast(model.m_object_table[6].m_object)->Type());
+
+  const ON_Mesh* mesh = ON_Mesh::Cast(model.m_object_table[8].m_object);
+  ASSERT_NE(nullptr, mesh);
+  ASSERT_EQ(3, mesh->VertexCount());
+  EXPECT_EQ(1.0f, mesh->m_V[1].x);
+  EXPECT_EQ(1.0f, mesh->m_V[2].z);
+  ASSERT_EQ(1, mesh->FaceCount());
+  EXPECT_TRUE(mesh->m_F[0].IsTriangle());
+  EXPECT_EQ(1.0f, mesh->m_N[0].z);
+  EXPECT_EQ(1.0f, mesh->m_T[2].y);
+}
+
+TEST(VersionOne, EverySingleByteChangeOfTheHandMadeFilesReadsOrFailsCleanly) {
+  for (const Body& file : {Fixture(), RecordsFixture()}) {
+    const std::vector<unsigned char>& good = file.Bytes();
+    for (size_t n = 0; n < good.size(); n++) {
+      ONX_Model model;
+      ReadModel(std::vector<unsigned char>(good.begin(), good.begin() + n), model);
+      ASSERT_LE(model.m_object_table.Count(), 11) << "cut to " << n;
+    }
+    for (size_t i = 0; i < good.size(); i++) {
+      for (unsigned char flip : {0x01, 0x80, 0xFF}) {
+        std::vector<unsigned char> bytes = good;
+        bytes[i] ^= flip;
+        ONX_Model model;
+        ReadModel(bytes, model);
+        ASSERT_LE(model.m_object_table.Count(), 11) << "byte " << i;
+        for (int k = 0; k < model.m_object_table.Count(); k++)
+          ASSERT_NE(nullptr, model.m_object_table[k].m_object) << "byte " << i;
+      }
+    }
+  }
 }
