@@ -114,6 +114,11 @@ std::string Field(const std::string& line, const std::string& key) {
   const size_t at = line.find(lead);
   if (at == std::string::npos) return std::string();
   const size_t begin = at + lead.size();
+  // A quoted value (a layer name) may hold blanks: it runs to its closing quote.
+  if (begin < line.size() && line[begin] == '"') {
+    const size_t close = line.find('"', begin + 1);
+    return close == std::string::npos ? line.substr(begin) : line.substr(begin, close + 1 - begin);
+  }
   return line.substr(begin, line.find(' ', begin) - begin);
 }
 
