@@ -307,6 +307,8 @@ TEST(AnnotationLeaders, LeadersArrowsAndDots) {
     EXPECT_EQ(Point(dots[i].at.x, dots[i].at.y, dots[i].at.z), Field(text, "position"));
     EXPECT_EQ(dots[i].text, Field(text, "text"));
     EXPECT_EQ("0.000000", Field(text, "height"));
+    EXPECT_EQ("\"-\"", Field(text, "style"));
+    EXPECT_EQ("0.000000", Field(text, "rotation"));
     for (const std::string* line : {&point, &text}) {
       EXPECT_EQ(dots[i].layer, Field(*line, "layer"));
       EXPECT_EQ(dots[i].color, Field(*line, "color"));

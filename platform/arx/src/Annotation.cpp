@@ -141,6 +141,7 @@ void AcDbText::arxsimDump(arxsim::DumpWriter& out) const {
   AcDbEntity::arxsimDump(out);
   out.field("position", m_position);
   out.field("text", m_text);
+  out.field("style", arxsim::recordName(m_style));
   out.field("height", m_height);
   out.field("rotation", m_rotation);
 }
