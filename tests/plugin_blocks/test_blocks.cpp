@@ -193,6 +193,43 @@ TEST(BlockDefinitions, MemberWithoutObjectStopsTheRunAndDiscardsTheUnfinishedBlo
   EXPECT_TRUE(Entities(run.dump, "*Model_Space").empty()) << run.Why();
 }
 
+TEST(BlockDefinitions, DrawingFailures) {
+  struct Case {
+    const char* what;
+    const char* fault;
+    bool drawingHasFrame;
+    const char* transcript;
+    bool summary;
+  } cases[] = {
+      {"the drawing's block of the name cannot be looked up", "getAt:AcDbBlockTable:Frame", true,
+       "Failure [Error locating block 'Frame']\n", false},
+      // A block the drawing refused is no block to place: the reference is ignored.
+      {"the table refuses the new block", "add:AcDbBlockTable", false,
+       "Failure [Unable to locate block 'Frame']\nSuccessfully imported 1 object(s). 1 object(s) were ignored\n", true},
+  };
+  ONX_Model model;
+  StartModel(model);
+  const ON_UUID line = AddObject(model, NewLine(0, 0, 1, 0), 0, true);
+  const ON_UUID frame = AddDefinition(model, L"Frame", {line});
+  AddObject(model, NewReference(frame, Translation(1, 0, 0)));
+  AddObject(model, NewLine(0, 0, 2, 2));
+  const std::string path = WriteModel(model, "block_faults.3dm");
+  ASSERT_FALSE(path.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportRun run = Import(path, false, [&c] {
+      if (c.drawingHasFrame) AddDrawingBlock(L"Frame");
+      arxsim::addFault(c.fault);
+    });
+    arxsim::clearFaults();
+    EXPECT_TRUE(run.failures.empty()) << run.Why();
+    EXPECT_NE(run.transcript.find(c.transcript), std::string::npos) << run.Why();
+    EXPECT_EQ(c.summary, run.transcript.find("Successfully imported") != std::string::npos) << run.Why();
+    EXPECT_EQ(std::string::npos, run.transcript.find("[message-box]")) << run.Why();
+    EXPECT_EQ(c.summary ? 1u : 0u, Entities(run.dump, "*Model_Space").size()) << run.Why();
+  }
+}
+
 TEST(BlockReferences, ReferenceToAMissingDefinition) {
   struct Case {
     const char* what;
