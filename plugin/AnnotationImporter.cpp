@@ -25,8 +25,7 @@ AcGeMatrix3d PlaneMatrix(const ON_Plane& plane) {
 }
 
 // A stored point, or (0, 0) past the stored ones, in the plane as (u, v, 0).
-template <class Annotation>
-AcGePoint3d PlanePoint(const Annotation& annotation, int index) {
+template <class Annotation> AcGePoint3d PlanePoint(const Annotation& annotation, int index) {
   const ON_2dPoint p = annotation.Point(index);
   return AcGePoint3d(p.x, p.y, 0.0);
 }
@@ -69,8 +68,8 @@ CString AngularText(const ON_wString& text) {
 
 // A first-generation angular dimension that a later writer stored without points: the rays and
 // the arc point follow from the stored radius and angle, the first ray along the plane's x axis.
-void AngularPointsFromArc(const ON_AngularDimension& dimension, AcGePoint3d& first, AcGePoint3d& second,
-                          AcGePoint3d& arc) {
+void AngularPointsFromArc(const ON_AngularDimension& dimension, AcGePoint3d& first,
+                          AcGePoint3d& second, AcGePoint3d& arc) {
   const double r = dimension.Radius();
   const double a = dimension.Angle();
   first = AcGePoint3d(r, 0.0, 0.0);
@@ -80,7 +79,8 @@ void AngularPointsFromArc(const ON_AngularDimension& dimension, AcGePoint3d& fir
 
 // The style at the file's index, and the horizontal-text flags of the display mode. An index
 // the file's table does not have keeps the style the dimension was made with.
-void ApplyDimStyle(AcDbDimension* dimension, const ON_Annotation2& annotation, const AcDbObjectIdArray& styleIds) {
+void ApplyDimStyle(AcDbDimension* dimension, const ON_Annotation2& annotation,
+                   const AcDbObjectIdArray& styleIds) {
   const int index = annotation.Index();
   if (index >= 0 && index < styleIds.length()) dimension->setDimensionStyle(styleIds[index]);
   const bool horizontal = annotation.TextDisplayMode() == ON::dtHorizontal;
@@ -88,7 +88,7 @@ void ApplyDimStyle(AcDbDimension* dimension, const ON_Annotation2& annotation, c
   dimension->setDimtih(horizontal);
 }
 
-}  // namespace
+} // namespace
 
 void CModelImporter::ApplyAnnotationSettings(AcDbDimension* dimension, const ON_Annotation&) {
   const ON_3dmAnnotationSettings& settings = ON_Annotation::AnnotationSettings();
@@ -103,7 +103,8 @@ void CModelImporter::ApplyAnnotationSettings(AcDbDimension* dimension, const ON_
   dimension->setDimtad(settings.m_textalign != 1 ? 1 : 0);
 }
 
-int CModelImporter::ImportTextEntity(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportTextEntity(const ON_Object* object, const CString& layer,
+                                     const AcCmColor& color) {
   const ON_TextEntity* text = ON_TextEntity::Cast(object);
   if (text == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(text->Plane());
@@ -121,7 +122,8 @@ int CModelImporter::ImportTextEntity(const ON_Object* object, const CString& lay
   return 1;
 }
 
-int CModelImporter::ImportTextEntity2(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportTextEntity2(const ON_Object* object, const CString& layer,
+                                      const AcCmColor& color) {
   const ON_TextEntity2* text = ON_TextEntity2::Cast(object);
   if (text == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(text->Plane());
@@ -141,39 +143,45 @@ int CModelImporter::ImportTextEntity2(const ON_Object* object, const CString& la
   return 1;
 }
 
-int CModelImporter::ImportLinearDimension(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportLinearDimension(const ON_Object* object, const CString& layer,
+                                          const AcCmColor& color) {
   const ON_LinearDimension* linear = ON_LinearDimension::Cast(object);
   if (linear == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(linear->Plane());
   const CString text(static_cast<const wchar_t*>(linear->UserText()));
-  AcDbRotatedDimension* dimension = new AcDbRotatedDimension(
-      0.0, PlanePoint(*linear, 0), PlanePoint(*linear, 2), PlanePoint(*linear, 4), text, AcDbObjectId::kNull);
+  AcDbRotatedDimension* dimension =
+      new AcDbRotatedDimension(0.0, PlanePoint(*linear, 0), PlanePoint(*linear, 2),
+                               PlanePoint(*linear, 4), text, AcDbObjectId::kNull);
   ApplyAnnotationSettings(dimension, *linear);
   dimension->transformBy(plane);
   AddEntity(dimension, layer, color);
   return 1;
 }
 
-int CModelImporter::ImportLinearDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportLinearDimension2(const ON_Object* object, const CString& layer,
+                                           const AcCmColor& color) {
   const ON_LinearDimension2* linear = ON_LinearDimension2::Cast(object);
   if (linear == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(linear->Plane());
   const CString text(static_cast<const wchar_t*>(linear->UserText()));
-  AcDbRotatedDimension* dimension = new AcDbRotatedDimension(
-      0.0, PlanePoint(*linear, 0), PlanePoint(*linear, 2), PlanePoint(*linear, 4), text, AcDbObjectId::kNull);
+  AcDbRotatedDimension* dimension =
+      new AcDbRotatedDimension(0.0, PlanePoint(*linear, 0), PlanePoint(*linear, 2),
+                               PlanePoint(*linear, 4), text, AcDbObjectId::kNull);
   ApplyDimStyle(dimension, *linear, m_dimStyleIds);
   dimension->transformBy(plane);
   AddEntity(dimension, layer, color);
   return 1;
 }
 
-int CModelImporter::ImportRadialDimension(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportRadialDimension(const ON_Object* object, const CString& layer,
+                                          const AcCmColor& color) {
   const ON_RadialDimension* radial = ON_RadialDimension::Cast(object);
   if (radial == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(radial->Plane());
   const double leaderLength = radial->Point(1).DistanceTo(radial->Point(3));
-  AcDbRadialDimension* dimension = new AcDbRadialDimension(PlanePoint(*radial, 0), PlanePoint(*radial, 1), leaderLength,
-                                                           RadialText(radial->UserText()), AcDbObjectId::kNull);
+  AcDbRadialDimension* dimension =
+      new AcDbRadialDimension(PlanePoint(*radial, 0), PlanePoint(*radial, 1), leaderLength,
+                              RadialText(radial->UserText()), AcDbObjectId::kNull);
   dimension->setTextPosition(PlanePoint(*radial, 2));
   ApplyAnnotationSettings(dimension, *radial);
   dimension->transformBy(plane);
@@ -181,13 +189,15 @@ int CModelImporter::ImportRadialDimension(const ON_Object* object, const CString
   return 1;
 }
 
-int CModelImporter::ImportRadialDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportRadialDimension2(const ON_Object* object, const CString& layer,
+                                           const AcCmColor& color) {
   const ON_RadialDimension2* radial = ON_RadialDimension2::Cast(object);
   if (radial == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(radial->Plane());
   const double leaderLength = radial->Point(1).DistanceTo(radial->Point(3));
-  AcDbRadialDimension* dimension = new AcDbRadialDimension(PlanePoint(*radial, 0), PlanePoint(*radial, 1), leaderLength,
-                                                           RadialText(radial->UserText()), AcDbObjectId::kNull);
+  AcDbRadialDimension* dimension =
+      new AcDbRadialDimension(PlanePoint(*radial, 0), PlanePoint(*radial, 1), leaderLength,
+                              RadialText(radial->UserText()), AcDbObjectId::kNull);
   dimension->setTextPosition(PlanePoint(*radial, 2));
   ApplyDimStyle(dimension, *radial, m_dimStyleIds);
   dimension->transformBy(plane);
@@ -195,7 +205,8 @@ int CModelImporter::ImportRadialDimension2(const ON_Object* object, const CStrin
   return 1;
 }
 
-int CModelImporter::ImportAngularDimension(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportAngularDimension(const ON_Object* object, const CString& layer,
+                                           const AcCmColor& color) {
   const ON_AngularDimension* angular = ON_AngularDimension::Cast(object);
   if (angular == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(angular->Plane());
@@ -203,33 +214,37 @@ int CModelImporter::ImportAngularDimension(const ON_Object* object, const CStrin
   AcGePoint3d second = PlanePoint(*angular, 1);
   AcGePoint3d arc = PlanePoint(*angular, 2);
   if (angular->PointCount() == 0) AngularPointsFromArc(*angular, first, second, arc);
-  AcDb3PointAngularDimension* dimension = new AcDb3PointAngularDimension(
-      AcGePoint3d(0.0, 0.0, 0.0), first, second, arc, AngularText(angular->UserText()), AcDbObjectId::kNull);
+  AcDb3PointAngularDimension* dimension =
+      new AcDb3PointAngularDimension(AcGePoint3d(0.0, 0.0, 0.0), first, second, arc,
+                                     AngularText(angular->UserText()), AcDbObjectId::kNull);
   ApplyAnnotationSettings(dimension, *angular);
   dimension->transformBy(plane);
   AddEntity(dimension, layer, color);
   return 1;
 }
 
-int CModelImporter::ImportAngularDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportAngularDimension2(const ON_Object* object, const CString& layer,
+                                            const AcCmColor& color) {
   const ON_AngularDimension2* angular = ON_AngularDimension2::Cast(object);
   if (angular == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(angular->Plane());
   AcDb3PointAngularDimension* dimension = new AcDb3PointAngularDimension(
-      PlanePoint(*angular, 0), PlanePoint(*angular, 1), PlanePoint(*angular, 2), PlanePoint(*angular, 3),
-      AngularText(angular->UserText()), AcDbObjectId::kNull);
+      PlanePoint(*angular, 0), PlanePoint(*angular, 1), PlanePoint(*angular, 2),
+      PlanePoint(*angular, 3), AngularText(angular->UserText()), AcDbObjectId::kNull);
   ApplyDimStyle(dimension, *angular, m_dimStyleIds);
   dimension->transformBy(plane);
   AddEntity(dimension, layer, color);
   return 1;
 }
 
-int CModelImporter::ImportLeader(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportLeader(const ON_Object* object, const CString& layer,
+                                 const AcCmColor& color) {
   const ON_Leader* leader = ON_Leader::Cast(object);
   if (leader == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(leader->Plane());
   AcDbLeader* entity = new AcDbLeader();
-  for (int i = 0; i < leader->PointCount(); i++) entity->appendVertex(PlanePoint(*leader, i));
+  for (int i = 0; i < leader->PointCount(); i++)
+    entity->appendVertex(PlanePoint(*leader, i));
   const ON_3dmAnnotationSettings& settings = ON_Annotation::AnnotationSettings();
   entity->setDimasz(settings.m_arrowlength);
   entity->setDimscale(settings.m_dimscale);
@@ -238,12 +253,14 @@ int CModelImporter::ImportLeader(const ON_Object* object, const CString& layer, 
   return 1;
 }
 
-int CModelImporter::ImportLeader2(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportLeader2(const ON_Object* object, const CString& layer,
+                                  const AcCmColor& color) {
   const ON_Leader2* leader = ON_Leader2::Cast(object);
   if (leader == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(leader->Plane());
   AcDbLeader* entity = new AcDbLeader();
-  for (int i = 0; i < leader->PointCount(); i++) entity->appendVertex(PlanePoint(*leader, i));
+  for (int i = 0; i < leader->PointCount(); i++)
+    entity->appendVertex(PlanePoint(*leader, i));
   const int index = leader->Index();
   if (index >= 0 && index < m_dimStyleIds.length()) entity->setDimensionStyle(m_dimStyleIds[index]);
   entity->transformBy(plane);
@@ -251,7 +268,8 @@ int CModelImporter::ImportLeader2(const ON_Object* object, const CString& layer,
   return 1;
 }
 
-int CModelImporter::ImportAnnotationArrow(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportAnnotationArrow(const ON_Object* object, const CString& layer,
+                                          const AcCmColor& color) {
   const ON_AnnotationArrow* arrow = ON_AnnotationArrow::Cast(object);
   if (arrow == NULL) return 0;
   const ON_3dPoint head = arrow->Head();
@@ -265,7 +283,8 @@ int CModelImporter::ImportAnnotationArrow(const ON_Object* object, const CString
   return 1;
 }
 
-int CModelImporter::ImportTextDot(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportTextDot(const ON_Object* object, const CString& layer,
+                                  const AcCmColor& color) {
   const ON_TextDot* dot = ON_TextDot::Cast(object);
   if (dot == NULL) return 0;
   // A dot becomes a point and a single-line text at the same place.
@@ -275,12 +294,14 @@ int CModelImporter::ImportTextDot(const ON_Object* object, const CString& layer,
   return 1;
 }
 
-int CModelImporter::ImportAnnotationTextDot(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportAnnotationTextDot(const ON_Object* object, const CString& layer,
+                                            const AcCmColor& color) {
   const ON_AnnotationTextDot* dot = ON_AnnotationTextDot::Cast(object);
   if (dot == NULL) return 0;
   const AcGePoint3d position = BVKAcadGeometry::ToAcGePoint3d(dot->point);
   AddEntity(new AcDbPoint(position), layer, color);
-  AddEntity(new AcDbText(position, static_cast<const wchar_t*>(dot->m_text), AcDbObjectId::kNull, 0.0, 0.0), layer,
-            color);
+  AddEntity(new AcDbText(position, static_cast<const wchar_t*>(dot->m_text), AcDbObjectId::kNull,
+                         0.0, 0.0),
+            layer, color);
   return 1;
 }

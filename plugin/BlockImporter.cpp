@@ -11,12 +11,15 @@
 
 namespace {
 
-const TCHAR kExistingBlocksStart[] = _T("The current drawing already has the following block definitions:\n\n");
-const TCHAR kExistingBlocksEnd[] =
-    _T("\nThe new 3DM block definitions will be ignored. If the 3DM file contains instances of these blocks, ")
-    _T("and the DWG and 3DM block definitions are not exactly the same, the imported objects will not ")
-    _T("represent the true geometry in the 3DM file. To avoid conflict in block definitions, please import ")
-    _T("this 3DM file into a new drawing.");
+const TCHAR kExistingBlocksStart[] =
+    _T("The current drawing already has the following block definitions:\n\n");
+const TCHAR kExistingBlocksEnd[] = _T("\nThe new 3DM block definitions will be ignored. If the ")
+                                   _T("3DM file contains instances of these blocks, ")
+                                   _T("and the DWG and 3DM block definitions are not exactly the ")
+                                   _T("same, the imported objects will not ")
+                                   _T("represent the true geometry in the 3DM file. To avoid ")
+                                   _T("conflict in block definitions, please import ")
+                                   _T("this 3DM file into a new drawing.");
 
 CString LayerNameOf(const ON_3dmObjectAttributes& attributes) {
   const ON_Layer layer = BVK3DM::ReadGetLayer(attributes.m_layer_index);
@@ -47,7 +50,8 @@ bool IsBeingExploded(const ON_UUID& uuid) {
 // the failure line) when a member uuid names no object; the unfinished record is discarded.
 // A record the table refuses leaves a null id, so that later definitions keep their index.
 bool ImportBlockDefinition(CModelImporter& importer, AcDbBlockTable* table,
-                           const ON_InstanceDefinition& definition, const CString& name, AcDbObjectId& id) {
+                           const ON_InstanceDefinition& definition, const CString& name,
+                           AcDbObjectId& id) {
   AcDbBlockTableRecord* record = new AcDbBlockTableRecord();
   record->setName(name);
   importer.m_targetBlock = record;
@@ -63,7 +67,8 @@ bool ImportBlockDefinition(CModelImporter& importer, AcDbBlockTable* table,
     }
     // Members keep their own layer and colour; the block references place them.
     const ON_3dmObjectAttributes attributes = BVK3DM::ReadGetObjectAttributes(index);
-    importer.ImportObject(object, LayerNameOf(attributes), BVKAcadGeometry::ToAcCmColor(attributes));
+    importer.ImportObject(object, LayerNameOf(attributes),
+                          BVKAcadGeometry::ToAcCmColor(attributes));
   }
 
   importer.m_targetBlock = NULL;
@@ -80,7 +85,8 @@ bool ImportBlockDefinition(CModelImporter& importer, AcDbBlockTable* table,
 // Imports the definition's members with the reference's layer and colour, each placed by the
 // current transform times the reference's. Members that cannot be imported are left out.
 void ExplodeInstanceRef(CModelImporter& importer, const ON_InstanceRef& reference,
-                        const ON_InstanceDefinition& definition, const CString& layer, const AcCmColor& color) {
+                        const ON_InstanceDefinition& definition, const CString& layer,
+                        const AcCmColor& color) {
   const ON_UUID uuid = reference.m_instance_definition_uuid;
   if (IsBeingExploded(uuid)) return;
   DefinitionsBeingExploded().push_back(uuid);
@@ -96,14 +102,15 @@ void ExplodeInstanceRef(CModelImporter& importer, const ON_InstanceRef& referenc
   DefinitionsBeingExploded().pop_back();
 }
 
-}  // namespace
+} // namespace
 
 int CModelImporter::ImportBlocks() {
   CString warning(kExistingBlocksStart);
   bool listed = false;
 
   AcDbBlockTable* table = NULL;
-  if (acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForWrite) != Acad::eOk) {
+  if (acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForWrite) !=
+      Acad::eOk) {
     acutPrintf(_T("Failure [Error opening the block table]\n"));
     return 0;
   }
@@ -141,10 +148,12 @@ int CModelImporter::ImportBlocks() {
   return 1;
 }
 
-int CModelImporter::ImportInstanceRef(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportInstanceRef(const ON_Object* object, const CString& layer,
+                                      const AcCmColor& color) {
   const ON_InstanceRef* reference = ON_InstanceRef::Cast(object);
   if (reference == NULL) return 0;
-  const ON_InstanceDefinition definition = BVK3DM::ReadGetInstanceDefinition(reference->m_instance_definition_uuid);
+  const ON_InstanceDefinition definition =
+      BVK3DM::ReadGetInstanceDefinition(reference->m_instance_definition_uuid);
 
   if (m_explodeBlocks) {
     ExplodeInstanceRef(*this, *reference, definition, layer, color);

@@ -20,7 +20,9 @@ namespace {
 std::string g_scratch;
 int g_runs = 0;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  return std::remove(path);
+}
 
 void RemoveScratch() {
   if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
@@ -37,7 +39,7 @@ const std::string& ScratchDir() {
   return g_scratch;
 }
 
-}  // namespace
+} // namespace
 
 void StartModel(ONX_Model& model) {
   const wchar_t* names[] = {L"Default", L"Red"};
@@ -58,7 +60,8 @@ void StartModel(ONX_Model& model) {
   model.m_dimstyle_table.Append(style);
 }
 
-ON_UUID AddObject(ONX_Model& model, ON_Object* object, int layerIndex, bool definitionMember, int colorRgb) {
+ON_UUID AddObject(ONX_Model& model, ON_Object* object, int layerIndex, bool definitionMember,
+                  int colorRgb) {
   ONX_Model_Object& entry = model.m_object_table.AppendNew();
   entry.m_object = object;
   entry.m_bDeleteObject = true;
@@ -67,7 +70,8 @@ ON_UUID AddObject(ONX_Model& model, ON_Object* object, int layerIndex, bool defi
   if (definitionMember) entry.m_attributes.SetMode(ON::idef_object);
   if (colorRgb >= 0) {
     entry.m_attributes.SetColorSource(ON::color_from_object);
-    entry.m_attributes.m_color = ON_Color((colorRgb >> 16) & 0xFF, (colorRgb >> 8) & 0xFF, colorRgb & 0xFF);
+    entry.m_attributes.m_color =
+        ON_Color((colorRgb >> 16) & 0xFF, (colorRgb >> 8) & 0xFF, colorRgb & 0xFF);
   }
   return entry.m_attributes.m_uuid;
 }
@@ -78,7 +82,8 @@ ON_UUID AddDefinition(ONX_Model& model, const wchar_t* name, const std::vector<O
   ON_CreateUuid(uuid);
   definition.SetUuid(uuid);
   definition.SetName(name);
-  for (const ON_UUID& member : members) definition.m_object_uuid.Append(member);
+  for (const ON_UUID& member : members)
+    definition.m_object_uuid.Append(member);
   return uuid;
 }
 
@@ -96,19 +101,23 @@ std::string WriteModel(ONX_Model& model, const std::string& name, int version) {
 
 std::string ImportRun::Why() const {
   std::string all = transcript + dump;
-  for (const std::string& f : failures) all += "breach: " + f + "\n";
+  for (const std::string& f : failures)
+    all += "breach: " + f + "\n";
   return all;
 }
 
-ImportRun Import(const std::string& path, bool explodeBlocks, const std::function<void()>& prepare) {
+ImportRun Import(const std::string& path, bool explodeBlocks,
+                 const std::function<void()>& prepare) {
   bvkui::ResetAll();
   bvkwin::SetRegistryPath(ScratchDir() + "/registry-" + std::to_string(++g_runs));
   ImportRun run;
   hostsim::Host host;
-  bvkui::Script().FileDialog(std::wstring(path.begin(), path.end())).Dialog(102, [explodeBlocks](bvkui::DialogDriver& d) {
-    d.Check(202, explodeBlocks ? 1 : 0);
-    d.Ok();
-  });
+  bvkui::Script()
+      .FileDialog(std::wstring(path.begin(), path.end()))
+      .Dialog(102, [explodeBlocks](bvkui::DialogDriver& d) {
+        d.Check(202, explodeBlocks ? 1 : 0);
+        d.Ok();
+      });
   if (prepare) prepare();
   if (host.Load(RAFTEL_PATH)) {
     host.Command(L"Raftel");
@@ -121,7 +130,8 @@ ImportRun Import(const std::string& path, bool explodeBlocks, const std::functio
   return run;
 }
 
-std::vector<std::string> Entities(const std::string& dump, const std::string& block, const std::string& className) {
+std::vector<std::string> Entities(const std::string& dump, const std::string& block,
+                                  const std::string& className) {
   std::vector<std::string> lines;
   std::istringstream in(dump);
   std::string line;
@@ -132,7 +142,8 @@ std::vector<std::string> Entities(const std::string& dump, const std::string& bl
       continue;
     }
     if (!inBlock) continue;
-    if (className.empty() || line.compare(0, className.size() + 1, className + " ") == 0) lines.push_back(line);
+    if (className.empty() || line.compare(0, className.size() + 1, className + " ") == 0)
+      lines.push_back(line);
   }
   return lines;
 }
@@ -148,7 +159,8 @@ std::string Field(const std::string& line, const std::string& key) {
   const size_t begin = at + lead.size();
   if (begin < line.size() && line[begin] == '"') {
     size_t end = begin + 1;
-    while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+    while (end < line.size() && line[end] != '"')
+      end += line[end] == '\\' ? 2 : 1;
     return line.substr(begin, end + 1 - begin);
   }
   return line.substr(begin, line.find(' ', begin) - begin);
@@ -170,7 +182,9 @@ bool ParsePoint(const std::string& text, double xyz[3]) {
 
 void AddDrawingBlock(const wchar_t* name) {
   AcDbBlockTable* table = nullptr;
-  if (acdbHostApplicationServices()->workingDatabase()->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return;
+  if (acdbHostApplicationServices()->workingDatabase()->getBlockTable(table, AcDb::kForWrite) !=
+      Acad::eOk)
+    return;
   AcDbBlockTableRecord* record = new AcDbBlockTableRecord();
   record->setName(name);
   AcDbLine* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 5, 0));
@@ -184,4 +198,4 @@ void AddDrawingBlock(const wchar_t* name) {
   table->close();
 }
 
-}  // namespace blocks_test
+} // namespace blocks_test

@@ -16,8 +16,8 @@ namespace blocks_test {
 void StartModel(ONX_Model& model);
 // Appends the object (the model owns it) and answers its fresh uuid. colorRgb < 0 keeps the
 // colour of the layer.
-ON_UUID AddObject(ONX_Model& model, ON_Object* object, int layerIndex = 0, bool definitionMember = false,
-                  int colorRgb = -1);
+ON_UUID AddObject(ONX_Model& model, ON_Object* object, int layerIndex = 0,
+                  bool definitionMember = false, int colorRgb = -1);
 // A definition of the members, appended to the model's table; answers its uuid.
 ON_UUID AddDefinition(ONX_Model& model, const wchar_t* name, const std::vector<ON_UUID>& members);
 ON_InstanceRef* NewReference(const ON_UUID& definition, const ON_Xform& xform);
@@ -34,11 +34,13 @@ struct ImportRun {
 // Raftel on the file with "Explode blocks" as given. `prepare` runs in the fresh host before
 // the plug-in loads: it can queue further answers (after the file and options dialogs) and
 // change the drawing.
-ImportRun Import(const std::string& path, bool explodeBlocks, const std::function<void()>& prepare = {});
+ImportRun Import(const std::string& path, bool explodeBlocks,
+                 const std::function<void()>& prepare = {});
 
 // The dump lines of the entities of one block record ("*Model_Space" for model space), of one
 // class when className is given; the line of a block record's heading exists when hasBlock.
-std::vector<std::string> Entities(const std::string& dump, const std::string& block, const std::string& className = "");
+std::vector<std::string> Entities(const std::string& dump, const std::string& block,
+                                  const std::string& className = "");
 bool HasBlock(const std::string& dump, const std::string& block);
 // The value of "key=" in a dump line: up to the next blank, or the whole quoted text.
 std::string Field(const std::string& line, const std::string& key);
@@ -49,4 +51,4 @@ bool ParsePoint(const std::string& text, double xyz[3]);
 // Adds an empty block of that name to the working drawing, as a drawing that has it already.
 void AddDrawingBlock(const wchar_t* name);
 
-}  // namespace blocks_test
+} // namespace blocks_test

@@ -30,10 +30,11 @@ ON_Plane TurnedPlane() {
 }
 
 template <class Annotation>
-Annotation* WithPoints(Annotation* annotation, const ON_Plane& plane, std::initializer_list<ON_2dPoint> points,
-                       const wchar_t* text) {
+Annotation* WithPoints(Annotation* annotation, const ON_Plane& plane,
+                       std::initializer_list<ON_2dPoint> points, const wchar_t* text) {
   ON_SimpleArray<ON_2dPoint> list;
-  for (const ON_2dPoint& p : points) list.Append(p);
+  for (const ON_2dPoint& p : points)
+    list.Append(p);
   annotation->SetPlane(plane);
   annotation->SetPoints(list);
   annotation->SetUserText(text);
@@ -75,7 +76,8 @@ void ExpectDefaultSettings(const std::string& line) {
   EXPECT_EQ("\"-\"", Field(line, "style")) << line;
 }
 
-ImportRun ImportModel(ONX_Model& model, const std::string& name, const std::function<void()>& prepare = {}) {
+ImportRun ImportModel(ONX_Model& model, const std::string& name,
+                      const std::function<void()>& prepare = {}) {
   const std::string path = WriteModel(model, name);
   EXPECT_FALSE(path.empty());
   return Import(path, false, prepare);
@@ -91,9 +93,27 @@ TEST(AnnotationTexts, FirstGenerationTextIsMultilineTextPlacedByItsTopLeftCorner
     const char* contents;
     AcGePoint3d location;
   } cases[] = {
-      {"line feeds with a face", L"A\r\nB", L"Arial", PlaneAt(0, 0, 0), true, "\\FArial;A\\PB", {10, 16.25, 0}},
-      {"line feeds without a face", L"A\r\nB", L"", PlaneAt(0, 0, 0), true, "A\\PB", {10, 16.25, 0}},
-      {"one line on a moved plane", L"One line", L"", PlaneAt(100, 0, 0), true, "One line", {110, 20, 0}},
+      {"line feeds with a face",
+       L"A\r\nB",
+       L"Arial",
+       PlaneAt(0, 0, 0),
+       true,
+       "\\FArial;A\\PB",
+       {10, 16.25, 0}},
+      {"line feeds without a face",
+       L"A\r\nB",
+       L"",
+       PlaneAt(0, 0, 0),
+       true,
+       "A\\PB",
+       {10, 16.25, 0}},
+      {"one line on a moved plane",
+       L"One line",
+       L"",
+       PlaneAt(100, 0, 0),
+       true,
+       "One line",
+       {110, 20, 0}},
       {"no stored point", L"Origin", L"", PlaneAt(3, 4, 5), false, "Origin", {3, 4, 5}},
   };
   ONX_Model model;
@@ -106,7 +126,8 @@ TEST(AnnotationTexts, FirstGenerationTextIsMultilineTextPlacedByItsTopLeftCorner
   }
   const ImportRun run = ImportModel(model, "texts.3dm");
   EXPECT_TRUE(run.failures.empty()) << run.Why();
-  EXPECT_NE(run.transcript.find("Successfully imported 4 object(s)\n"), std::string::npos) << run.Why();
+  EXPECT_NE(run.transcript.find("Successfully imported 4 object(s)\n"), std::string::npos)
+      << run.Why();
   const std::vector<std::string> texts = Entities(run.dump, "*Model_Space", "AcDbMText");
   ASSERT_EQ(4u, texts.size()) << run.Why();
   for (size_t i = 0; i < 4; i++) {
@@ -150,28 +171,31 @@ TEST(AnnotationDimensions, DefiningPointsTextsAndSettingsOfEveryDimensionClass) 
   ONX_Model model;
   StartModel(model);
   const ON_Plane turned = TurnedPlane();
-  const std::initializer_list<ON_2dPoint> linearPoints = {ON_2dPoint(0, 0), ON_2dPoint(0, 6), ON_2dPoint(40, 0),
-                                                          ON_2dPoint(40, 6), ON_2dPoint(20, 6)};
+  const std::initializer_list<ON_2dPoint> linearPoints = {
+      ON_2dPoint(0, 0), ON_2dPoint(0, 6), ON_2dPoint(40, 0), ON_2dPoint(40, 6), ON_2dPoint(20, 6)};
   AddObject(model, WithPoints(new ON_LinearDimension(), turned, linearPoints, L"<>"));
-  ON_LinearDimension2* horizontal = WithPoints(new ON_LinearDimension2(), turned, linearPoints, L"<> mm");
+  ON_LinearDimension2* horizontal =
+      WithPoints(new ON_LinearDimension2(), turned, linearPoints, L"<> mm");
   horizontal->SetStyleIndex(0);
   horizontal->SetTextDisplayMode(ON::dtHorizontal);
   AddObject(model, horizontal);
-  ON_LinearDimension2* unknownStyle = WithPoints(new ON_LinearDimension2(), turned, linearPoints, L"<>");
+  ON_LinearDimension2* unknownStyle =
+      WithPoints(new ON_LinearDimension2(), turned, linearPoints, L"<>");
   unknownStyle->SetStyleIndex(4);
   unknownStyle->SetTextDisplayMode(ON::dtAboveLine);
   AddObject(model, unknownStyle);
 
-  const std::initializer_list<ON_2dPoint> radialPoints = {ON_2dPoint(0, 0), ON_2dPoint(3, 4), ON_2dPoint(9, 8),
-                                                          ON_2dPoint(8, 8)};
+  const std::initializer_list<ON_2dPoint> radialPoints = {ON_2dPoint(0, 0), ON_2dPoint(3, 4),
+                                                          ON_2dPoint(9, 8), ON_2dPoint(8, 8)};
   AddObject(model, WithPoints(new ON_RadialDimension(), PlaneAt(30, 50, 0), radialPoints, L"R<>"));
-  ON_RadialDimension2* radial2 = WithPoints(new ON_RadialDimension2(), PlaneAt(30, 50, 0), radialPoints, L"R<>x");
+  ON_RadialDimension2* radial2 =
+      WithPoints(new ON_RadialDimension2(), PlaneAt(30, 50, 0), radialPoints, L"R<>x");
   radial2->SetStyleIndex(0);
   AddObject(model, radial2);
 
-  ON_AngularDimension* angular1 =
-      WithPoints(new ON_AngularDimension(), PlaneAt(60, 50, 0),
-                 {ON_2dPoint(10, 0), ON_2dPoint(0, 10), ON_2dPoint(7, 7), ON_2dPoint(5, 5)}, L"<>\u00B0");
+  ON_AngularDimension* angular1 = WithPoints(
+      new ON_AngularDimension(), PlaneAt(60, 50, 0),
+      {ON_2dPoint(10, 0), ON_2dPoint(0, 10), ON_2dPoint(7, 7), ON_2dPoint(5, 5)}, L"<>\u00B0");
   angular1->SetAngle(0.5 * ON_PI);
   angular1->SetRadius(10.0);
   AddObject(model, angular1);
@@ -180,18 +204,20 @@ TEST(AnnotationDimensions, DefiningPointsTextsAndSettingsOfEveryDimensionClass) 
   arcOnly->SetAngle(0.5 * ON_PI);
   arcOnly->SetRadius(2.0);
   AddObject(model, arcOnly);
-  ON_AngularDimension2* angular2 =
-      WithPoints(new ON_AngularDimension2(), PlaneAt(60, 50, 0),
-                 {ON_2dPoint(0, 0), ON_2dPoint(10, 0), ON_2dPoint(0, 10), ON_2dPoint(7, 7)}, L"<>\u00B0x");
+  ON_AngularDimension2* angular2 = WithPoints(
+      new ON_AngularDimension2(), PlaneAt(60, 50, 0),
+      {ON_2dPoint(0, 0), ON_2dPoint(10, 0), ON_2dPoint(0, 10), ON_2dPoint(7, 7)}, L"<>\u00B0x");
   angular2->SetStyleIndex(0);
   angular2->SetTextDisplayMode(ON::dtHorizontal);
   AddObject(model, angular2);
 
   const ImportRun run = ImportModel(model, "dimensions.3dm");
   EXPECT_TRUE(run.failures.empty()) << run.Why();
-  EXPECT_NE(run.transcript.find("Successfully imported 8 object(s)\n"), std::string::npos) << run.Why();
+  EXPECT_NE(run.transcript.find("Successfully imported 8 object(s)\n"), std::string::npos)
+      << run.Why();
 
-  const std::vector<std::string> linear = Entities(run.dump, "*Model_Space", "AcDbRotatedDimension");
+  const std::vector<std::string> linear =
+      Entities(run.dump, "*Model_Space", "AcDbRotatedDimension");
   ASSERT_EQ(3u, linear.size()) << run.Why();
   for (const std::string& line : linear) {
     EXPECT_EQ(Point(0, 50, 0), Field(line, "xLine1")) << line;
@@ -222,7 +248,8 @@ TEST(AnnotationDimensions, DefiningPointsTextsAndSettingsOfEveryDimensionClass) 
   EXPECT_EQ("\"Style A\"", Field(radial[1], "style"));
   EXPECT_EQ("0.000000", Field(radial[1], "dimtoh"));
 
-  const std::vector<std::string> angular = Entities(run.dump, "*Model_Space", "AcDb3PointAngularDimension");
+  const std::vector<std::string> angular =
+      Entities(run.dump, "*Model_Space", "AcDb3PointAngularDimension");
   ASSERT_EQ(3u, angular.size()) << run.Why();
   EXPECT_EQ(Point(60, 50, 0), Field(angular[0], "center"));
   EXPECT_EQ(Point(70, 50, 0), Field(angular[0], "xLine1"));
@@ -247,9 +274,10 @@ TEST(AnnotationDimensions, DefiningPointsTextsAndSettingsOfEveryDimensionClass) 
 TEST(AnnotationLeaders, LeadersArrowsAndDots) {
   ONX_Model model;
   StartModel(model);
-  AddObject(model, WithPoints(new ON_Leader(), PlaneAt(1, 0, 0), {ON_2dPoint(0, 0), ON_2dPoint(5, 5), ON_2dPoint(10, 5)},
-                              L"note"));
-  ON_Leader2* leader2 = WithPoints(new ON_Leader2(), TurnedPlane(), {ON_2dPoint(0, 0), ON_2dPoint(2, 1)}, L"");
+  AddObject(model, WithPoints(new ON_Leader(), PlaneAt(1, 0, 0),
+                              {ON_2dPoint(0, 0), ON_2dPoint(5, 5), ON_2dPoint(10, 5)}, L"note"));
+  ON_Leader2* leader2 =
+      WithPoints(new ON_Leader2(), TurnedPlane(), {ON_2dPoint(0, 0), ON_2dPoint(2, 1)}, L"");
   leader2->SetIndex(0);
   AddObject(model, leader2);
   ON_AnnotationArrow* arrow = new ON_AnnotationArrow();
@@ -266,10 +294,12 @@ TEST(AnnotationLeaders, LeadersArrowsAndDots) {
   AddObject(model, oldDot);
 
   // The new leader reports an arrow size of 1.0 unless something sets its own.
-  const ImportRun run = ImportModel(model, "leaders.3dm", [] { arxsim::setDefaultLeaderArrowSize(1.0); });
+  const ImportRun run =
+      ImportModel(model, "leaders.3dm", [] { arxsim::setDefaultLeaderArrowSize(1.0); });
   arxsim::setDefaultLeaderArrowSize(0.18);
   EXPECT_TRUE(run.failures.empty()) << run.Why();
-  EXPECT_NE(run.transcript.find("Successfully imported 5 object(s)\n"), std::string::npos) << run.Why();
+  EXPECT_NE(run.transcript.find("Successfully imported 5 object(s)\n"), std::string::npos)
+      << run.Why();
 
   const std::vector<std::string> leaders = Entities(run.dump, "*Model_Space", "AcDbLeader");
   ASSERT_EQ(3u, leaders.size()) << run.Why();
@@ -323,7 +353,8 @@ TEST(AnnotationInBlocks, DotsGoIntoTheirBlockAndExplodedAnnotationIsPlacedByPlan
   dot->SetPoint(ON_3dPoint(1, 2, 0));
   dot->SetTextString(L"In block");
   const ON_UUID dotUuid = AddObject(model, dot, 0, true);
-  const ON_UUID textUuid = AddObject(model, NewText(L"Tag", L"", PlaneAt(1, 0, 0), {ON_2dPoint(2, 3)}), 0, true);
+  const ON_UUID textUuid =
+      AddObject(model, NewText(L"Tag", L"", PlaneAt(1, 0, 0), {ON_2dPoint(2, 3)}), 0, true);
   ON_Xform up(1);
   up.m_xform[1][3] = 10;
   const ON_UUID definition = AddDefinition(model, L"Tagged", {dotUuid, textUuid});
@@ -349,4 +380,4 @@ TEST(AnnotationInBlocks, DotsGoIntoTheirBlockAndExplodedAnnotationIsPlacedByPlan
   EXPECT_EQ(Point(1, 12, 0), Field(dots[0], "position"));
 }
 
-}  // namespace
+} // namespace

@@ -73,16 +73,18 @@ TEST(BlockDefinitions, NewDefinitionBecomesABlockOfItsMembersWithTheirOwnLayerAn
   EXPECT_EQ(0u, references[0].find("AcDbBlockReference "));
   EXPECT_EQ("\"Frame\"", Field(references[0], "block"));
   EXPECT_EQ("rgb:0,0,255", Field(references[0], "color"));
-  EXPECT_EQ("[1.000000,0.000000,0.000000,10.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,"
-            "1.000000,0.000000,0.000000,0.000000,0.000000,1.000000]",
-            Field(references[0], "transform"));
+  EXPECT_EQ(
+      "[1.000000,0.000000,0.000000,10.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,"
+      "1.000000,0.000000,0.000000,0.000000,0.000000,1.000000]",
+      Field(references[0], "transform"));
 }
 
 TEST(BlockDefinitions, NestedReferenceFindsOnlyDefinitionsEarlierInTheTable) {
   struct Case {
     const char* what;
     bool innerFirst;
-  } cases[] = {{"inner definition before the outer one", true}, {"inner definition after the outer one", false}};
+  } cases[] = {{"inner definition before the outer one", true},
+               {"inner definition after the outer one", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ONX_Model model;
@@ -101,7 +103,8 @@ TEST(BlockDefinitions, NestedReferenceFindsOnlyDefinitionsEarlierInTheTable) {
 
     const ImportRun run = Import(path, false);
     EXPECT_TRUE(run.failures.empty()) << run.Why();
-    EXPECT_NE(run.transcript.find("Successfully imported 0 object(s)\n"), std::string::npos) << run.Why();
+    EXPECT_NE(run.transcript.find("Successfully imported 0 object(s)\n"), std::string::npos)
+        << run.Why();
     const std::vector<std::string> outer = Entities(run.dump, "Outer");
     if (c.innerFirst) {
       ASSERT_EQ(2u, outer.size()) << run.Why();
@@ -111,7 +114,9 @@ TEST(BlockDefinitions, NestedReferenceFindsOnlyDefinitionsEarlierInTheTable) {
     } else {
       ASSERT_EQ(1u, outer.size()) << run.Why();
       EXPECT_EQ(0u, outer[0].find("AcDbPoint "));
-      EXPECT_NE(run.transcript.find("Failure [Unable to locate block 'Inner']\n"), std::string::npos) << run.Why();
+      EXPECT_NE(run.transcript.find("Failure [Unable to locate block 'Inner']\n"),
+                std::string::npos)
+          << run.Why();
     }
     EXPECT_EQ(1u, Entities(run.dump, "Inner").size()) << run.Why();
   }
@@ -119,14 +124,16 @@ TEST(BlockDefinitions, NestedReferenceFindsOnlyDefinitionsEarlierInTheTable) {
 
 // The full text of the warning box as the transcript quotes it.
 std::string QuotedWarning(const std::vector<std::string>& names) {
-  std::string text =
-      "The current drawing already has the following block definitions:\\n\\n";
-  for (const std::string& name : names) text += name + "\\n";
-  text +=
-      "\\nThe new 3DM block definitions will be ignored. If the 3DM file contains instances of these blocks, and the "
-      "DWG and 3DM block definitions are not exactly the same, the imported objects will not represent the true "
-      "geometry in the 3DM file. To avoid conflict in block definitions, please import this 3DM file into a new "
-      "drawing.";
+  std::string text = "The current drawing already has the following block definitions:\\n\\n";
+  for (const std::string& name : names)
+    text += name + "\\n";
+  text += "\\nThe new 3DM block definitions will be ignored. If the 3DM file contains instances of "
+          "these blocks, and the "
+          "DWG and 3DM block definitions are not exactly the same, the imported objects will not "
+          "represent the true "
+          "geometry in the 3DM file. To avoid conflict in block definitions, please import this "
+          "3DM file into a new "
+          "drawing.";
   return "caption=\"Raftel for AutoCAD version 1.0.1\" type=48 text=\"" + text + "\" -> 1";
 }
 
@@ -151,7 +158,8 @@ TEST(BlockDefinitions, NamesTheDrawingHasAreListedOnceAndTheirBlocksLeftAsTheyAr
   });
   EXPECT_TRUE(run.failures.empty()) << run.Why();
   EXPECT_NE(run.transcript.find(QuotedWarning({"Frame", "Fresh"})), std::string::npos) << run.Why();
-  EXPECT_NE(run.transcript.find("Successfully imported 2 object(s)\n"), std::string::npos) << run.Why();
+  EXPECT_NE(run.transcript.find("Successfully imported 2 object(s)\n"), std::string::npos)
+      << run.Why();
 
   // The drawing's own block keeps its one vertical line.
   const std::vector<std::string> frameEntities = Entities(run.dump, "Frame");
@@ -161,7 +169,8 @@ TEST(BlockDefinitions, NamesTheDrawingHasAreListedOnceAndTheirBlocksLeftAsTheyAr
   ASSERT_EQ(1u, fresh.size()) << run.Why();
   EXPECT_EQ(Point(4, 4, 0), Field(fresh[0], "position"));
 
-  const std::vector<std::string> references = Entities(run.dump, "*Model_Space", "AcDbBlockReference");
+  const std::vector<std::string> references =
+      Entities(run.dump, "*Model_Space", "AcDbBlockReference");
   ASSERT_EQ(2u, references.size()) << run.Why();
   EXPECT_EQ("\"Frame\"", Field(references[0], "block"));
   EXPECT_EQ("\"Fresh\"", Field(references[1], "block"));
@@ -184,7 +193,8 @@ TEST(BlockDefinitions, MemberWithoutObjectStopsTheRunAndDiscardsTheUnfinishedBlo
   const ImportRun run = Import(path, false, [] { AddDrawingBlock(L"Later"); });
   // Neither a leak of the discarded record nor of its member, and no warning box.
   EXPECT_TRUE(run.failures.empty()) << run.Why();
-  EXPECT_NE(run.transcript.find("Failure [Error reading object from block 'Broken']\n"), std::string::npos)
+  EXPECT_NE(run.transcript.find("Failure [Error reading object from block 'Broken']\n"),
+            std::string::npos)
       << run.Why();
   EXPECT_EQ(std::string::npos, run.transcript.find("Successfully imported")) << run.Why();
   EXPECT_EQ(std::string::npos, run.transcript.find("[message-box]")) << run.Why();
@@ -205,7 +215,9 @@ TEST(BlockDefinitions, DrawingFailures) {
        "Failure [Error locating block 'Frame']\n", false},
       // A block the drawing refused is no block to place: the reference is ignored.
       {"the table refuses the new block", "add:AcDbBlockTable", false,
-       "Failure [Unable to locate block 'Frame']\nSuccessfully imported 1 object(s). 1 object(s) were ignored\n", true},
+       "Failure [Unable to locate block 'Frame']\nSuccessfully imported 1 object(s). 1 object(s) "
+       "were ignored\n",
+       true},
   };
   ONX_Model model;
   StartModel(model);
@@ -224,7 +236,8 @@ TEST(BlockDefinitions, DrawingFailures) {
     arxsim::clearFaults();
     EXPECT_TRUE(run.failures.empty()) << run.Why();
     EXPECT_NE(run.transcript.find(c.transcript), std::string::npos) << run.Why();
-    EXPECT_EQ(c.summary, run.transcript.find("Successfully imported") != std::string::npos) << run.Why();
+    EXPECT_EQ(c.summary, run.transcript.find("Successfully imported") != std::string::npos)
+        << run.Why();
     EXPECT_EQ(std::string::npos, run.transcript.find("[message-box]")) << run.Why();
     EXPECT_EQ(c.summary ? 1u : 0u, Entities(run.dump, "*Model_Space").size()) << run.Why();
   }
@@ -236,7 +249,9 @@ TEST(BlockReferences, ReferenceToAMissingDefinition) {
     bool explode;
     const char* transcript;
   } cases[] = {
-      {"blocks kept", false, "Failure [Unable to locate block '']\nSuccessfully imported 0 object(s). 1 object(s) were ignored\n"},
+      {"blocks kept", false,
+       "Failure [Unable to locate block '']\nSuccessfully imported 0 object(s). 1 object(s) were "
+       "ignored\n"},
       {"blocks exploded", true, "\"Explode blocks\" = 1\nSuccessfully imported 1 object(s)\n"},
   };
   ONX_Model model;
@@ -272,7 +287,8 @@ TEST(BlockReferences, ExplodedMembersArePlacedByTheTransformWithTheReferencesLay
   // The drawing's block of the same name would be warned about if blocks were kept.
   const ImportRun run = Import(path, true, [] { AddDrawingBlock(L"Frame"); });
   EXPECT_TRUE(run.failures.empty()) << run.Why();
-  EXPECT_NE(run.transcript.find("Successfully imported 2 object(s)\n"), std::string::npos) << run.Why();
+  EXPECT_NE(run.transcript.find("Successfully imported 2 object(s)\n"), std::string::npos)
+      << run.Why();
   EXPECT_EQ(std::string::npos, run.transcript.find("[message-box]")) << run.Why();
   EXPECT_FALSE(HasBlock(run.dump, "Inner")) << run.Why();
 
@@ -315,4 +331,4 @@ TEST(BlockReferences, DefinitionsPlacingEachOtherAreExplodedOnlyOnce) {
   EXPECT_EQ(1u, Entities(run.dump, "*Model_Space", "AcDbLine").size()) << run.Why();
 }
 
-}  // namespace
+} // namespace

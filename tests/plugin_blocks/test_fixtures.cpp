@@ -15,7 +15,8 @@ namespace {
 
 using namespace blocks_test;
 
-std::string FixturePath(const std::string& version, const std::string& name, const char* extension) {
+std::string FixturePath(const std::string& version, const std::string& name,
+                        const char* extension) {
   return std::string(BVK_TESTDATA_DIR) + "/fixtures/" + version + "/" + name + extension;
 }
 
@@ -34,12 +35,14 @@ void ExpectPoint(const JsonValue& expected, const std::string& line, const std::
   double xyz[3];
   ASSERT_TRUE(ParsePoint(Field(line, key), xyz)) << key << " in " << line;
   ASSERT_EQ(3u, expected.size()) << key;
-  for (int i = 0; i < 3; i++) EXPECT_NEAR(expected[i].number, xyz[i], kTolerance) << key << "[" << i << "] in " << line;
+  for (int i = 0; i < 3; i++)
+    EXPECT_NEAR(expected[i].number, xyz[i], kTolerance) << key << "[" << i << "] in " << line;
 }
 
 double Distance(const JsonValue& a, const JsonValue& b) {
   double sum = 0;
-  for (int i = 0; i < 3; i++) sum += (a[i].number - b[i].number) * (a[i].number - b[i].number);
+  for (int i = 0; i < 3; i++)
+    sum += (a[i].number - b[i].number) * (a[i].number - b[i].number);
   return std::sqrt(sum);
 }
 
@@ -61,7 +64,8 @@ int CountedObjects(const JsonValue& json) {
   return count;
 }
 
-ImportRun ImportFixture(const std::string& version, const std::string& name, bool explode, JsonValue& json) {
+ImportRun ImportFixture(const std::string& version, const std::string& name, bool explode,
+                        JsonValue& json) {
   EXPECT_TRUE(ReadJson(FixturePath(version, name, ".json"), json)) << version << "/" << name;
   return Import(FixturePath(version, name, ".3dm"), explode);
 }
@@ -70,11 +74,13 @@ TEST_P(Fixtures, AnnotationImportsWithTheIndependentReadersPointsAndText) {
   const std::string name = GetParam();
   for (const std::string version : {"v2", "v3"}) {
     SCOPED_TRACE(version + "/" + name);
-    if (!std::ifstream(FixturePath(version, name, ".3dm")).good()) GTEST_SKIP() << "no fixture " << version << "/" << name;
+    if (!std::ifstream(FixturePath(version, name, ".3dm")).good())
+      GTEST_SKIP() << "no fixture " << version << "/" << name;
     JsonValue json;
     const ImportRun run = ImportFixture(version, name, false, json);
     EXPECT_TRUE(run.failures.empty()) << run.Why();
-    const std::string summary = "Successfully imported " + std::to_string(CountedObjects(json)) + " object(s)\n";
+    const std::string summary =
+        "Successfully imported " + std::to_string(CountedObjects(json)) + " object(s)\n";
     EXPECT_NE(std::string::npos, run.transcript.find(summary)) << run.Why();
 
     const JsonValue& g = json["objects"][0]["geometry"];
@@ -95,24 +101,29 @@ TEST_P(Fixtures, AnnotationImportsWithTheIndependentReadersPointsAndText) {
     } else if (name == "leader") {
       const std::vector<std::string> leaders = Entities(run.dump, "*Model_Space", "AcDbLeader");
       ASSERT_EQ(1u, leaders.size()) << run.Why();
-      for (size_t i = 0; i < points.size(); i++) ExpectPoint(points[i], leaders[0], "v" + std::to_string(i));
+      for (size_t i = 0; i < points.size(); i++)
+        ExpectPoint(points[i], leaders[0], "v" + std::to_string(i));
       EXPECT_EQ("", Field(leaders[0], "v" + std::to_string(points.size())));
     } else if (name == "dimlinear") {
-      const std::vector<std::string> dims = Entities(run.dump, "*Model_Space", "AcDbRotatedDimension");
+      const std::vector<std::string> dims =
+          Entities(run.dump, "*Model_Space", "AcDbRotatedDimension");
       ASSERT_EQ(1u, dims.size()) << run.Why();
       ExpectPoint(points["defpt1"], dims[0], "xLine1");
       ExpectPoint(points["defpt2"], dims[0], "xLine2");
       ExpectPoint(points["textpt"], dims[0], "dimLine");
     } else if (name == "dimradial") {
-      const std::vector<std::string> dims = Entities(run.dump, "*Model_Space", "AcDbRadialDimension");
+      const std::vector<std::string> dims =
+          Entities(run.dump, "*Model_Space", "AcDbRadialDimension");
       ASSERT_EQ(1u, dims.size()) << run.Why();
       ExpectPoint(points["centerpt"], dims[0], "center");
       ExpectPoint(points["radiuspt"], dims[0], "chord");
       ExpectPoint(points["dimlinept"], dims[0], "textPosition");
-      EXPECT_NEAR(Distance(points["radiuspt"], points["kneept"]), std::stod(Field(dims[0], "leaderLength")), kTolerance);
+      EXPECT_NEAR(Distance(points["radiuspt"], points["kneept"]),
+                  std::stod(Field(dims[0], "leaderLength")), kTolerance);
       EXPECT_EQ("\"<>\"", Field(dims[0], "text"));
     } else if (name == "dimangular") {
-      const std::vector<std::string> dims = Entities(run.dump, "*Model_Space", "AcDb3PointAngularDimension");
+      const std::vector<std::string> dims =
+          Entities(run.dump, "*Model_Space", "AcDb3PointAngularDimension");
       ASSERT_EQ(1u, dims.size()) << run.Why();
       ExpectPoint(points["centerpt"], dims[0], "center");
       if (version == "v3") {
@@ -142,7 +153,8 @@ TEST_P(Fixtures, AnnotationImportsWithTheIndependentReadersPointsAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Annotation, Fixtures,
-                         testing::Values("text", "leader", "dimlinear", "dimradial", "dimangular", "textdot"));
+                         testing::Values("text", "leader", "dimlinear", "dimradial", "dimangular",
+                                         "textdot"));
 
 std::vector<const JsonValue*> References(const JsonValue& json) {
   std::vector<const JsonValue*> references;
@@ -153,7 +165,8 @@ std::vector<const JsonValue*> References(const JsonValue& json) {
 }
 
 std::string LayerName(const JsonValue& json, const JsonValue& object) {
-  return "\"" + json["layers"][static_cast<size_t>(object["layerIndex"].number)]["name"].text + "\"";
+  return "\"" + json["layers"][static_cast<size_t>(object["layerIndex"].number)]["name"].text +
+         "\"";
 }
 
 std::string Transform(const JsonValue& xform) {
@@ -171,7 +184,8 @@ TEST(BlockFixture, Version3DefinitionBecomesABlockAndItsReferencesPlaceIt) {
   if (!std::ifstream(FixturePath("v3", "block", ".3dm")).good()) GTEST_SKIP() << "no block fixture";
   const ImportRun run = ImportFixture("v3", "block", false, json);
   EXPECT_TRUE(run.failures.empty()) << run.Why();
-  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n")) << run.Why();
+  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n"))
+      << run.Why();
 
   const JsonValue& definition = json["instanceDefinitions"][0];
   const std::vector<std::string> members = Entities(run.dump, definition["name"].text);
@@ -199,15 +213,17 @@ TEST(BlockFixture, Version3DefinitionBecomesABlockAndItsReferencesPlaceIt) {
 TEST(BlockFixture, ExplodedReferencesOfBothVersions) {
   struct Case {
     const char* version;
-    size_t lines;  // version 2 archives hold references but no definitions
+    size_t lines; // version 2 archives hold references but no definitions
   } cases[] = {{"v2", 0}, {"v3", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    if (!std::ifstream(FixturePath(c.version, "block", ".3dm")).good()) GTEST_SKIP() << "no block fixture";
+    if (!std::ifstream(FixturePath(c.version, "block", ".3dm")).good())
+      GTEST_SKIP() << "no block fixture";
     JsonValue json;
     const ImportRun run = ImportFixture(c.version, "block", true, json);
     EXPECT_TRUE(run.failures.empty()) << run.Why();
-    EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n")) << run.Why();
+    EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n"))
+        << run.Why();
     const std::vector<std::string> lines = Entities(run.dump, "*Model_Space", "AcDbLine");
     ASSERT_EQ(c.lines, lines.size()) << run.Why();
     const std::vector<const JsonValue*> references = References(json);
@@ -219,7 +235,8 @@ TEST(BlockFixture, ExplodedReferencesOfBothVersions) {
       ASSERT_TRUE(ParsePoint(Field(lines[i], "end"), end));
       for (int r = 0; r < 3; r++) {
         EXPECT_NEAR(x[static_cast<size_t>(4 * r + 3)].number, start[r], kTolerance);
-        EXPECT_NEAR(x[static_cast<size_t>(4 * r)].number + x[static_cast<size_t>(4 * r + 1)].number +
+        EXPECT_NEAR(x[static_cast<size_t>(4 * r)].number +
+                        x[static_cast<size_t>(4 * r + 1)].number +
                         x[static_cast<size_t>(4 * r + 3)].number,
                     end[r], kTolerance);
       }
@@ -237,9 +254,10 @@ TEST(BlockFixture, Version2ReferencesWithoutDefinitionsAreIgnoredWhenBlocksAreKe
   const ImportRun run = ImportFixture("v2", "block", false, json);
   EXPECT_TRUE(run.failures.empty()) << run.Why();
   EXPECT_NE(std::string::npos,
-            run.transcript.find("Failure [Unable to locate block '']\nFailure [Unable to locate block '']\n"
-                                "Successfully imported 0 object(s). 2 object(s) were ignored\n"))
+            run.transcript.find(
+                "Failure [Unable to locate block '']\nFailure [Unable to locate block '']\n"
+                "Successfully imported 0 object(s). 2 object(s) were ignored\n"))
       << run.Why();
 }
 
-}  // namespace
+} // namespace
