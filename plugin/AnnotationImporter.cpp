@@ -228,8 +228,10 @@ int CModelImporter::ImportAngularDimension2(const ON_Object* object, const CStri
   const ON_AngularDimension2* angular = ON_AngularDimension2::Cast(object);
   if (angular == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(angular->Plane());
+  // The apex is the plane's origin. Point 0 is that origin only in objects of this toolkit's
+  // time; later writers keep the position of user-placed text there.
   AcDb3PointAngularDimension* dimension = new AcDb3PointAngularDimension(
-      PlanePoint(*angular, 0), PlanePoint(*angular, 1), PlanePoint(*angular, 2),
+      AcGePoint3d(0.0, 0.0, 0.0), PlanePoint(*angular, 1), PlanePoint(*angular, 2),
       PlanePoint(*angular, 3), AngularText(angular->UserText()), AcDbObjectId::kNull);
   ApplyDimStyle(dimension, *angular, m_dimStyleIds);
   dimension->transformBy(plane);

@@ -206,7 +206,7 @@ TEST(AnnotationDimensions, DefiningPointsTextsAndSettingsOfEveryDimensionClass) 
   AddObject(model, arcOnly);
   ON_AngularDimension2* angular2 = WithPoints(
       new ON_AngularDimension2(), PlaneAt(60, 50, 0),
-      {ON_2dPoint(0, 0), ON_2dPoint(10, 0), ON_2dPoint(0, 10), ON_2dPoint(7, 7)}, L"<>\u00B0x");
+      {ON_2dPoint(3, 3), ON_2dPoint(10, 0), ON_2dPoint(0, 10), ON_2dPoint(7, 7)}, L"<>\u00B0x");
   angular2->SetStyleIndex(0);
   angular2->SetTextDisplayMode(ON::dtHorizontal);
   AddObject(model, angular2);
@@ -262,6 +262,7 @@ TEST(AnnotationDimensions, DefiningPointsTextsAndSettingsOfEveryDimensionClass) 
   EXPECT_EQ(Point(3, 1, 0), Field(angular[1], "xLine1"));
   EXPECT_EQ(Point(1, 3, 0), Field(angular[1], "xLine2"));
   EXPECT_EQ(Point(1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0), Field(angular[1], "arcPoint"));
+  // Point 0 holds a later writer's text position: the apex stays at the plane's origin.
   EXPECT_EQ(Point(60, 50, 0), Field(angular[2], "center"));
   EXPECT_EQ(Point(70, 50, 0), Field(angular[2], "xLine1"));
   EXPECT_EQ(Point(60, 60, 0), Field(angular[2], "xLine2"));
