@@ -1,87 +1,88 @@
-// bench_import: the import command on a generated model of mixed objects, through the host
-// simulator in-process (see README.md). Reports objects per second and the peak memory.
+// The Raftel import through the host simulator, in-process: at start-up a version-3 model of
+// BVK_BENCH_OBJECTS mixed objects (default 100,000) is written by the toolkit into a temporary
+// folder; each iteration loads the plug-in into a fresh host, runs Raftel with the file dialog
+// and the options dialog answered, and unloads. Only the command is timed. Counters:
+// objects_per_second (objects of the model per second of command), peak_MB (the process's
+// peak resident size during the command), growth_MB (that peak less the resident size before
+// the command), imported (the summary line's count) and entities (in model space afterwards:
+// exploded poly-curves and meshes, box breps as twelve lines and clouds as points count singly).
 #include <benchmark/benchmark.h>
 #include <bvkui.h>
 #include <bvkwin_registry.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Host.h"
-#include "demo_model.h"
+#include "mixed_model.h"
 
 namespace {
 
-int ObjectCount() {
-  const char* text = std::getenv("BVK_BENCH_OBJECTS");
-  const int count = text ? std::atoi(text) : 0;
-  return count > 0 ? count : 100000;
-}
+struct Settings {
+  std::string folder;
+  std::string model;
+  int objects = 100000;
+};
 
-ON_Object* MixedObject(int i) {
-  const double x = (i % 300) * 3.0, y = (i / 300) * 3.0;
-  switch (i % 10) {
-    case 0:
-      return new ON_LineCurve(ON_3dPoint(x, y, 0), ON_3dPoint(x + 2, y + 1, 0.5));
-    case 1:
-    case 2: {
-      ON_3dPointArray points;
-      for (int k = 0; k < 6; k++) points.Append(ON_3dPoint(x + k * 0.3, y + (k % 2) * 0.4, 0));
-      if (i % 10 == 2) points.Append(points[0]);
-      return new ON_PolylineCurve(points);
-    }
-    case 3:
-      return new ON_ArcCurve(ON_Arc(ON_3dPoint(x, y, 0), 1.0, 0.4 * ON_PI));
-    case 4:
-      return new ON_ArcCurve(ON_Circle(ON_3dPoint(x, y, 0), 0.8));
-    case 5: {
-      const ON_3dPoint cv[5] = {{x, y, 0}, {x + 1, y + 2, 0}, {x + 2, y - 1, 1}, {x + 3, y + 1, 0}, {x + 4, y, 0}};
-      ON_NurbsCurve* curve = new ON_NurbsCurve();
-      curve->CreateClampedUniformNurbs(3, 4, 5, cv);
-      return curve;
-    }
-    case 6: {
-      const ON_3dPoint cv[4] = {{x, y, 0}, {x + 1, y, 0}, {x + 2, y, 0}, {x + 3, y, 0}};
-      ON_NurbsCurve* curve = new ON_NurbsCurve();
-      curve->CreateClampedUniformNurbs(3, 4, 4, cv);
-      return curve;
-    }
-    case 7:
-      if (i % 500 == 7) return demo_model::NewBox(ON_3dPoint(x, y, 0), ON_3dPoint(x + 1, y + 1, 1));
-      return new ON_Point(ON_3dPoint(x, y, 1));
-    case 8: {
-      ON_PolyCurve* chain = new ON_PolyCurve();
-      chain->Append(new ON_LineCurve(ON_3dPoint(x, y, 0), ON_3dPoint(x + 1, y, 0)));
-      chain->Append(new ON_LineCurve(ON_3dPoint(x + 1, y, 0), ON_3dPoint(x + 1, y + 1, 0)));
-      chain->Append(new ON_LineCurve(ON_3dPoint(x + 1, y + 1, 0), ON_3dPoint(x, y + 1, 1)));
-      return chain;
-    }
-    default: {
-      ON_Mesh* mesh = demo_model::NewTwoTrianglesAndAQuad();
-      ON_Xform shift;
-      shift.Translation(x, y, 0);
-      mesh->Transform(shift);
-      return mesh;
-    }
+Settings g_settings;
+
+// The resident sizes the kernel keeps for this process, in kilobytes; 0 when unknown.
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string lead = std::string(key) + ":";
+  while (std::getline(in, line)) {
+    if (line.compare(0, lead.size(), lead) == 0) return std::atol(line.c_str() + lead.size());
   }
+  return 0;
 }
 
-const std::string& ModelPath() {
-  static const std::string path = [] {
-    const std::string file = "/tmp/bench_import_" + std::to_string(getpid()) + ".3dm";
-    ONX_Model model;
-    demo_model::AddLayer(model, L"Default", ON_Color(0, 0, 0));
-    demo_model::AddLayer(model, L"Red", ON_Color(255, 0, 0));
-    const int count = ObjectCount();
-    for (int i = 0; i < count; i++) demo_model::AddObject(model, MixedObject(i), i % 2);
-    if (!model.Write(file.c_str(), 3)) std::fprintf(stderr, "bench_import: cannot write %s\n", file.c_str());
-    std::atexit([] { std::remove(ModelPath().c_str()); });
-    return file;
-  }();
-  return path;
+// Starts a new peak at the present resident size, so that the peak read after the command is
+// the command's own. Answers false where the kernel refuses; the peak is then the process's.
+bool ResetPeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+long PeakKb() {
+  const long hwm = StatusKb("VmHWM");
+  if (hwm > 0) return hwm;
+  struct rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+struct Switches {
+  bool polycurves = false;
+  bool meshes = false;
+};
+
+struct Run {
+  double seconds = 0;
+  long beforeKb = 0;
+  long peakKb = 0;
+  long imported = -1;
+  size_t entities = 0;
+  std::string failure;
+};
+
+// The count of "Successfully imported N object(s)", -1 when the line is missing.
+long ImportedCount(const std::string& transcript) {
+  const std::string lead = "Successfully imported ";
+  const size_t at = transcript.rfind(lead);
+  if (at == std::string::npos) return -1;
+  return std::atol(transcript.c_str() + at + lead.size());
 }
 
 size_t ModelSpaceEntities(AcDbDatabase* db) {
@@ -97,42 +98,111 @@ size_t ModelSpaceEntities(AcDbDatabase* db) {
   return count;
 }
 
-double PeakRssMB() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
-}
-
-void Import(benchmark::State& state, bool explode) {
-  const std::string& path = ModelPath();
-  const std::wstring widePath(path.begin(), path.end());
-  const std::string registry = "/tmp/bench_import_registry_" + std::to_string(getpid());
-  size_t entities = 0;
-  for (auto _ : state) {
-    bvkui::ResetAll();
-    bvkwin::SetRegistryPath(registry);
+Run ImportOnce(const Switches& switches) {
+  bvkui::ResetAll();
+  bvkwin::SetRegistryPath(g_settings.folder + "/registry");
+  Run run;
+  {
     hostsim::Host host;
-    bvkui::Script().FileDialog(widePath).Dialog(102, [explode](bvkui::DialogDriver& d) {
-      d.Check(200, explode ? 1 : 0);
-      d.Check(201, explode ? 1 : 0);
+    const std::string& path = g_settings.model;
+    bvkui::Script().FileDialog(std::wstring(path.begin(), path.end())).Dialog(102, [switches](bvkui::DialogDriver& d) {
+      d.Check(200, switches.polycurves ? 1 : 0);
+      d.Check(201, switches.meshes ? 1 : 0);
+      d.Check(202, 0);
       d.Ok();
     });
-    if (!host.Load(RAFTEL_PATH) || !host.Command(L"Raftel")) {
-      state.SkipWithError("the import did not run cleanly");
-      break;
+    if (host.Load(RAFTEL_PATH)) {
+      // What the last run freed goes back to the system, so it is not counted as this run's.
+      malloc_trim(0);
+      ResetPeak();
+      run.beforeKb = StatusKb("VmRSS");
+      const auto start = std::chrono::steady_clock::now();
+      host.Command(L"Raftel");
+      run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      run.peakKb = PeakKb();
+      run.entities = ModelSpaceEntities(host.Database());
+      host.Unload();
     }
-    entities = ModelSpaceEntities(host.Database());
-    host.Unload();
+    host.Finish();
+    run.imported = ImportedCount(host.Transcript());
+    const std::vector<std::string> failures = host.Failures();
+    if (!failures.empty()) run.failure = failures.front();
+    if (run.failure.empty() && run.imported < 0) run.failure = "no summary line: " + host.Transcript();
   }
-  std::remove(registry.c_str());
-  state.SetItemsProcessed(state.iterations() * ObjectCount());
+  malloc_trim(0);
+  return run;
+}
+
+void BM_Import(benchmark::State& state, Switches switches) {
+  long peakKb = 0, growthKb = 0, imported = 0;
+  size_t entities = 0;
+  for (auto _ : state) {
+    const Run run = ImportOnce(switches);
+    if (!run.failure.empty()) {
+      state.SkipWithError(run.failure.c_str());
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    peakKb = std::max(peakKb, run.peakKb);
+    growthKb = std::max(growthKb, run.peakKb - run.beforeKb);
+    imported = run.imported;
+    entities = run.entities;
+  }
+  state.counters["objects_per_second"] =
+      benchmark::Counter(g_settings.objects, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_MB"] = peakKb / 1024.0;
+  state.counters["growth_MB"] = growthKb / 1024.0;
+  state.counters["imported"] = static_cast<double>(imported);
   state.counters["entities"] = static_cast<double>(entities);
-  state.counters["peak_rss_MB"] = PeakRssMB();
+}
+
+// The model is written by a child process, so that building it never counts in this
+// process's peak.
+bool WriteModelInChild() {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(import_bench::WriteMixedModel(g_settings.model, g_settings.objects) ? 0 : 1);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Prepare() {
+  if (const char* objects = std::getenv("BVK_BENCH_OBJECTS")) g_settings.objects = std::max(1, std::atoi(objects));
+  char pattern[] = "/tmp/bench_import_XXXXXX";
+  const char* folder = mkdtemp(pattern);
+  if (!folder) return false;
+  g_settings.folder = folder;
+  g_settings.model = g_settings.folder + "/mixed.3dm";
+  const auto start = std::chrono::steady_clock::now();
+  if (!WriteModelInChild()) return false;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(stderr, "model: %d objects, %.1f MB, written in %.1f s\n", g_settings.objects,
+               std::filesystem::file_size(g_settings.model) / (1024.0 * 1024.0), seconds);
+  if (!ResetPeak()) std::fprintf(stderr, "note: the kernel keeps one peak per process; peak_MB is the process's\n");
+  return true;
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Import, whole, false)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(Import, explode, true)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!Prepare()) {
+    std::fprintf(stderr, "bench_import: cannot write the model\n");
+    return 1;
+  }
+  // Each import of the full model takes seconds: a few iterations give a steady figure.
+  benchmark::RegisterBenchmark("Import/mixed", BM_Import, Switches())
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("Import/mixed_exploded", BM_Import, Switches{true, true})
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(g_settings.folder);
+  return 0;
+}
