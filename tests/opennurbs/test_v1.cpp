@@ -73,9 +73,14 @@ bool Close(double a, double b) {
   return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
 
-bool ReadModel(const std::vector<unsigned char>& bytes, ONX_Model& model) {
-  ON_BinaryArchiveBuffer archive(ON::read3dm, bytes.data(), bytes.size());
+// The first n bytes, read in place.
+bool ReadPrefix(const std::vector<unsigned char>& bytes, size_t n, ONX_Model& model) {
+  ON_BinaryArchiveBuffer archive(ON::read3dm, bytes.data(), n);
   return model.Read(archive);
+}
+
+bool ReadModel(const std::vector<unsigned char>& bytes, ONX_Model& model) {
+  return ReadPrefix(bytes, bytes.size(), model);
 }
 
 // Collects every difference of one file.
@@ -693,7 +698,7 @@ TEST(VersionOne, CutShortCopiesReadOnlyWhenCutBetweenChunks) {
     int failures = 0;
     for (size_t n = 0; n < good.size(); n++) {
       ONX_Model model;
-      const bool ok = ReadModel(std::vector<unsigned char>(good.begin(), good.begin() + n), model);
+      const bool ok = ReadPrefix(good, n, model);
       if (ok && ends.count(n) == 0) failures++;
       if (ok && ends.count(n) == 0 && failures < 5)
         ADD_FAILURE() << name << " cut to " << n << " reads";
@@ -952,7 +957,7 @@ TEST(VersionOne, EverySingleByteChangeOfTheHandMadeFilesReadsOrFailsCleanly) {
     const std::vector<unsigned char>& good = file.Bytes();
     for (size_t n = 0; n < good.size(); n++) {
       ONX_Model model;
-      ReadModel(std::vector<unsigned char>(good.begin(), good.begin() + n), model);
+      ReadPrefix(good, n, model);
       ASSERT_LE(model.m_object_table.Count(), 11) << "cut to " << n;
     }
     for (size_t i = 0; i < good.size(); i++) {
