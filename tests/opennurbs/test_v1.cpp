@@ -365,6 +365,8 @@ std::vector<std::string> CompareSample(const fs::path& file) {
   ONX_Model model;
   r.Check("readOk", model.Read(file.string().c_str()), dump["readOk"].b);
   r.Check("checksum errors", model.m_crc_error_count, 0);
+  // What the one-shot mesh reader asks of a read file: no fatal fault without repairs.
+  r.Check("audit not fatal", model.Audit(false) >= 0, true);
   CompareHeader(r, model, dump);
   CompareLayersAndMaterials(r, model, dump);
   r.Number("object count (objects and lights)",
