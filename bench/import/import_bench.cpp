@@ -6,6 +6,9 @@
 // peak resident size during the command), growth_MB (that peak less the resident size before
 // the command), imported (the summary line's count) and entities (in model space afterwards:
 // exploded poly-curves and meshes, box breps as twelve lines and clouds as points count singly).
+// Beside it, ReadModel/mixed times the toolkit's read of the same file alone (the import's
+// first step), with the same memory counters, so the two show how the import's time and
+// memory split between reading the file and building the drawing.
 #include <benchmark/benchmark.h>
 #include <bvkui.h>
 #include <bvkwin_registry.h>
@@ -24,6 +27,7 @@
 
 #include "Host.h"
 #include "mixed_model.h"
+#include "opennurbs.h"
 
 namespace {
 
@@ -156,6 +160,53 @@ void BM_Import(benchmark::State& state, Switches switches) {
   state.counters["entities"] = static_cast<double>(entities);
 }
 
+// The toolkit's read of the model, as the library does it: a file archive into an ONX_Model.
+Run ReadOnce() {
+  Run run;
+  malloc_trim(0);
+  ResetPeak();
+  run.beforeKb = StatusKb("VmRSS");
+  const auto start = std::chrono::steady_clock::now();
+  {
+    FILE* file = std::fopen(g_settings.model.c_str(), "rb");
+    if (!file) {
+      run.failure = "cannot open " + g_settings.model;
+      return run;
+    }
+    ONX_Model model;
+    bool read = false;
+    {
+      ON_BinaryFile archive(ON::read3dm, file);
+      read = model.Read(archive, nullptr);
+    }
+    std::fclose(file);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKb = PeakKb();
+    run.imported = model.m_object_table.Count();
+    if (!read) run.failure = "the toolkit could not read the model";
+  }
+  malloc_trim(0);
+  return run;
+}
+
+void BM_ReadModel(benchmark::State& state) {
+  long peakKb = 0, growthKb = 0;
+  for (auto _ : state) {
+    const Run run = ReadOnce();
+    if (!run.failure.empty()) {
+      state.SkipWithError(run.failure.c_str());
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    peakKb = std::max(peakKb, run.peakKb);
+    growthKb = std::max(growthKb, run.peakKb - run.beforeKb);
+  }
+  state.counters["objects_per_second"] =
+      benchmark::Counter(g_settings.objects, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_MB"] = peakKb / 1024.0;
+  state.counters["growth_MB"] = growthKb / 1024.0;
+}
+
 // The model is written by a child process, so that building it never counts in this
 // process's peak.
 bool WriteModelInChild() {
@@ -198,6 +249,10 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
   benchmark::RegisterBenchmark("Import/mixed_exploded", BM_Import, Switches{true, true})
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("ReadModel/mixed", BM_ReadModel)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
