@@ -744,10 +744,112 @@ private:
   std::vector<std::pair<ON_Object*, ON_3dmObjectAttributes>> m_objects;
 };
 
+// ------------------------------------------------------------ version-2 bodies
+
+// Chunks that writers of version-2 bodies still put behind a version-1 header.
+bool IsVersion1Fluff(unsigned int tcode) {
+  switch (tcode) {
+  case TCODE_SUMMARY:
+  case TCODE_BITMAPPREVIEW:
+  case TCODE_UNIT_AND_TOLERANCES:
+  case TCODE_VIEWPORT:
+  case TCODE_LAYER:
+  case TCODE_RENDERMESHPARAMS:
+  case TCODE_CURRENTLAYER:
+  case TCODE_ANNOTATION_SETTINGS:
+  case TCODE_NOTES:
+  case TCODE_NAMED_CPLANE:
+  case TCODE_NAMED_VIEW:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Where the tables begin when a version-1 header is followed, after the comment and some
+// version-1 chunks, by the tables of a version-2 archive; 0 when the body is version 1.
+size_t FindVersion2Body(ON_BinaryArchive& a) {
+  if (a.ChunkDepth() != 0 || !a.SeekFromStart(a.ArchiveStartOffset() + 32)) return 0;
+  unsigned int tcode = 0;
+  int value = 0;
+  if (!a.BeginRead3dmChunk(&tcode, &value)) return 0;
+  if (!a.EndRead3dmChunk() || tcode != TCODE_COMMENTBLOCK) return 0;
+  for (;;) {
+    if (!a.PeekAt3dmChunkType(&tcode, &value)) return 0;
+    if (!IsVersion1Fluff(tcode)) break;
+    if (!a.BeginRead3dmChunk(&tcode, &value) || !a.EndRead3dmChunk()) return 0;
+  }
+  return (tcode & 0xFFFF0000u) == TCODE_TABLE ? a.CurrentPosition() : 0;
+}
+
+// A version-2 archive made of a fresh start section (version 2, the file's comment) and the
+// tables of the underlying archive from body on.
+class Version2Body : public ON_BinaryArchive {
+public:
+  Version2Body(ON_BinaryArchive& base, size_t body, const ON_String& comment)
+      : ON_BinaryArchive(ON::read3dm), m_base(base), m_body(body) {
+    const char* signature = "3D Geometry File Format        2";
+    m_prefix.assign(signature, signature + 32);
+    const unsigned int length = static_cast<unsigned int>(comment.Length());
+    const unsigned int header[2] = {TCODE_COMMENTBLOCK, length};
+    for (unsigned int field : header) {
+      for (int k = 0; k < 4; k++)
+        m_prefix.push_back(static_cast<unsigned char>(field >> (8 * k)));
+    }
+    if (length > 0) m_prefix.insert(m_prefix.end(), comment.Array(), comment.Array() + length);
+    m_base.SeekFromStart(body);
+    m_body_size = m_base.RemainingBytes();
+  }
+
+  size_t CurrentPosition() const override { return m_pos; }
+  bool SeekFromCurrentPosition(int offset) override {
+    if (offset < 0 && static_cast<size_t>(-static_cast<long long>(offset)) > m_pos) return false;
+    return SeekFromStart(static_cast<size_t>(static_cast<long long>(m_pos) + offset));
+  }
+  bool SeekFromStart(size_t offset) override {
+    if (offset > Size()) return false;
+    m_pos = offset;
+    return true;
+  }
+  bool AtEnd() const override { return m_pos >= Size(); }
+
+protected:
+  size_t Read(size_t count, void* p) override {
+    unsigned char* out = static_cast<unsigned char*>(p);
+    size_t done = 0;
+    while (done < count && m_pos < m_prefix.size())
+      out[done++] = m_prefix[m_pos++];
+    const size_t rest = std::min(count - done, Size() - m_pos);
+    if (rest == 0) return done;
+    if (!m_base.SeekFromStart(m_body + (m_pos - m_prefix.size())) ||
+        !m_base.ReadByte(rest, out + done))
+      return done;
+    m_pos += rest;
+    return done + rest;
+  }
+  size_t Write(size_t, const void*) override { return 0; }
+  bool Flush() override { return false; }
+  size_t ArchiveSize() const override { return Size(); }
+
+private:
+  size_t Size() const { return m_prefix.size() + m_body_size; }
+
+  ON_BinaryArchive& m_base;
+  size_t m_body;
+  size_t m_body_size = 0;
+  std::vector<unsigned char> m_prefix;
+  size_t m_pos = 0;
+};
+
 } // namespace
 
 bool ON_ReadVersion1Model(ON_BinaryArchive& archive, ONX_Model& model) {
   if (archive.Archive3dmVersion() != 1 || !archive.ReadMode()) return false;
+  if (const size_t body = FindVersion2Body(archive)) {
+    const ON_String comment = model.m_sStartSectionComments;
+    Version2Body version2(archive, body, comment);
+    return model.Read(version2);
+  }
   V1ModelReader reader(archive, model);
   return reader.Run();
 }

@@ -975,3 +975,45 @@ TEST(VersionOne, EverySingleByteChangeOfTheHandMadeFilesReadsOrFailsCleanly) {
     }
   }
 }
+
+TEST(VersionOne, VersionTwoBodyBehindAVersionOneHeaderReadsAsVersionTwo) {
+  ONX_Model source;
+  ON_Layer layer;
+  layer.SetLayerName(L"Body");
+  source.m_layer_table.Append(layer);
+  ONX_Model_Object& mo = source.m_object_table.AppendNew();
+  mo.m_object = new ON_Point(1, 2, 3);
+  mo.m_bDeleteObject = true;
+  source.Polish();
+  ON_BinaryArchiveBuffer out(ON::write3dm);
+  ASSERT_TRUE(source.Write(out, 2));
+  const std::vector<unsigned char> v2(out.Buffer(), out.Buffer() + out.SizeOfBuffer());
+  // The tables begin after the signature and the comment chunk.
+  unsigned int comment_length = 0;
+  for (int k = 0; k < 4; k++)
+    comment_length |= static_cast<unsigned int>(v2[36 + k]) << (8 * k);
+  const size_t tables = 32 + 8 + comment_length;
+
+  Body f;
+  f.Raw("3D Geometry File Format        1", 32);
+  Body comment, units;
+  f.Chunk(TCODE_COMMENTBLOCK, comment.Raw("Interface: Other", 16));
+  f.Chunk(TCODE_UNIT_AND_TOLERANCES, units.I32(1).I32(2).F64(0.01).F64(0.01).F64(0.05));
+  f.Short(TCODE_CURRENTLAYER, 0);
+  f.Raw(v2.data() + tables, v2.size() - tables);
+
+  ONX_Model model;
+  ASSERT_TRUE(ReadModel(f.Bytes(), model));
+  EXPECT_EQ(2, model.m_3dm_file_version);
+  EXPECT_STREQ("Interface: Other", model.m_sStartSectionComments.Array());
+  ASSERT_EQ(1, model.m_layer_table.Count());
+  EXPECT_EQ("Body", Utf8(model.m_layer_table[0].LayerName()));
+  ASSERT_EQ(1, model.m_object_table.Count());
+  const ON_Point* point = ON_Point::Cast(model.m_object_table[0].m_object);
+  ASSERT_NE(nullptr, point);
+  EXPECT_EQ(ON_3dPoint(1, 2, 3), point->point);
+
+  // Cut short, the version-2 body fails as a version-2 archive does.
+  ONX_Model cut;
+  EXPECT_FALSE(ReadPrefix(f.Bytes(), f.Bytes().size() - 3, cut));
+}
