@@ -152,7 +152,10 @@ int CModelImporter::ImportObjects() {
     // Members of instance definitions arrive with their definitions, not on their own.
     if (attributes.Mode() == ON::idef_object) continue;
     const ON_Layer layer = BVK3DM::ReadGetLayer(attributes.m_layer_index);
-    const CString layerName(static_cast<const wchar_t*>(layer.LayerName()));
+    CString layerName(static_cast<const wchar_t*>(layer.LayerName()));
+    // The host refuses an empty layer name, so an object whose layer the file does not hold
+    // would lose its entities while counting as imported: it goes to the layer "0" instead.
+    if (layerName.IsEmpty()) layerName = _T("0");
     const AcCmColor color = BVKAcadGeometry::ToAcCmColor(attributes);
     if (ImportObject(BVK3DM::ReadGetObject(i), layerName, color) == 1) {
       imported++;

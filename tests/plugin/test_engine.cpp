@@ -169,14 +169,17 @@ TEST(ImportObjects, EntitiesTakeTheLayerAndTheColourOfTheirObject) {
   demo_model::AddObject(model, NewLine(), 1, ON_Color(10, 20, 30));
   demo_model::AddObject(model, NewLine(), 0).m_attributes.SetColorSource(ON::color_from_material);
   demo_model::AddObject(model, NewLine(), 0).m_attributes.SetColorSource(ON::color_from_parent);
+  // A layer the file does not hold: the entity must not be lost.
+  demo_model::AddObject(model, NewLine(), 7);
   HostRun run = plugin_test::Import(plugin_test::WriteModel(model, "colours.3dm"));
   ASSERT_TRUE(run.Ok()) << run.Why();
   std::vector<std::string> lines = ModelSpace(run.dump, "AcDbLine");
-  ASSERT_EQ(4u, lines.size()) << run.dump;
+  ASSERT_EQ(5u, lines.size()) << run.dump;
   const char* expected[][2] = {{"\"Walls\"", "bylayer"},
                                {"\"Walls\"", "rgb:10,20,30"},
                                {"\"Default\"", "bylayer"},
-                               {"\"Default\"", "aci:7"}};
+                               {"\"Default\"", "aci:7"},
+                               {"\"0\"", "bylayer"}};
   for (size_t i = 0; i < lines.size(); i++) {
     EXPECT_EQ(expected[i][0], plugin_test::Field(lines[i], "layer")) << lines[i];
     EXPECT_EQ(expected[i][1], plugin_test::Field(lines[i], "color")) << lines[i];
