@@ -144,7 +144,7 @@ void BM_Import(benchmark::State& state, Switches switches) {
     const Run run = ImportOnce(switches);
     if (!run.failure.empty()) {
       state.SkipWithError(run.failure.c_str());
-      return;
+      break;
     }
     state.SetIterationTime(run.seconds);
     peakKb = std::max(peakKb, run.peakKb);
@@ -195,7 +195,7 @@ void BM_ReadModel(benchmark::State& state) {
     const Run run = ReadOnce();
     if (!run.failure.empty()) {
       state.SkipWithError(run.failure.c_str());
-      return;
+      break;
     }
     state.SetIterationTime(run.seconds);
     peakKb = std::max(peakKb, run.peakKb);
