@@ -109,12 +109,14 @@ Run ImportOnce(const Switches& switches) {
   {
     hostsim::Host host;
     const std::string& path = g_settings.model;
-    bvkui::Script().FileDialog(std::wstring(path.begin(), path.end())).Dialog(102, [switches](bvkui::DialogDriver& d) {
-      d.Check(200, switches.polycurves ? 1 : 0);
-      d.Check(201, switches.meshes ? 1 : 0);
-      d.Check(202, 0);
-      d.Ok();
-    });
+    bvkui::Script()
+        .FileDialog(std::wstring(path.begin(), path.end()))
+        .Dialog(102, [switches](bvkui::DialogDriver& d) {
+          d.Check(200, switches.polycurves ? 1 : 0);
+          d.Check(201, switches.meshes ? 1 : 0);
+          d.Check(202, 0);
+          d.Ok();
+        });
     if (host.Load(RAFTEL_PATH)) {
       // What the last run freed goes back to the system, so it is not counted as this run's.
       malloc_trim(0);
@@ -131,7 +133,8 @@ Run ImportOnce(const Switches& switches) {
     run.imported = ImportedCount(host.Transcript());
     const std::vector<std::string> failures = host.Failures();
     if (!failures.empty()) run.failure = failures.front();
-    if (run.failure.empty() && run.imported < 0) run.failure = "no summary line: " + host.Transcript();
+    if (run.failure.empty() && run.imported < 0)
+      run.failure = "no summary line: " + host.Transcript();
   }
   malloc_trim(0);
   return run;
@@ -212,14 +215,16 @@ void BM_ReadModel(benchmark::State& state) {
 bool WriteModelInChild() {
   const pid_t child = fork();
   if (child < 0) return false;
-  if (child == 0) _exit(import_bench::WriteMixedModel(g_settings.model, g_settings.objects) ? 0 : 1);
+  if (child == 0)
+    _exit(import_bench::WriteMixedModel(g_settings.model, g_settings.objects) ? 0 : 1);
   int status = 0;
   if (waitpid(child, &status, 0) != child) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool Prepare() {
-  if (const char* objects = std::getenv("BVK_BENCH_OBJECTS")) g_settings.objects = std::max(1, std::atoi(objects));
+  if (const char* objects = std::getenv("BVK_BENCH_OBJECTS"))
+    g_settings.objects = std::max(1, std::atoi(objects));
   char pattern[] = "/tmp/bench_import_XXXXXX";
   const char* folder = mkdtemp(pattern);
   if (!folder) return false;
@@ -227,14 +232,16 @@ bool Prepare() {
   g_settings.model = g_settings.folder + "/mixed.3dm";
   const auto start = std::chrono::steady_clock::now();
   if (!WriteModelInChild()) return false;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(stderr, "model: %d objects, %.1f MB, written in %.1f s\n", g_settings.objects,
                std::filesystem::file_size(g_settings.model) / (1024.0 * 1024.0), seconds);
-  if (!ResetPeak()) std::fprintf(stderr, "note: the kernel keeps one peak per process; peak_MB is the process's\n");
+  if (!ResetPeak())
+    std::fprintf(stderr, "note: the kernel keeps one peak per process; peak_MB is the process's\n");
   return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

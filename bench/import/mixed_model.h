@@ -14,4 +14,4 @@ constexpr int kKindCount = 10;
 // Answers false when the archive could not be written.
 bool WriteMixedModel(const std::string& path, int objects);
 
-}  // namespace import_bench
+} // namespace import_bench
