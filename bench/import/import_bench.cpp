@@ -102,6 +102,18 @@ size_t ModelSpaceEntities(AcDbDatabase* db) {
   return count;
 }
 
+// The line that tells why a run failed: the command's "Failure [...]" line, else the last line.
+std::string WhyLine(const std::string& transcript) {
+  size_t at = transcript.rfind("Failure [");
+  if (at == std::string::npos) {
+    const size_t last = transcript.find_last_not_of('\n');
+    if (last == std::string::npos) return std::string();
+    const size_t before = transcript.rfind('\n', last);
+    at = before == std::string::npos ? 0 : before + 1;
+  }
+  return transcript.substr(at, transcript.find('\n', at) - at);
+}
+
 Run ImportOnce(const Switches& switches) {
   bvkui::ResetAll();
   bvkwin::SetRegistryPath(g_settings.folder + "/registry");
@@ -134,7 +146,7 @@ Run ImportOnce(const Switches& switches) {
     const std::vector<std::string> failures = host.Failures();
     if (!failures.empty()) run.failure = failures.front();
     if (run.failure.empty() && run.imported < 0)
-      run.failure = "no summary line: " + host.Transcript();
+      run.failure = "no summary line: " + WhyLine(host.Transcript());
   }
   malloc_trim(0);
   return run;
