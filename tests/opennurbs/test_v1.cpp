@@ -1017,3 +1017,29 @@ TEST(VersionOne, VersionTwoBodyBehindAVersionOneHeaderReadsAsVersionTwo) {
   ONX_Model cut;
   EXPECT_FALSE(ReadPrefix(f.Bytes(), f.Bytes().size() - 3, cut));
 }
+
+TEST(VersionOne, Dump3dmPrintsVersionOneFilesLikeTheOthers) {
+  const fs::path program = fs::path(BVK_BINARY_DIR) / "tools" / "dump3dm" / "dump3dm";
+  const fs::path file = V1Dir() / "v1_T-Joint1.3dm";
+  if (!fs::exists(program) || !fs::exists(file)) GTEST_SKIP() << "dump3dm or the sample is missing";
+  const std::string command = "'" + program.string() + "' '" + file.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(nullptr, pipe);
+  std::string text;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    text.append(buffer, n);
+  EXPECT_EQ(0, pclose(pipe));
+  JsonValue dump;
+  ASSERT_TRUE(ParseJson(text, dump));
+  EXPECT_TRUE(dump["readOk"].b);
+  EXPECT_EQ(1, static_cast<int>(dump["archiveVersion"].number));
+  ONX_Model model;
+  ASSERT_TRUE(model.Read(file.string().c_str()));
+  ASSERT_EQ(static_cast<size_t>(model.m_object_table.Count()), dump["objects"].size());
+  for (int i = 0; i < model.m_object_table.Count(); i++)
+    EXPECT_EQ(model.m_object_table[i].m_object->ClassId()->ClassName(),
+              dump["objects"][static_cast<size_t>(i)]["class"].text)
+        << i;
+}
