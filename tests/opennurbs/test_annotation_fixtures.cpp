@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -17,28 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(const wchar_t* s) {
-  std::string out;
-  for (; s && *s; ++s) {
-    const unsigned long c = static_cast<unsigned long>(*s);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using json_lite::Utf8;
 
 std::string UuidText(const ON_UUID& id) {
   char s[40];
@@ -247,11 +225,8 @@ TEST(AnnotationFixtures, PointsTextsAndBlocksAgreeWithTheIndependentDump) {
       fs::path json_path = file;
       json_path.replace_extension(".json");
       Report report(file.filename().string() + " (v" + std::to_string(version) + ")");
-      std::ifstream in(json_path, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
       JsonValue dump;
-      if (!ParseJson(text.str(), dump)) {
+      if (!ReadJsonFile(json_path.string(), dump)) {
         report.Add("cannot read the dump");
         differences += report.Lines();
         continue;

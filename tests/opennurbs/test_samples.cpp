@@ -61,28 +61,7 @@ std::vector<unsigned char> ReadBytes(const fs::path& path) {
   return std::vector<unsigned char>(text.begin(), text.end());
 }
 
-std::string Utf8(const wchar_t* s) {
-  std::string out;
-  for (; s && *s; s++) {
-    const unsigned long c = static_cast<unsigned long>(*s);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using json_lite::Utf8;
 
 std::string UuidText(const ON_UUID& uuid) {
   char text[37];
@@ -523,7 +502,7 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
     JsonValue dump;
     fs::path json_path = file;
     json_path.replace_extension(".json");
-    if (!ParseJson(ReadText(json_path), dump)) {
+    if (!ReadJsonFile(json_path.string(), dump)) {
       report.Add("cannot parse " + json_path.string());
       differences.insert(differences.end(), report.Lines().begin(), report.Lines().end());
       continue;

@@ -1,10 +1,12 @@
-// JsonValue and ParseJson: a small JSON reader for comparing the toolkit's results with the
-// independent reader's dumps in tests (no escapes beyond the standard ones are needed).
+// JsonValue, ParseJson and ReadJsonFile: the one small JSON reader the test programs share for
+// comparing results with the independent reader's dumps (NAME.json beside each NAME.3dm).
 #pragma once
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,35 @@ struct JsonValue {
   size_t size() const { return type == array_value ? items.size() : members.size(); }
 };
 
+namespace json_lite {
+// Appends code point c as UTF-8.
+inline void AppendUtf8(std::string& out, unsigned long c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The UTF-8 form of a wide string, for comparing the toolkit's names with a dump's text.
+inline std::string Utf8(const wchar_t* s) {
+  std::string out;
+  for (; s && *s; ++s)
+    AppendUtf8(out, static_cast<unsigned long>(*s));
+  return out;
+}
+} // namespace json_lite
+
 namespace json_lite_detail {
 class Parser {
 public:
@@ -52,24 +83,6 @@ private:
     if (m_s.compare(m_i, w.size(), w) != 0) return false;
     m_i += w.size();
     return true;
-  }
-
-  static void AppendUtf8(std::string& out, unsigned long c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
   }
 
   bool Hex4(unsigned long& c) {
@@ -115,7 +128,7 @@ private:
           if (!Hex4(low)) return false;
           u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
         }
-        AppendUtf8(out, u);
+        json_lite::AppendUtf8(out, u);
         break;
       }
       default:
@@ -208,4 +221,14 @@ private:
 inline bool ParseJson(const std::string& text, JsonValue& value) {
   value = JsonValue();
   return json_lite_detail::Parser(text).Parse(value);
+}
+
+// Parses the whole file at path; false when it cannot be opened or is not one JSON value.
+inline bool ReadJsonFile(const std::string& path, JsonValue& value) {
+  value = JsonValue();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseJson(text.str(), value);
 }
