@@ -7,34 +7,13 @@
 #include <vector>
 
 #include "opennurbs.h"
+#include "record_roundtrip.h"
 
 namespace geomtest {
 
-// The bytes of obj written as a class record into an archive of the given version.
-inline std::vector<unsigned char> WriteRecord(const ON_Object& obj, int version) {
-  ON_BinaryArchiveBuffer out(ON::write3dm);
-  out.SetArchive3dmVersion(version);
-  if (!out.WriteObject(obj)) return {};
-  return std::vector<unsigned char>(out.Buffer(), out.Buffer() + out.SizeOfBuffer());
-}
-
-// Reads one class record; null when the read does not return 1.
-inline std::unique_ptr<ON_Object> ReadRecord(const std::vector<unsigned char>& bytes, int version) {
-  ON_BinaryArchiveBuffer in(ON::read3dm, bytes.data(), bytes.size());
-  in.SetArchive3dmVersion(version);
-  ON_Object* p = nullptr;
-  if (in.ReadObject(&p) != 1) {
-    delete p;
-    return nullptr;
-  }
-  return std::unique_ptr<ON_Object>(p);
-}
-
-inline std::unique_ptr<ON_Object> RoundTrip(const ON_Object& obj, int version) {
-  const std::vector<unsigned char> bytes = WriteRecord(obj, version);
-  if (bytes.empty()) return nullptr;
-  return ReadRecord(bytes, version);
-}
+using record_test::ReadRecord;
+using record_test::RoundTrip;
+using record_test::WriteRecord;
 
 // A class record under class_uuid whose data is written by data_writer (a callable taking
 // the archive), as another writer of the format would store it.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "opennurbs.h"
+#include "record_roundtrip.h"
 #include "testdata_config.h"
 
 namespace {
@@ -66,12 +67,7 @@ std::unique_ptr<ON_Brep> MakeBox() {
   return brep;
 }
 
-std::vector<unsigned char> WriteRecord(const ON_Object& obj, int version) {
-  ON_BinaryArchiveBuffer out(ON::write3dm);
-  out.SetArchive3dmVersion(version);
-  if (!out.WriteObject(obj)) return {};
-  return std::vector<unsigned char>(out.Buffer(), out.Buffer() + out.SizeOfBuffer());
-}
+using record_test::WriteRecord;
 
 // 1 and the object when the record reads; 0 or 3 and null otherwise.
 int ReadRecord(const std::vector<unsigned char>& bytes, int version,
