@@ -1,4 +1,4 @@
-// Every version 2 and 3 sample of the shared test data imports through the host without a
+// Every version 1, 2 and 3 sample of the shared test data imports through the host without a
 // contract breach, and the summary counts as imported exactly the objects of the classes the
 // import has importers for (as the independent reader's dump beside each sample names them).
 // The bundled demo model imports whole.
@@ -19,7 +19,7 @@ namespace {
 
 std::vector<std::string> Samples() {
   std::vector<std::string> files;
-  for (const char* folder : {"/samples/V2", "/samples/V3"}) {
+  for (const char* folder : {"/samples/V1", "/samples/V2", "/samples/V3"}) {
     const std::string dir = std::string(BVK_TESTDATA_DIR) + folder;
     DIR* d = opendir(dir.c_str());
     if (!d) continue;
@@ -124,7 +124,7 @@ bool ExpectedCounts(const std::string& json, Expected& expected) {
   return false;
 }
 
-TEST(ImportSamples, EveryVersion2And3SampleImportsWithoutABreach) {
+TEST(ImportSamples, EverySampleOfVersions1To3ImportsWithoutABreach) {
   const std::vector<std::string> samples = Samples();
   if (samples.empty()) GTEST_SKIP() << "no shared samples under " << BVK_TESTDATA_DIR;
   for (const std::string& sample : samples) {
