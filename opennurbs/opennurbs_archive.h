@@ -504,9 +504,28 @@ protected:
   size_t ArchiveSize() const override { return m_file_size; }
 
 private:
+  // Reading a regular file serves the bytes from a read-only mapping of it; a stream that
+  // cannot seek (a pipe) is read into memory once; a file that cannot be mapped is read
+  // through stdio.
+  const unsigned char* ReadInPlace(size_t count) override;
+  bool MapForReading();
+  void CopyStreamForReading();
+  // Writing keeps the bytes of the open top-level chunk in memory, so filling in a chunk
+  // length is a memory write and the file sees few, large writes.
+  bool WritePending();
+  bool WriteToFile(size_t offset, size_t count, const unsigned char* p);
+  bool AfterSeek();
+
   FILE* m_fp;
   size_t m_position = 0;
   size_t m_file_size = 0;
+  const unsigned char* m_map = nullptr; // the whole file, [0, m_file_size)
+  size_t m_map_length = 0;
+  bool m_mapped = false;                  // m_map is a mapping, else it points into m_copy
+  std::vector<unsigned char> m_copy;      // a pipe's bytes
+  std::vector<unsigned char> m_pending; // bytes from m_pending_start on, not yet in the file
+  size_t m_pending_start = 0;
+  size_t m_file_position = 0; // where the FILE stands, as left by this archive
 };
 
 // Archive over memory. Reading works in place on the caller's bytes (which must outlive the

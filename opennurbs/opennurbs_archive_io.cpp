@@ -2,8 +2,18 @@
 // the end mark, chunk searches and class records (objects with their user data); and the
 // two concrete archives, ON_BinaryFile and ON_BinaryArchiveBuffer.
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <zlib.h>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define ON_BINARYFILE_CAN_MAP 1
+#else
+#define ON_BINARYFILE_CAN_MAP 0
+#endif
 
 #include "opennurbs_archive.h"
 #include "opennurbs_userdata.h"
@@ -676,23 +686,110 @@ int ON_BinaryArchive::ReadObject(ON_Object& obj)
 
 // ---------------------------------------------------------------- ON_BinaryFile
 
+namespace
+{
+// Reads from bytes held in memory, shared by the memory archive and a mapped file: a copy,
+// or a pointer into the bytes themselves, at *pos in [data, data + size).
+size_t SpanRead(const unsigned char* data, size_t size, size_t* pos, size_t count, void* p)
+{
+  if (!data || !p || *pos >= size)
+    return 0;
+  const size_t n = count < size - *pos ? count : size - *pos;
+  std::memcpy(p, data + *pos, n);
+  *pos += n;
+  return n;
+}
+
+const unsigned char* SpanInPlace(const unsigned char* data, size_t size, size_t* pos, size_t count)
+{
+  if (!data || *pos > size || count > size - *pos)
+    return nullptr;
+  const unsigned char* p = data + *pos;
+  *pos += count;
+  return p;
+}
+
+// A table is one top-level chunk and may be as large as the model: while only the table is
+// open, its bytes go to the file once this many are waiting (its length is then filled in
+// with one seek in the file).
+const size_t kPendingFlushBytes = 4u << 20;
+} // namespace
+
 ON_BinaryFile::ON_BinaryFile(ON::archive_mode mode, FILE* fp) : ON_BinaryArchive(mode), m_fp(fp)
 {
   if (!m_fp)
     return;
   const long here = std::ftell(m_fp);
   m_position = here > 0 ? (size_t)here : 0;
-  if (ReadMode() && std::fseek(m_fp, 0, SEEK_END) == 0)
+  m_file_position = m_position;
+  m_pending_start = m_position;
+  bool seekable = false;
+  if (ReadMode() && here >= 0 && std::fseek(m_fp, 0, SEEK_END) == 0)
   {
     const long end = std::ftell(m_fp);
     m_file_size = end > 0 ? (size_t)end : 0;
-    std::fseek(m_fp, (long)m_position, SEEK_SET);
+    seekable = std::fseek(m_fp, (long)m_position, SEEK_SET) == 0;
   }
+  if (!ReadMode() || WriteMode())
+    return;
+  if (!seekable)
+    CopyStreamForReading();
+  else
+    MapForReading();
+}
+
+bool ON_BinaryFile::MapForReading()
+{
+#if ON_BINARYFILE_CAN_MAP
+  if (m_file_size == 0)
+    return false;
+  const int fd = fileno(m_fp);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      (unsigned long long)st.st_size < m_file_size)
+    return false;
+  // The whole file, so that seeks before the starting position behave as through stdio.
+  void* m = mmap(nullptr, m_file_size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (m == MAP_FAILED)
+    return false;
+  madvise(m, m_file_size, MADV_SEQUENTIAL);
+  m_map = (const unsigned char*)m;
+  m_map_length = m_file_size;
+  m_mapped = true;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// The reader seeks (chunk look-ahead, table searches), which a pipe cannot: its bytes are
+// read once, to its end, and served from memory.
+void ON_BinaryFile::CopyStreamForReading()
+{
+  unsigned char block[65536];
+  size_t n = 0;
+  while ((n = std::fread(block, 1, sizeof(block), m_fp)) > 0)
+    m_copy.insert(m_copy.end(), block, block + n);
+  m_position = 0;
+  m_file_size = m_copy.size();
+  m_map = m_copy.empty() ? (const unsigned char*)"" : m_copy.data();
+  m_map_length = m_copy.size();
 }
 
 ON_BinaryFile::~ON_BinaryFile()
 {
-  if (m_fp && WriteMode())
+#if ON_BINARYFILE_CAN_MAP
+  if (m_mapped)
+  {
+    munmap(const_cast<unsigned char*>(m_map), m_map_length);
+    // The FILE stands where the reading ended, as it would after reading through stdio.
+    if (m_fp && m_position <= (size_t)LONG_MAX)
+      std::fseek(m_fp, (long)m_position, SEEK_SET);
+  }
+#endif
+  // Nothing else touches the FILE here: callers may have closed it once the archive's end
+  // mark (which flushes) was written.
+  if (m_fp && !m_pending.empty() && WritePending())
     std::fflush(m_fp);
 }
 
@@ -714,9 +811,31 @@ bool ON_BinaryFile::SeekFromStart(size_t offset)
     return false;
   if (ReadMode() && offset > m_file_size)
     return false;
+  if (m_map)
+  {
+    m_position = offset;
+    return true;
+  }
+  if (WriteMode() && !ReadMode())
+  {
+    m_position = offset;
+    return AfterSeek();
+  }
   if (std::fseek(m_fp, (long)offset, SEEK_SET) != 0)
     return false;
   m_position = offset;
+  return true;
+}
+
+// A seek back to the end of the waiting bytes closes a chunk (its length was just filled
+// in): when no chunk is left open, or only a large table, the bytes go to the file.
+bool ON_BinaryFile::AfterSeek()
+{
+  if (m_pending.empty() || m_position != m_pending_start + m_pending.size())
+    return true;
+  const int depth = ChunkDepth();
+  if (depth == 0 || (depth == 1 && m_pending.size() >= kPendingFlushBytes))
+    return WritePending();
   return true;
 }
 
@@ -727,6 +846,8 @@ bool ON_BinaryFile::AtEnd() const
 
 size_t ON_BinaryFile::Read(size_t count, void* p)
 {
+  if (m_map)
+    return SpanRead(m_map, m_map_length, &m_position, count, p);
   if (!m_fp || !p)
     return 0;
   const size_t n = std::fread(p, 1, count, m_fp);
@@ -734,20 +855,82 @@ size_t ON_BinaryFile::Read(size_t count, void* p)
   return n;
 }
 
+const unsigned char* ON_BinaryFile::ReadInPlace(size_t count)
+{
+  return m_map ? SpanInPlace(m_map, m_map_length, &m_position, count) : nullptr;
+}
+
 size_t ON_BinaryFile::Write(size_t count, const void* p)
 {
   if (!m_fp || !p)
     return 0;
-  const size_t n = std::fwrite(p, 1, count, m_fp);
-  m_position += n;
+  if (ReadMode())
+  {
+    const size_t n = std::fwrite(p, 1, count, m_fp);
+    m_position += n;
+    if (m_position > m_file_size)
+      m_file_size = m_position;
+    return n;
+  }
+  const unsigned char* b = (const unsigned char*)p;
+  size_t done = 0;
+  if (m_position < m_pending_start)
+  {
+    // Bytes the file already has (a table's length after its start was written out).
+    if (!WritePending())
+      return 0;
+    const size_t direct = count < m_pending_start - m_position ? count : m_pending_start - m_position;
+    if (!WriteToFile(m_position, direct, b))
+      return 0;
+    m_position += direct;
+    done = direct;
+  }
+  if (done < count)
+  {
+    const size_t at = m_position - m_pending_start;
+    const size_t rest = count - done;
+    if (m_pending.size() < at + rest)
+      m_pending.resize(at + rest); // a seek past the end leaves zeros, as a file hole would
+    std::memcpy(m_pending.data() + at, b + done, rest);
+    m_position += rest;
+  }
   if (m_position > m_file_size)
     m_file_size = m_position;
-  return n;
+  return count;
+}
+
+bool ON_BinaryFile::WriteToFile(size_t offset, size_t count, const unsigned char* p)
+{
+  if (m_file_position != offset)
+  {
+    if (offset > (size_t)LONG_MAX || std::fseek(m_fp, (long)offset, SEEK_SET) != 0)
+    {
+      m_file_position = SIZE_MAX;
+      return false;
+    }
+    m_file_position = offset;
+  }
+  const size_t n = std::fwrite(p, 1, count, m_fp);
+  m_file_position += n;
+  return n == count;
+}
+
+bool ON_BinaryFile::WritePending()
+{
+  if (m_pending.empty())
+    return true;
+  const bool ok = WriteToFile(m_pending_start, m_pending.size(), m_pending.data());
+  m_pending_start += m_pending.size();
+  m_pending.clear();
+  return ok;
 }
 
 bool ON_BinaryFile::Flush()
 {
-  return m_fp && std::fflush(m_fp) == 0;
+  if (!m_fp)
+    return false;
+  const bool written = WritePending();
+  return std::fflush(m_fp) == 0 && written;
 }
 
 // ---------------------------------------------------------------- ON_BinaryArchiveBuffer
@@ -785,21 +968,12 @@ bool ON_BinaryArchiveBuffer::SeekFromStart(size_t offset)
 
 size_t ON_BinaryArchiveBuffer::Read(size_t count, void* p)
 {
-  if (!m_read_data || !p || m_position >= m_read_size)
-    return 0;
-  const size_t n = count < m_read_size - m_position ? count : m_read_size - m_position;
-  std::memcpy(p, m_read_data + m_position, n);
-  m_position += n;
-  return n;
+  return SpanRead(m_read_data, m_read_size, &m_position, count, p);
 }
 
 const unsigned char* ON_BinaryArchiveBuffer::ReadInPlace(size_t count)
 {
-  if (!m_read_data || m_position > m_read_size || count > m_read_size - m_position)
-    return nullptr;
-  const unsigned char* p = m_read_data + m_position;
-  m_position += count;
-  return p;
+  return SpanInPlace(m_read_data, m_read_size, &m_position, count);
 }
 
 size_t ON_BinaryArchiveBuffer::Write(size_t count, const void* p)

@@ -2,6 +2,8 @@
 // keeping what was read when a later part fails.
 #include "opennurbs_extensions.h"
 
+#include <deque>
+
 #include "opennurbs_archive.h"
 #include "opennurbs_v1.h"
 
@@ -87,8 +89,10 @@ private:
   ON_BinaryArchive& m_archive;
   bool m_result = true;
   // Objects are gathered here and moved into the model's table at the end of the table, so
-  // that growing the table never duplicates them.
-  std::vector<std::pair<ON_Object*, ON_3dmObjectAttributes>> m_objects;
+  // that growing the table never duplicates them. A table holds no count, so the gathering
+  // grows in blocks that stay in place (attributes only copy; a vector would copy every one
+  // at each growth) and the table is reserved once, for the exact count.
+  std::deque<std::pair<ON_Object*, ON_3dmObjectAttributes>> m_objects;
 };
 
 bool ONX_ModelReader::Run() {
@@ -232,13 +236,15 @@ bool ONX_ModelReader::ReadTables() {
   // Whatever was read stays in the model, also when the table broke off.
   ON_ClassArray<ONX_Model_Object>& table = m_model.m_object_table;
   table.Reserve(table.Count() + static_cast<int>(m_objects.size()));
-  for (auto& entry : m_objects) {
+  // Each gathered entry goes as soon as it is copied, so the two copies never all coexist.
+  while (!m_objects.empty()) {
+    auto& entry = m_objects.front();
     ONX_Model_Object& mo = table.AppendNew();
     mo.m_object = entry.first;
     mo.m_bDeleteObject = true;
     mo.m_attributes = entry.second;
+    m_objects.pop_front();
   }
-  m_objects.clear();
   return objects_ok;
 }
 

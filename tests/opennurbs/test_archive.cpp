@@ -1020,3 +1020,197 @@ TEST(ArchiveFile, FileArchiveMatchesMemoryArchive)
   ON::CloseFile(fp);
   std::remove(path.c_str());
 }
+
+// ---------------------------------------------------------------- files: mapped reads, chunked writes
+
+namespace
+{
+std::string TempPath(const char* name)
+{
+  return testing::TempDir() + name;
+}
+
+Bytes FileBytes(const std::string& path)
+{
+  Bytes b;
+  FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp)
+    return b;
+  unsigned char chunk[65536];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof(chunk), fp)) > 0)
+    b.insert(b.end(), chunk, chunk + n);
+  std::fclose(fp);
+  return b;
+}
+
+bool PutFile(const std::string& path, const Bytes& b)
+{
+  FILE* fp = std::fopen(path.c_str(), "wb");
+  if (!fp)
+    return false;
+  const bool ok = std::fwrite(b.data(), 1, b.size(), fp) == b.size();
+  return std::fclose(fp) == 0 && ok;
+}
+
+// Points, lines and a mesh (compressed buffers) on two layers; `clouds` point clouds of
+// 60,000 points make the object table larger than the file writer keeps in memory at once.
+void FillFileModel(ONX_Model& model, int clouds)
+{
+  for (int i = 0; i < 2; i++)
+  {
+    ON_Layer layer;
+    layer.SetLayerName(i == 0 ? L"Default" : L"Second");
+    layer.SetLayerIndex(i);
+    model.m_layer_table.Append(layer);
+  }
+  std::vector<ON_Object*> objects;
+  for (int i = 0; i < 12; i++)
+    objects.push_back(new ON_Point(ON_3dPoint(i, 2.0 * i, -i)));
+  for (int i = 0; i < 12; i++)
+    objects.push_back(new ON_LineCurve(ON_3dPoint(i, 0, 0), ON_3dPoint(i, 1.5, 3)));
+  ON_Mesh* mesh = new ON_Mesh();
+  for (int v = 0; v < 400; v++)
+    mesh->SetVertex(v, ON_3dPoint(v % 20, v / 20, (v * 37) % 11));
+  for (int f = 0; f < 300; f++)
+    mesh->SetQuad(f, f, f + 1, f + 21, f + 20);
+  objects.push_back(mesh);
+  unsigned int seed = 12345;
+  for (int c = 0; c < clouds; c++)
+  {
+    ON_PointCloud* cloud = new ON_PointCloud(60000);
+    for (int p = 0; p < 60000; p++)
+    {
+      seed = seed * 1103515245u + 12345u;
+      cloud->m_P.Append(ON_3dPoint(seed % 1000, (seed >> 8) % 997, p));
+    }
+    objects.push_back(cloud);
+  }
+  for (size_t i = 0; i < objects.size(); i++)
+  {
+    ONX_Model_Object& mo = model.m_object_table.AppendNew();
+    mo.m_object = objects[i];
+    mo.m_bDeleteObject = true;
+    mo.m_attributes.m_layer_index = (int)(i % 2);
+  }
+}
+
+Bytes ModelBytes(ONX_Model& model)
+{
+  ON_BinaryArchiveBuffer w(ON::write3dm);
+  if (!model.Write(w, 3, "file archive tests", nullptr))
+    return Bytes();
+  return Written(w);
+}
+} // namespace
+
+// Writing through a FILE gives the memory archive's bytes, also when the table is larger than
+// what the writer holds back and when the FILE is closed before the archive goes (callers
+// close it as soon as the model's Write returns).
+TEST(ArchiveFile, ModelWrittenToAFileHasTheMemoryArchiveBytes)
+{
+  struct Case
+  {
+    const char* name;
+    int clouds;
+    bool close_before_archive_goes;
+  };
+  const Case cases[] = {
+      {"small", 0, false},
+      {"smallClosedFirst", 0, true},
+      {"tableLargerThanHeldBack", 4, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ONX_Model model;
+    FillFileModel(model, c.clouds);
+    const Bytes expected = ModelBytes(model);
+    ASSERT_FALSE(expected.empty());
+    const std::string path = TempPath("archive_file_write.3dm");
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, fp);
+    ON_BinaryFile* archive = new ON_BinaryFile(ON::write3dm, fp);
+    EXPECT_TRUE(model.Write(*archive, 3, "file archive tests", nullptr));
+    if (c.close_before_archive_goes)
+    {
+      std::fclose(fp);
+      delete archive; // must not touch the closed FILE
+    }
+    else
+    {
+      delete archive;
+      std::fclose(fp);
+    }
+    const Bytes got = FileBytes(path);
+    EXPECT_EQ(expected.size(), got.size());
+    EXPECT_TRUE(expected == got);
+    std::remove(path.c_str());
+  }
+}
+
+// The file's bytes reach the reader mapped, after leading bytes the FILE was already moved
+// past, and through a pipe (read through stdio): each read gives the memory archive's model.
+TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive)
+{
+  ONX_Model source;
+  FillFileModel(source, 1);
+  const Bytes archive_bytes = ModelBytes(source);
+  ASSERT_FALSE(archive_bytes.empty());
+
+  ONX_Model from_memory;
+  {
+    ON_BinaryArchiveBuffer r(ON::read3dm, archive_bytes.data(), archive_bytes.size());
+    ASSERT_TRUE(from_memory.Read(r, nullptr));
+  }
+  const Bytes expected = ModelBytes(from_memory);
+  ASSERT_FALSE(expected.empty());
+
+  struct Case
+  {
+    const char* name;
+    size_t leading;      // bytes before the archive in the file
+    bool skip_leading;   // the FILE stands after them when the archive starts
+    bool pipe;
+  };
+  const Case cases[] = {
+      {"file", 0, false, false},
+      {"leadingBytesFoundByTheReader", 70, false, false},
+      {"fileAlreadyPastLeadingBytes", 5000, true, false},
+      {"pipe", 0, false, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempPath("archive_file_read.3dm");
+    Bytes content(c.leading, 'j');
+    content.insert(content.end(), archive_bytes.begin(), archive_bytes.end());
+    ASSERT_TRUE(PutFile(path, content));
+    FILE* fp = c.pipe ? popen(("cat '" + path + "'").c_str(), "r") : std::fopen(path.c_str(), "rb");
+    ASSERT_NE(nullptr, fp);
+    if (c.skip_leading)
+    {
+      ASSERT_EQ(0, std::fseek(fp, (long)c.leading, SEEK_SET));
+    }
+    ONX_Model model;
+    bool read = false;
+    {
+      ON_BinaryFile archive(ON::read3dm, fp);
+      read = model.Read(archive, nullptr);
+      EXPECT_EQ(content.size(), archive.CurrentPosition());
+      EXPECT_TRUE(archive.AtEnd());
+    }
+    if (c.pipe)
+      pclose(fp);
+    else
+    {
+      EXPECT_EQ((long)content.size(), std::ftell(fp)); // the FILE stands where reading ended
+      std::fclose(fp);
+    }
+    EXPECT_TRUE(read);
+    EXPECT_EQ(source.m_object_table.Count(), model.m_object_table.Count());
+    EXPECT_EQ(archive_bytes.size(), (size_t)model.m_file_length);
+    EXPECT_TRUE(expected == ModelBytes(model));
+    std::remove(path.c_str());
+  }
+}
