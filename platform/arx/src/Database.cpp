@@ -20,6 +20,13 @@ std::string faultKey(const char* op, const char* table, const ACHAR* name) {
   return key;
 }
 
+// Table look-ups run once per imported entity: the key is only composed when a test
+// registered faults.
+Acad::ErrorStatus tableFault(const char* op, const char* table, const ACHAR* name) {
+  if (!arxsim::anyFaults()) return Acad::eOk;
+  return arxsim::faultAt(faultKey(op, table, name));
+}
+
 // The services object the host sets up before anything loads.
 AcDbHostApplicationServices g_services;
 
@@ -239,7 +246,7 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id,
                                          bool getErased) const {
   Acad::ErrorStatus es = assertReadEnabled();
   if (es != Acad::eOk) return es;
-  es = arxsim::faultAt(faultKey("getAt", faultName(), name));
+  es = tableFault("getAt", faultName(), name);
   if (es != Acad::eOk) return es;
   AcDbSymbolTableRecord* r = find(name, getErased);
   if (!r) return Acad::eKeyNotFound;
@@ -264,7 +271,7 @@ Acad::ErrorStatus AcDbSymbolTable::addRecord(AcDbObjectId* id, AcDbSymbolTableRe
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
   if (!record) return Acad::eNullObjectPointer;
-  es = arxsim::faultAt(faultKey("add", faultName(), nullptr));
+  es = tableFault("add", faultName(), nullptr);
   if (es != Acad::eOk) return es;
   if (!record->isKindOf(recordClass())) return Acad::eWrongObjectType;
   if (!record->isNewObject()) return Acad::eAlreadyInDb;

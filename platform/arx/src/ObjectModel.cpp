@@ -140,6 +140,10 @@ bool addFault(const std::string& text) {
   return true;
 }
 
+bool anyFaults() {
+  return !registry().faults.empty();
+}
+
 Acad::ErrorStatus faultAt(const std::string& point) {
   for (Fault& f : registry().faults) {
     if (f.point != point || f.times == 0) continue;

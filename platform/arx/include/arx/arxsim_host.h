@@ -52,6 +52,8 @@ ARXSIM_API bool addFault(const std::string& text);
 ARXSIM_API void clearFaults();
 // The status a call at this point must answer, eOk when it runs normally.
 ARXSIM_API Acad::ErrorStatus faultAt(const std::string& point);
+// Whether any fault is registered: hot paths skip composing a point's text when none is.
+ARXSIM_API bool anyFaults();
 
 // ---- Host settings ------------------------------------------------------------------------
 // The arrow size a new leader reports when nothing set it (the host's default 0.18).
