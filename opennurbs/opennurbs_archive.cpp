@@ -584,14 +584,18 @@ bool ON_BinaryArchive::WriteString(const ON_wString& s)
 
 // ---------------------------------------------------------------- arrays
 
-template <class T>
-bool ON_BinaryArchive::ReadPodArray(ON_SimpleArray<T>& a, size_t sizeof_stored, bool (ON_BinaryArchive::*reader)(size_t, T*))
+// An array stored as its count and then its elements, each a run of scalars S (a point is
+// three doubles): the count is checked against the chunk before anything is allocated, and the
+// elements are read in one call straight into the array's storage.
+template <class T, class S>
+bool ON_BinaryArchive::ReadPodArray(ON_SimpleArray<T>& a, bool (ON_BinaryArchive::*reader)(size_t, S*))
 {
+  static_assert(sizeof(T) % sizeof(S) == 0, "an element is a whole run of scalars");
   a.Empty();
   int count = 0;
   if (!ReadInt(&count))
     return false;
-  if (count < 0 || !CountFitsInChunk((size_t)count, sizeof_stored))
+  if (count < 0 || !CountFitsInChunk((size_t)count, sizeof(T)))
     return Fail();
   if (count == 0)
     return true;
@@ -599,7 +603,7 @@ bool ON_BinaryArchive::ReadPodArray(ON_SimpleArray<T>& a, size_t sizeof_stored, 
   if (a.Capacity() < count)
     return Fail();
   a.SetCount(count);
-  if (!(this->*reader)((size_t)count, a.Array()))
+  if (!(this->*reader)((size_t)count * (sizeof(T) / sizeof(S)), (S*)(void*)a.Array()))
   {
     a.Empty();
     return false;
@@ -607,81 +611,71 @@ bool ON_BinaryArchive::ReadPodArray(ON_SimpleArray<T>& a, size_t sizeof_stored, 
   return true;
 }
 
-// Value types stored as runs of doubles or floats share these bodies.
-#define ON_DOUBLE_ARRAY_IO(T, N)                                                        \
-  bool ON_BinaryArchive::ReadArray(ON_SimpleArray<T>& a)                               \
-  {                                                                                    \
-    static_assert(sizeof(T) == (N) * sizeof(double), "stored as doubles");            \
-    a.Empty();                                                                         \
-    int count = 0;                                                                     \
-    if (!ReadInt(&count))                                                              \
-      return false;                                                                    \
-    if (count < 0 || !CountFitsInChunk((size_t)count, (N) * sizeof(double)))           \
-      return Fail();                                                                   \
-    if (count == 0)                                                                    \
-      return true;                                                                     \
-    a.SetCapacity(count);                                                              \
-    if (a.Capacity() < count)                                                          \
-      return Fail();                                                                   \
-    a.SetCount(count);                                                                 \
-    if (!ReadDouble((size_t)count * (N), (double*)(void*)a.Array()))                   \
-    {                                                                                  \
-      a.Empty();                                                                       \
-      return false;                                                                    \
-    }                                                                                  \
-    return true;                                                                       \
-  }                                                                                    \
-  bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<T>& a)                        \
-  {                                                                                    \
-    const int count = a.Count();                                                       \
-    return WriteInt(count) && WriteDouble((size_t)count * (N), (const double*)(const void*)a.Array()); \
-  }
+namespace
+{
+// The writing side of ReadPodArray: the count, then every element's scalars in one call.
+template <class S, class T>
+bool WritePodArray(ON_BinaryArchive& ar, const ON_SimpleArray<T>& a,
+                   bool (ON_BinaryArchive::*writer)(size_t, const S*))
+{
+  static_assert(sizeof(T) % sizeof(S) == 0, "an element is a whole run of scalars");
+  const int count = a.Count();
+  return ar.WriteInt(count) &&
+         (ar.*writer)((size_t)count * (sizeof(T) / sizeof(S)), (const S*)(const void*)a.Array());
+}
 
-#define ON_FLOAT_ARRAY_IO(T, N)                                                         \
-  bool ON_BinaryArchive::ReadArray(ON_SimpleArray<T>& a)                               \
-  {                                                                                    \
-    static_assert(sizeof(T) == (N) * sizeof(float), "stored as floats");              \
-    a.Empty();                                                                         \
-    int count = 0;                                                                     \
-    if (!ReadInt(&count))                                                              \
-      return false;                                                                    \
-    if (count < 0 || !CountFitsInChunk((size_t)count, (N) * sizeof(float)))            \
-      return Fail();                                                                   \
-    if (count == 0)                                                                    \
-      return true;                                                                     \
-    a.SetCapacity(count);                                                              \
-    if (a.Capacity() < count)                                                          \
-      return Fail();                                                                   \
-    a.SetCount(count);                                                                 \
-    if (!ReadFloat((size_t)count * (N), (float*)(void*)a.Array()))                     \
-    {                                                                                  \
-      a.Empty();                                                                       \
-      return false;                                                                    \
-    }                                                                                  \
-    return true;                                                                       \
-  }                                                                                    \
-  bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<T>& a)                        \
-  {                                                                                    \
-    const int count = a.Count();                                                       \
-    return WriteInt(count) && WriteFloat((size_t)count * (N), (const float*)(const void*)a.Array()); \
-  }
+// The count, then each element through write_one (a callable taking one element), stopping at
+// the first failure.
+template <class A, class F>
+bool WriteEach(ON_BinaryArchive& ar, const A& a, F write_one)
+{
+  if (!ar.WriteInt(a.Count()))
+    return false;
+  for (int i = 0; i < a.Count(); i++)
+    if (!write_one(a[i]))
+      return false;
+  return true;
+}
+} // namespace
 
-ON_DOUBLE_ARRAY_IO(double, 1)
-ON_DOUBLE_ARRAY_IO(ON_2dPoint, 2)
-ON_DOUBLE_ARRAY_IO(ON_3dPoint, 3)
-ON_DOUBLE_ARRAY_IO(ON_4dPoint, 4)
-ON_DOUBLE_ARRAY_IO(ON_2dVector, 2)
-ON_DOUBLE_ARRAY_IO(ON_3dVector, 3)
-ON_DOUBLE_ARRAY_IO(ON_Xform, 16)
-ON_DOUBLE_ARRAY_IO(ON_Interval, 2)
-ON_FLOAT_ARRAY_IO(float, 1)
-ON_FLOAT_ARRAY_IO(ON_2fPoint, 2)
-ON_FLOAT_ARRAY_IO(ON_3fPoint, 3)
-ON_FLOAT_ARRAY_IO(ON_2fVector, 2)
-ON_FLOAT_ARRAY_IO(ON_3fVector, 3)
+// The stored layout of these arrays is their memory layout, so each type must be exactly its
+// scalars.
+static_assert(sizeof(ON_2dPoint) == 2 * sizeof(double) && sizeof(ON_3dPoint) == 3 * sizeof(double) &&
+                  sizeof(ON_4dPoint) == 4 * sizeof(double) && sizeof(ON_2dVector) == 2 * sizeof(double) &&
+                  sizeof(ON_3dVector) == 3 * sizeof(double) && sizeof(ON_Xform) == 16 * sizeof(double) &&
+                  sizeof(ON_Interval) == 2 * sizeof(double),
+              "stored as doubles");
+static_assert(sizeof(ON_2fPoint) == 2 * sizeof(float) && sizeof(ON_3fPoint) == 3 * sizeof(float) &&
+                  sizeof(ON_2fVector) == 2 * sizeof(float) && sizeof(ON_3fVector) == 3 * sizeof(float),
+              "stored as floats");
 
-#undef ON_DOUBLE_ARRAY_IO
-#undef ON_FLOAT_ARRAY_IO
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<double>& a) { return ReadPodArray<double, double>(a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_2dPoint>& a) { return ReadPodArray<ON_2dPoint, double>(a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_3dPoint>& a) { return ReadPodArray<ON_3dPoint, double>(a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_4dPoint>& a) { return ReadPodArray<ON_4dPoint, double>(a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_2dVector>& a) { return ReadPodArray<ON_2dVector, double>(a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_3dVector>& a) { return ReadPodArray<ON_3dVector, double>(a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_Xform>& a) { return ReadPodArray<ON_Xform, double>(a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_Interval>& a) { return ReadPodArray<ON_Interval, double>(a, &ON_BinaryArchive::ReadDouble); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<float>& a) { return ReadPodArray<float, float>(a, &ON_BinaryArchive::ReadFloat); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_2fPoint>& a) { return ReadPodArray<ON_2fPoint, float>(a, &ON_BinaryArchive::ReadFloat); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_3fPoint>& a) { return ReadPodArray<ON_3fPoint, float>(a, &ON_BinaryArchive::ReadFloat); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_2fVector>& a) { return ReadPodArray<ON_2fVector, float>(a, &ON_BinaryArchive::ReadFloat); }
+bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_3fVector>& a) { return ReadPodArray<ON_3fVector, float>(a, &ON_BinaryArchive::ReadFloat); }
+
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<double>& a) { return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_2dPoint>& a) { return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_3dPoint>& a) { return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_4dPoint>& a) { return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_2dVector>& a) { return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_3dVector>& a) { return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_Xform>& a) { return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_Interval>& a) { return WritePodArray<double>(*this, a, &ON_BinaryArchive::WriteDouble); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<float>& a) { return WritePodArray<float>(*this, a, &ON_BinaryArchive::WriteFloat); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_2fPoint>& a) { return WritePodArray<float>(*this, a, &ON_BinaryArchive::WriteFloat); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_3fPoint>& a) { return WritePodArray<float>(*this, a, &ON_BinaryArchive::WriteFloat); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_2fVector>& a) { return WritePodArray<float>(*this, a, &ON_BinaryArchive::WriteFloat); }
+bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_3fVector>& a) { return WritePodArray<float>(*this, a, &ON_BinaryArchive::WriteFloat); }
 
 bool ON_BinaryArchive::ReadArray(ON_SimpleArray<bool>& a)
 {
@@ -704,42 +698,37 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<bool>& a)
 
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<bool>& a)
 {
-  if (!WriteInt(a.Count()))
-    return false;
-  for (int i = 0; i < a.Count(); i++)
-    if (!WriteBool(a[i]))
-      return false;
-  return true;
+  return WriteEach(*this, a, [this](bool b) { return WriteBool(b); });
 }
 
 bool ON_BinaryArchive::ReadArray(ON_SimpleArray<char>& a)
 {
-  return ReadPodArray<char>(a, 1, &ON_BinaryArchive::ReadChar);
+  return ReadPodArray<char, char>(a, &ON_BinaryArchive::ReadChar);
 }
 
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<char>& a)
 {
-  return WriteInt(a.Count()) && WriteChar((size_t)a.Count(), a.Array());
+  return WritePodArray<char>(*this, a, &ON_BinaryArchive::WriteChar);
 }
 
 bool ON_BinaryArchive::ReadArray(ON_SimpleArray<short>& a)
 {
-  return ReadPodArray<short>(a, 2, &ON_BinaryArchive::ReadShort);
+  return ReadPodArray<short, short>(a, &ON_BinaryArchive::ReadShort);
 }
 
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<short>& a)
 {
-  return WriteInt(a.Count()) && WriteShort((size_t)a.Count(), a.Array());
+  return WritePodArray<short>(*this, a, &ON_BinaryArchive::WriteShort);
 }
 
 bool ON_BinaryArchive::ReadArray(ON_SimpleArray<int>& a)
 {
-  return ReadPodArray<int>(a, 4, &ON_BinaryArchive::ReadInt);
+  return ReadPodArray<int, int>(a, &ON_BinaryArchive::ReadInt);
 }
 
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<int>& a)
 {
-  return WriteInt(a.Count()) && WriteInt((size_t)a.Count(), a.Array());
+  return WritePodArray<int>(*this, a, &ON_BinaryArchive::WriteInt);
 }
 
 bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_Color>& a)
@@ -757,12 +746,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_Color>& a)
 
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_Color>& a)
 {
-  if (!WriteInt(a.Count()))
-    return false;
-  for (int i = 0; i < a.Count(); i++)
-    if (!WriteColor(a[i]))
-      return false;
-  return true;
+  return WriteEach(*this, a, [this](const ON_Color& x) { return WriteColor(x); });
 }
 
 bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_UUID>& a)
@@ -789,12 +773,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_UUID>& a)
 
 bool ON_BinaryArchive::WriteArray(const ON_SimpleArray<ON_UUID>& a)
 {
-  if (!WriteInt(a.Count()))
-    return false;
-  for (int i = 0; i < a.Count(); i++)
-    if (!WriteUuid(a[i]))
-      return false;
-  return true;
+  return WriteEach(*this, a, [this](const ON_UUID& x) { return WriteUuid(x); });
 }
 
 bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_String>& a)
@@ -817,12 +796,7 @@ bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_String>& a)
 
 bool ON_BinaryArchive::WriteArray(const ON_ClassArray<ON_String>& a)
 {
-  if (!WriteInt(a.Count()))
-    return false;
-  for (int i = 0; i < a.Count(); i++)
-    if (!WriteString(a[i]))
-      return false;
-  return true;
+  return WriteEach(*this, a, [this](const ON_String& x) { return WriteString(x); });
 }
 
 bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_wString>& a)
@@ -845,12 +819,7 @@ bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_wString>& a)
 
 bool ON_BinaryArchive::WriteArray(const ON_ClassArray<ON_wString>& a)
 {
-  if (!WriteInt(a.Count()))
-    return false;
-  for (int i = 0; i < a.Count(); i++)
-    if (!WriteString(a[i]))
-      return false;
-  return true;
+  return WriteEach(*this, a, [this](const ON_wString& x) { return WriteString(x); });
 }
 
 // ---------------------------------------------------------------- chunks

@@ -473,8 +473,8 @@ private:
   int ReadObjectHelper(ON_Object** ppObject, ON_Object* existing);
   bool ReadInflate(size_t sizeof_outbuffer, void* outbuffer, ON__UINT32* crc);
   bool WalkTopLevelTo(unsigned int tcode, size_t from);
-  template <class T>
-  bool ReadPodArray(ON_SimpleArray<T>& a, size_t sizeof_stored, bool (ON_BinaryArchive::*reader)(size_t, T*));
+  template <class T, class S>
+  bool ReadPodArray(ON_SimpleArray<T>& a, bool (ON_BinaryArchive::*reader)(size_t, S*));
 
   ON::archive_mode m_mode;
   int m_3dm_version = 0;
