@@ -3,32 +3,16 @@
 #include <cstdio>
 
 #include "Lifecycle.h"
+#include "bvkui.h"
 #include "arx/AcDbEntities.h"
 #include "arx/arxsim_host.h"
 
 namespace arxsim {
 
+// Lone surrogates and values past U+10FFFF (a damaged file's names) become U+FFFD, so the dump
+// stays valid UTF-8.
 std::string utf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t wc : text) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return bvkui::ToUtf8(text);
 }
 
 std::string formatDouble(double v) {
