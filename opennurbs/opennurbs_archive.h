@@ -509,6 +509,7 @@ private:
   // through stdio.
   const unsigned char* ReadInPlace(size_t count) override;
   bool MapForReading();
+  void ReleaseReadPages();
   void CopyStreamForReading();
   // Writing keeps the bytes of the open top-level chunk in memory, so filling in a chunk
   // length is a memory write and the file sees few, large writes.
@@ -522,6 +523,7 @@ private:
   const unsigned char* m_map = nullptr; // the whole file, [0, m_file_size)
   size_t m_map_length = 0;
   bool m_mapped = false;                  // m_map is a mapping, else it points into m_copy
+  size_t m_released = 0;                  // mapped pages before this were handed back
   std::vector<unsigned char> m_copy;      // a pipe's bytes
   std::vector<unsigned char> m_pending; // bytes from m_pending_start on, not yet in the file
   size_t m_pending_start = 0;

@@ -762,6 +762,23 @@ bool ON_BinaryFile::MapForReading()
 #endif
 }
 
+// The pages read so far leave the process's resident set (the file stays in the page cache
+// and a seek back faults them in again), so a read holds the model, not the model and the file.
+void ON_BinaryFile::ReleaseReadPages()
+{
+#if ON_BINARYFILE_CAN_MAP
+  const size_t kStep = 8u << 20;
+  if (m_position < m_released || m_position - m_released < kStep)
+    return;
+  static const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0)
+    return;
+  const size_t end = m_position - m_position % (size_t)page;
+  madvise(const_cast<unsigned char*>(m_map) + m_released, end - m_released, MADV_DONTNEED);
+  m_released = end;
+#endif
+}
+
 // The reader seeks (chunk look-ahead, table searches), which a pipe cannot: its bytes are
 // read once, to its end, and served from memory.
 void ON_BinaryFile::CopyStreamForReading()
@@ -847,7 +864,12 @@ bool ON_BinaryFile::AtEnd() const
 size_t ON_BinaryFile::Read(size_t count, void* p)
 {
   if (m_map)
+  {
+    // Between the records of a table no byte lent in place is still in use.
+    if (m_mapped && ChunkDepth() <= 1)
+      ReleaseReadPages();
     return SpanRead(m_map, m_map_length, &m_position, count, p);
+  }
   if (!m_fp || !p)
     return 0;
   const size_t n = std::fread(p, 1, count, m_fp);
