@@ -1,6 +1,7 @@
 // Reading the brep 2.x record ("legacy trimmed-face collection") that Rhino 2.0 wrote into
 // version-2 archives, and rebuilding the current topology from it: edges, trim types, and the
 // vertices, which the form does not store.
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -98,6 +99,35 @@ ON_Curve* ReadLegacyCurve(ON_BinaryArchive& archive) {
   poly->m_segment[0] = nullptr;
   delete poly;
   return segment;
+}
+
+// Rhino 2 stored trims along the sides of a surface a hair off the side (or off the straight
+// line), so a side is recognised within a tolerance of the domain, not by exact equality; the
+// reader of the stored form does the same, and "is the face the whole surface" depends on it.
+ON_Surface::ISO LegacyTrimIso(const ON_Surface& surface, const ON_Curve& curve) {
+  double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+  if (curve.Dimension() != 2 || !curve.GetBBox(lo, hi)) return ON_Surface::not_iso;
+  const ON_Interval domain[2] = {surface.Domain(0), surface.Domain(1)};
+  if (!domain[0].IsIncreasing() || !domain[1].IsIncreasing()) return ON_Surface::not_iso;
+  const double width[2] = {hi[0] - lo[0], hi[1] - lo[1]};
+  const double length[2] = {domain[0].Length(), domain[1].Length()};
+  // The parameter the curve keeps (nearly) constant, relative to the domain's size.
+  const int dir = width[0] * length[1] <= width[1] * length[0] ? 0 : 1;
+  if (width[dir] > length[dir] / 32.0) return ON_Surface::not_iso;
+  const ON_Interval& d = domain[dir];
+  const double slack =
+      length[dir] * 8.0 * ON_SQRT_EPSILON + (std::fabs(d[0]) + std::fabs(d[1])) * ON_EPSILON;
+  ON_Surface::ISO iso = ON_Surface::not_iso;
+  if (lo[dir] >= d[0] - slack && hi[dir] <= d[0] + slack)
+    iso = dir == 0 ? ON_Surface::W_iso : ON_Surface::S_iso;
+  else if (lo[dir] >= d[1] - slack && hi[dir] <= d[1] + slack)
+    iso = dir == 0 ? ON_Surface::E_iso : ON_Surface::N_iso;
+  else if (width[dir] <= slack)
+    iso = dir == 0 ? ON_Surface::x_iso : ON_Surface::y_iso;
+  if (iso == ON_Surface::not_iso) return iso;
+  // A wiggle that stays inside the band is not an iso-curve: it must also be straight.
+  if (!curve.IsLinear(std::max(width[dir], ON_ZERO_TOLERANCE))) return ON_Surface::not_iso;
+  return iso;
 }
 
 bool ReadInlineMeshes(ON_BinaryArchive& archive, int face_count) {
@@ -252,8 +282,18 @@ private:
     }
     m_brep.SetTrimTypeFlags();
     BuildVertices();
-    m_brep.SetTrimIsoFlags();
+    SetIsoFlags();
     return m_brep.IndicesAreValid();
+  }
+
+  void SetIsoFlags() {
+    for (int ti = 0; ti < m_brep.m_T.Count(); ti++) {
+      ON_BrepTrim& trim = m_brep.m_T[ti];
+      const ON_BrepFace* face = trim.Face();
+      const ON_Surface* surface = face ? face->SurfaceOf() : nullptr;
+      const ON_Curve* curve = trim.TrimCurveOf();
+      trim.m_iso = surface && curve ? LegacyTrimIso(*surface, *curve) : ON_Surface::not_iso;
+    }
   }
 
   static ON_BrepLoop::TYPE LoopType(int legacy_type) {

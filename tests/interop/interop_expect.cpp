@@ -89,9 +89,9 @@ struct KnownDifference {
 const KnownDifference* FindKnownDifference(const std::string& archive_class, const std::string& key,
                                            int version) {
   static const KnownDifference known[] = {
-      // Rhino's legacy breps: the toolkit converts them to ON_Brep when reading; the
-      // independent reader converts the original itself, and the two conversions differ.
-      {"old trimmed surface->ON_Brep", "isSurface", 0, "legacy brep converted differently"},
+      // Rhino's legacy breps: the reader keeps the box of the whole surface for a face it
+      // converts from the legacy form, but recomputes a trimmed face's tighter box when it
+      // reads the converted brep back (the current form stores no face boxes).
       {"old trimmed surface->ON_Brep", "bbox", 0, "legacy brep converted differently"},
       {"old b-rep->ON_Brep", "bbox", 0, "legacy brep converted differently"},
       // Later writers attach user data with the definition points to angular dimensions; the

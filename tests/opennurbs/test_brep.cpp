@@ -840,4 +840,24 @@ TEST(BrepFiles, SamplesMatchTheIndependentReader) {
   EXPECT_EQ(checked, 510);
 }
 
+// Rhino 2 stored the sides of an untrimmed patch a hair off the surface's domain; they must
+// still count as the surface's sides, or the face no longer reads as the whole surface.
+TEST(BrepFiles, LegacyUntrimmedPatchTrimsAreTheSurfaceSides) {
+  const std::string path = std::string(BVK_TESTDATA_DIR) + "/samples/V2/v2_Patch.3dm";
+  if (!std::ifstream(path)) GTEST_SKIP() << "shared 3DM samples not found in " << BVK_TESTDATA_DIR;
+  ONX_Model model;
+  ASSERT_TRUE(model.Read(path.c_str()));
+  ASSERT_GT(model.m_object_table.Count(), 4);
+  const ON_Brep* brep = ON_Brep::Cast(model.m_object_table[4].m_object);
+  ASSERT_NE(brep, nullptr);
+  ASSERT_EQ(brep->m_F.Count(), 1);
+  ASSERT_EQ(brep->m_T.Count(), 4);
+  std::vector<int> sides;
+  for (int ti = 0; ti < brep->m_T.Count(); ti++) sides.push_back(brep->m_T[ti].m_iso);
+  std::sort(sides.begin(), sides.end());
+  const std::vector<int> want = {ON_Surface::W_iso, ON_Surface::S_iso, ON_Surface::E_iso,
+                                 ON_Surface::N_iso};
+  EXPECT_EQ(sides, want);
+}
+
 } // namespace
