@@ -394,9 +394,10 @@ void _makepath(char* path, const char* drive, const char* dir, const char* fname
 }
 
 // The wide value is kept per name so that the pointer stays valid, as Windows' does, until
-// the environment changes.
+// the environment changes; per thread, so that threads reading the environment at once do not
+// rewrite each other's copies.
 wchar_t* _wgetenv(const wchar_t* name) {
-  static std::map<std::string, std::wstring> values;
+  thread_local std::map<std::string, std::wstring> values;
   if (!name) return nullptr;
   std::string key = bvkui::ToUtf8(name);
   const char* value = FindEnv(key);
