@@ -8,9 +8,9 @@ class C3DMExportOptionsDlg : public CBVKIODialog {
 public:
   // The dialog's template in this build of the library.
 #if defined(BVKIO_BUILD_BVKIO70)
-  enum { IDD = 8000 };
+  enum {IDD = 8000};
 #elif defined(BVKIO_BUILD_BVKIO)
-  enum { IDD = 19000 };
+  enum {IDD = 19000};
 #else
   enum { IDD = 3000 };
 #endif

@@ -221,10 +221,9 @@ public:
   static int _3DMToMesh(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& error);
   static int _3DMToMesh(CString path, ON_Mesh& mesh, CString& error);
   static int MeshTo3DM(const ON_Mesh& mesh, CString path, int version, CString& error);
-  static int MeshTo3DM(const ON_ClassArray<ON_Mesh>& meshes, CString path, int combine,
-                       int version, CString& error);
-  static int GeometryTo3DM(const ON_Geometry* geometry, CString path, int version,
-                           CString& error);
+  static int MeshTo3DM(const ON_ClassArray<ON_Mesh>& meshes, CString path, int combine, int version,
+                       CString& error);
+  static int GeometryTo3DM(const ON_Geometry* geometry, CString path, int version, CString& error);
   static int ReadPointsFrom3DMFile(CString path, int pointsOnly, ON_3dPointArray& points,
                                    CString& error);
   static int WritePointsTo3DMFile(CString path, int version, const ON_3dPointArray& points,
@@ -235,8 +234,7 @@ public:
   static int ReadPolylinesFrom3DMFile(CString path, ON_ClassArray<ON_Polyline>& polylines,
                                       CString& error);
   static int WritePolylinesTo3DMFile(CString path, int version,
-                                     const ON_ClassArray<ON_Polyline>& polylines,
-                                     CString& error);
+                                     const ON_ClassArray<ON_Polyline>& polylines, CString& error);
 
   // ----- The "3DM Export Options" dialog --------------------------------------------------
   // On entry `version` is the version to preselect (2, else 3); 1 with the chosen version when

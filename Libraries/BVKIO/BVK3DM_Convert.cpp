@@ -90,8 +90,8 @@ int BVK3DM::MeshTo3DM(const ON_Mesh& mesh, CString path, int version, CString& e
   return GeometryTo3DM(&mesh, path, version, error);
 }
 
-int BVK3DM::MeshTo3DM(const ON_ClassArray<ON_Mesh>& meshes, CString path, int combine,
-                      int version, CString& error) {
+int BVK3DM::MeshTo3DM(const ON_ClassArray<ON_Mesh>& meshes, CString path, int combine, int version,
+                      CString& error) {
   if (meshes.Count() == 1) return GeometryTo3DM(&meshes[0], path, version, error);
   if (combine) {
     ON_Mesh joined;
@@ -104,9 +104,8 @@ int BVK3DM::MeshTo3DM(const ON_ClassArray<ON_Mesh>& meshes, CString path, int co
   });
 }
 
-int BVK3DM::GeometryTo3DM(const ON_Geometry* geometry, CString path, int version,
-                          CString& error) {
-  (void)error; // the writers put no message into it
+int BVK3DM::GeometryTo3DM(const ON_Geometry* geometry, CString path, int version, CString& error) {
+  (void)error;             // the writers put no message into it
   if (!geometry) return 0; // refused before anything is opened
   return WriteFile(path, version, [&] { WriteObject(geometry, nullptr); });
 }
@@ -204,8 +203,7 @@ int BVK3DM::ReadPolylinesFrom3DMFile(CString path, ON_ClassArray<ON_Polyline>& p
 }
 
 int BVK3DM::WritePolylinesTo3DMFile(CString path, int version,
-                                    const ON_ClassArray<ON_Polyline>& polylines,
-                                    CString& error) {
+                                    const ON_ClassArray<ON_Polyline>& polylines, CString& error) {
   (void)error;
   return WriteFile(path, version, [&] {
     for (int i = 0; i < polylines.Count(); i++) {

@@ -79,8 +79,8 @@ DWORD Pack(WORD high, WORD low) {
 
 // The block as bytes (the layout above).
 std::vector<unsigned char> Build(const bvkwin::VersionRes& res) {
-  std::size_t at = sizeof(Header) + sizeof(VS_FIXEDFILEINFO) + sizeof(DWORD) +
-                   res.stringCount * sizeof(Entry);
+  std::size_t at =
+      sizeof(Header) + sizeof(VS_FIXEDFILEINFO) + sizeof(DWORD) + res.stringCount * sizeof(Entry);
   std::vector<Entry> entries(res.stringCount);
   for (std::size_t i = 0; i < res.stringCount; ++i) {
     const std::wstring name = res.strings[i].name ? res.strings[i].name : L"";
@@ -240,8 +240,7 @@ DWORD GetFileVersionInfoSizeW(LPCWSTR fileName, LPDWORD handle) {
   return SizeOf(fileName ? Native(bvkui::ToUtf8(fileName)) : std::string(), handle);
 }
 DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
-  return SizeOf(fileName ? Native(bvkui::ToUtf8(bvkwin::Widen(fileName))) : std::string(),
-                handle);
+  return SizeOf(fileName ? Native(bvkui::ToUtf8(bvkwin::Widen(fileName))) : std::string(), handle);
 }
 BOOL GetFileVersionInfoW(LPCWSTR fileName, DWORD, DWORD size, LPVOID data) {
   return Fill(fileName ? Native(bvkui::ToUtf8(fileName)) : std::string(), size, data);

@@ -25,8 +25,9 @@ const bvkwin::VersionString kStrings[] = {
 };
 
 const bvkwin::VersionRes kVersion = {
-    {1, 0, 5, 0},   {1, 0, 5, 0}, VS_FFI_FILEFLAGSMASK, 0, VOS__WINDOWS32, VFT_DLL, VFT2_UNKNOWN,
-    0x0409,         1200,         kStrings,             BVK_COUNT_OF(kStrings),
+    {1, 0, 5, 0},   {1, 0, 5, 0}, VS_FFI_FILEFLAGSMASK,   0,
+    VOS__WINDOWS32, VFT_DLL,      VFT2_UNKNOWN,           0x0409,
+    1200,           kStrings,     BVK_COUNT_OF(kStrings),
 };
 
 BVK_VERSION_RESOURCE(bvkio, kVersion);
