@@ -11,6 +11,7 @@
 // first step), with the same memory counters, so the two show how the import's time and
 // memory split between reading the file and building the drawing.
 #include <benchmark/benchmark.h>
+#include <bvk_cli.h>
 #include <bvkui.h>
 #include <bvkwin_registry.h>
 #include <malloc.h>
@@ -277,15 +278,36 @@ bool Prepare() {
   return true;
 }
 
+const char kHelp[] =
+    "usage: bench_import [BENCHMARK FLAGS]\n"
+    "Times the Raftel import through the host simulator, in-process, of a generated model of\n"
+    "mixed objects (Import/mixed, Import/mixed_warm, Import/mixed_exploded), and the toolkit's\n"
+    "read of the same file alone (ReadModel/mixed), with objects/s, memory and page-fault\n"
+    "counters. Not a test.\n"
+    "\n"
+    "  -h, --help            print this help and exit\n"
+    "  BVK_BENCH_OBJECTS=N   (environment) objects in the generated model, default 100000\n"
+    "\n"
+    "Google Benchmark's flags:\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (bvkcli::WantsHelp(argc, argv)) {
+    std::fputs(kHelp, stdout);
+    benchmark::PrintDefaultHelp();
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
+<<<<<<< HEAD
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // Large blocks from the heap and no automatic trimming, so that a warm run finds the pages
   // the last one freed; the other runs give them back on purpose (malloc_trim).
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
+=======
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
+>>>>>>> main
   if (!Prepare()) {
     std::fprintf(stderr, "bench_import: cannot write the model\n");
     return 1;

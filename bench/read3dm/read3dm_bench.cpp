@@ -7,6 +7,7 @@
 // ratios read time / limit. BVK_BENCH_SAVE=DIR also writes each set's files there (for
 // rhino3dm_read.js, the same reads through rhino3dm).
 #include <benchmark/benchmark.h>
+#include <bvk_cli.h>
 
 #include <algorithm>
 #include <chrono>
@@ -280,11 +281,29 @@ private:
   std::map<std::string, double> m_medians;
 };
 
+const char kHelp[] =
+    "usage: bench_read3dm [BENCHMARK FLAGS]\n"
+    "Times reads of 3DM archives from memory (the V2/V3 samples of the shared test data, when\n"
+    "present, a generated mixed model and a generated archive of compressed meshes) against\n"
+    "zlib's own CRC-32 and inflate of the same bytes, and prints the ratios. Not a test.\n"
+    "\n"
+    "  -h, --help            print this help and exit\n"
+    "  BVK_BENCH_MB=N        (environment) size of the mesh archive in MB, default 200\n"
+    "  BVK_BENCH_OBJECTS=N   (environment) objects of the mixed model, default 100000\n"
+    "  BVK_BENCH_SAVE=DIR    (environment) also write each set's files to DIR as SET_N.3dm\n"
+    "\n"
+    "Google Benchmark's flags:\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (bvkcli::WantsHelp(argc, argv)) {
+    std::fputs(kHelp, stdout);
+    benchmark::PrintDefaultHelp();
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
   // Large blocks from the heap, and no automatic trimming: freed pages stay with the process
   // between reads unless a benchmark trims on purpose (the first-in-process variants).
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
