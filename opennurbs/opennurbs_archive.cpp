@@ -688,10 +688,9 @@ bool ON_BinaryArchive::ReadPodArray(ON_SimpleArray<T>& a, bool (ON_BinaryArchive
     return Fail("array count longer than its chunk");
   if (count == 0)
     return true;
-  a.SetCapacity(count);
-  if (a.Capacity() < count)
+  a.SetCountForOverwrite(count); // the read fills every element
+  if (a.Count() != count)
     return Fail("array too large");
-  a.SetCount(count);
   if (!(this->*reader)((size_t)count * (sizeof(T) / sizeof(S)), (S*)(void*)a.Array()))
   {
     a.Empty();
