@@ -42,6 +42,11 @@ void PutLE32(unsigned char* b, ON__UINT32 v)
   b[3] = (unsigned char)((v >> 24) & 0xFF);
 }
 
+// Records nest as deep as the objects in them (a poly-curve's segments are class records inside
+// its own record), and reading them recurses: a bound far above any real file (which nests a
+// dozen deep) keeps a forged nesting from exhausting the stack. A deeper chunk fails to read.
+const size_t kMaxChunkDepth = 128;
+
 // count * size without overflow; false when it would not fit in size_t.
 bool Bytes(size_t count, size_t size, size_t* total)
 {
@@ -996,6 +1001,8 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value)
 {
   if (!ReadMode())
     return Fail("chunk read in write mode");
+  if (m_chunks.size() >= kMaxChunkDepth)
+    return Fail("chunks nested too deeply");
   const size_t start = CurrentPosition();
   unsigned int t = 0;
   int v = 0;

@@ -577,6 +577,7 @@ private:
   const unsigned char* m_map = nullptr; // the whole file, [0, m_file_size)
   size_t m_map_length = 0;
   bool m_mapped = false;                  // m_map is a mapping, else it points into m_copy
+  int m_guard = -1;                       // the mapping's guard against the file shrinking
   size_t m_released = 0;                  // mapped pages before this were handed back
   std::vector<unsigned char> m_copy;      // a pipe's bytes
   std::vector<unsigned char> m_pending; // bytes from m_pending_start on, not yet in the file

@@ -18,6 +18,7 @@
 #endif
 
 #include "opennurbs_archive.h"
+#include "opennurbs_mapguard.h"
 #include "opennurbs_userdata.h"
 
 namespace
@@ -754,6 +755,14 @@ bool ON_BinaryFile::MapForReading()
   void* m = mmap(nullptr, m_file_size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (m == MAP_FAILED)
     return false;
+  // A file that shrinks while it is read must fail the read, not end the process: unguarded,
+  // the file is read through stdio instead.
+  m_guard = ON_MapGuard::Register(m, m_file_size);
+  if (m_guard < 0)
+  {
+    munmap(m, m_file_size);
+    return false;
+  }
   madvise(m, m_file_size, MADV_SEQUENTIAL);
   m_map = (const unsigned char*)m;
   m_map_length = m_file_size;
@@ -800,6 +809,7 @@ ON_BinaryFile::~ON_BinaryFile()
 #if ON_BINARYFILE_CAN_MAP
   if (m_mapped)
   {
+    ON_MapGuard::Unregister(m_guard);
     munmap(const_cast<unsigned char*>(m_map), m_map_length);
     // The FILE stands where the reading ended, as it would after reading through stdio.
     if (m_fp && m_position <= (size_t)LONG_MAX)
@@ -870,7 +880,10 @@ size_t ON_BinaryFile::Read(size_t count, void* p)
     // Between the records of a table no byte lent in place is still in use.
     if (m_mapped && ChunkDepth() <= 1)
       ReleaseReadPages();
-    return SpanRead(m_map, m_map_length, &m_position, count, p);
+    const size_t n = SpanRead(m_map, m_map_length, &m_position, count, p);
+    // Bytes of a page that vanished under the copy (or under an earlier in-place read) are
+    // zeros, not the file's: the read fails from there on.
+    return m_mapped && ON_MapGuard::Faulted(m_guard) ? 0 : n;
   }
   if (!m_fp || !p)
     return 0;
@@ -881,6 +894,8 @@ size_t ON_BinaryFile::Read(size_t count, void* p)
 
 const unsigned char* ON_BinaryFile::ReadInPlace(size_t count)
 {
+  if (m_mapped && ON_MapGuard::Faulted(m_guard))
+    return nullptr;
   return m_map ? SpanInPlace(m_map, m_map_length, &m_position, count) : nullptr;
 }
 
