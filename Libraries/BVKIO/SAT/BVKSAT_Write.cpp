@@ -116,7 +116,8 @@ void FillFaceRecord(stSATPlanarFace& record, const LogicalFace& face, int r, boo
     record.m_partner[k] = -1;
   }
   const ON_Plane plane(record.m_corner[0], record.m_corner[1], record.m_corner[2]);
-  record.m_normal = plane.zaxis;
+  // A zero from the plane's arithmetic may carry a sign; "-0.000000" would be printed.
+  record.m_normal = ON_3dVector(plane.zaxis.x + 0.0, plane.zaxis.y + 0.0, plane.zaxis.z + 0.0);
   record.m_uDirection = record.m_corner[1] - record.m_corner[0];
 }
 
