@@ -1,13 +1,37 @@
-// Text helpers of the library's format readers: a reader of whole lines of any length over a
-// C stream, and the word and number scanners the STL and OBJ readers share. Internal to the
-// library (not exported).
+// Text helpers of the library's format readers: whole lines of any length over a C stream
+// (a line at a time for the curve and point formats, large blocks for the mesh formats), and the
+// word and number scanners the STL and OBJ readers share. The files are 8-bit text; in the wide
+// build byte b becomes character U+00b, as everywhere on this platform. Internal to the library.
 #pragma once
 
+#include <tchar.h>
+
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace bvkio {
+
+typedef std::basic_string<TCHAR> tstring;
+
+// The next line with its line break when it has one. False at the end of the file when no
+// character was left to read.
+inline bool ReadLine(FILE* file, tstring& line) {
+  line.clear();
+  for (;;) {
+    const int c = std::getc(file);
+    if (c == EOF) return !line.empty();
+    line += static_cast<TCHAR>(static_cast<unsigned char>(c));
+    if (c == '\n') return true;
+  }
+}
+
+// The line without what follows its first CR or LF.
+inline void CutLineBreak(tstring& line) {
+  const std::size_t end = line.find_first_of(_T("\r\n"));
+  if (end != tstring::npos) line.erase(end);
+}
 
 // Hands out the stream's lines one by one, without their line end, however long they are.
 // The view stays valid until the next call. Reads the stream in large blocks from where it
