@@ -152,9 +152,9 @@ public:
     for (const Run& run : runs) {
       const std::string name = run.benchmark_name();
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        m_seconds[name.substr(0, name.rfind('_'))] = run.GetAdjustedRealTime();
+        m_seconds[name.substr(0, name.rfind('_'))] = run.GetAdjustedCPUTime();
       else if (run.run_type == Run::RT_Iteration && !m_seconds.count(name))
-        m_seconds[name] = run.GetAdjustedRealTime();
+        m_seconds[name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -164,7 +164,7 @@ public:
       auto a = Find(slower), b = Find(faster);
       if (a > 0 && b > 0) std::printf("%-40s %.2f\n", what, a / b);
     };
-    std::printf("\nratios (time / time):\n");
+    std::printf("\nratios of CPU times (the machine may be shared):\n");
     ratio("assimp / BVKSTL, binary STL read", "StlBinaryRead/assimp", "StlBinaryRead/BVKSTL");
     ratio("assimp / BVKSTL, ASCII STL read", "StlAsciiRead/assimp", "StlAsciiRead/BVKSTL");
     ratio("assimp / BVKOBJ, OBJ read", "ObjRead/assimp", "ObjRead/BVKOBJ");
