@@ -90,7 +90,7 @@ void SetNewDimStyleValues(const ON_DimStyle& style, AcDbDimStyleTableRecord* rec
   record->setDimadec(style.AngleResolution());
   record->setDimaunit(style.AngularUnits() != 0 ? 3 : 0);
   // Text in the dimension line stays centred on it; every other placement goes above it.
-  record->setDimtad(style.TextAlignment() == 3 ? 0 : 1);
+  record->setDimtad(style.TextAlignment() == ON::dtInLine ? 0 : 1);
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ int CModelImporter::ImportLayers() {
     int rgb = static_cast<int>(static_cast<unsigned int>(layer.Color()));
     // Black would vanish on the host's dark background.
     if (rgb == 0) rgb = 0xFFFFFF;
-    const BOOL locked = static_cast<int>(layer.Mode()) == 2 ? TRUE : FALSE;
+    const BOOL locked = layer.Mode() == ON::locked_layer ? TRUE : FALSE;
     const BOOL off = layer.IsVisible() ? FALSE : TRUE;
     BVKAcadUtils::CreateLayer(CString(static_cast<const wchar_t*>(layer.LayerName())), rgb, FALSE, locked, off);
   }
