@@ -299,15 +299,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   benchmark::Initialize(&argc, argv);
-<<<<<<< HEAD
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
   // Large blocks from the heap and no automatic trimming, so that a warm run finds the pages
   // the last one freed; the other runs give them back on purpose (malloc_trim).
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
-=======
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
->>>>>>> main
   if (!Prepare()) {
     std::fprintf(stderr, "bench_import: cannot write the model\n");
     return 1;
