@@ -29,7 +29,17 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 when the file was read, 1 when the read failed, 2 on a usage error.\n";
 
-// Reads the file into `model`; on a failure `reason` says why.
+// The log's lines as one line ("; " between them), without the last line end.
+std::string OneLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+    text.replace(at, 1, "; ");
+  return text;
+}
+
+// Reads the file into `model`; on a failure `reason` says why (what ONX_Model::Read wrote to its
+// error log).
 bool ReadModel(const char* path, ONX_Model& model, std::string& reason) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
@@ -43,12 +53,15 @@ bool ReadModel(const char* path, ONX_Model& model, std::string& reason) {
     return false;
   }
   bool ok = false;
+  ON_wString log_text;
   {
+    ON_TextLog log(log_text);
     ON_BinaryFile archive(ON::read3dm, fp);
-    ok = model.Read(archive);
+    ok = model.Read(archive, &log);
   }
+  if (!ok) reason = OneLine(WideToUtf8(static_cast<const wchar_t*>(log_text)));
   ON::CloseFile(fp);
-  if (!ok) reason = "the archive could not be read";
+  if (!ok && reason.empty()) reason = "the archive could not be read";
   return ok;
 }
 
