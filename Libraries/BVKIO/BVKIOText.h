@@ -4,6 +4,7 @@
 // build byte b becomes character U+00b, as everywhere on this platform. Internal to the library.
 #pragma once
 
+#include <windows.h>
 #include <tchar.h>
 
 #include <cstdio>
