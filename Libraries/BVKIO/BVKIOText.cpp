@@ -1,4 +1,6 @@
 // The whole-line reader and the word and number scanners of the format readers.
+#include "StdAfx.h"
+
 #include "BVKIOText.h"
 
 #include <charconv>

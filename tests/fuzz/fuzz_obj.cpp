@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CString error;
   const int result = BVKOBJ::OBJToMesh(path, mesh, error);
   if (result == 0) {
-    if (error != CString("Mesh has invalid geometry") && error != CString("Unable to read OBJ file"))
+    if (error != CString("Mesh has invalid geometry") &&
+        error != CString("Unable to read OBJ file"))
       Fail("an unknown message");
     if (mesh.VertexCount() != 1 || mesh.FaceCount() != 0) Fail("a failed read changed the mesh");
   } else if (result != 1 || !mesh.IsValid()) {

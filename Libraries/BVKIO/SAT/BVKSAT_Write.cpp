@@ -357,47 +357,42 @@ int BVKSAT::MeshToSAT(const ON_ClassArray<ON_Mesh>& meshes, CString path, int, i
 void BVKSAT::SetCoedgePartners(stSATPlanarFace*& faces, int count, int progress,
                                BVKProgress& window) {
   if (!faces || count < 1) return;
-  // The face sides on each edge record, in face order: a counting sort over the edge numbers.
-  // Of two sides of one face on the same edge only the first takes part.
-  int low = faces[0].m_edge[0], high = low;
-  for (int i = 0; i < count; ++i) {
-    for (int k = 0; k < 4; ++k) {
-      faces[i].m_partner[k] = -1;
-      low = std::min(low, faces[i].m_edge[k]);
-      high = std::max(high, faces[i].m_edge[k]);
-    }
-  }
-  auto takesPart = [&](int i, int k) {
-    if (k == 3 && !faces[i].m_quad) return false;
-    for (int j = 0; j < k; ++j)
-      if (faces[i].m_edge[j] == faces[i].m_edge[k]) return false;
-    return true;
+  // The face sides grouped by edge record, each group in face order (a stable sort of the
+  // sides taken face by face). Of two sides of one face on the same edge only the first takes
+  // part.
+  struct Side {
+    int edge, face, side;
   };
-  const size_t range = static_cast<size_t>(static_cast<long long>(high) - low + 1);
-  std::vector<int> start(range + 1, 0);
-  for (int i = 0; i < count; ++i)
-    for (int k = 0; k < 4; ++k)
-      if (takesPart(i, k)) ++start[static_cast<size_t>(faces[i].m_edge[k] - low) + 1];
-  for (size_t e = 0; e < range; ++e)
-    start[e + 1] += start[e];
-  std::vector<int> filled(start.begin(), start.end() - 1);
-  std::vector<std::pair<int, int>> sides(static_cast<size_t>(start[range]));
+  std::vector<Side> sides;
+  sides.reserve(static_cast<size_t>(count) * 4);
   for (int i = 0; i < count; ++i) {
     if (progress) window.StepIt(1.0);
+    const int s = faces[i].m_quad ? 4 : 3;
     for (int k = 0; k < 4; ++k)
-      if (takesPart(i, k))
-        sides[static_cast<size_t>(filled[static_cast<size_t>(faces[i].m_edge[k] - low)]++)] = {i,
-                                                                                               k};
-  }
-  // Two sides name each other; more form a ring in face order.
-  for (size_t e = 0; e < range; ++e) {
-    const int first = start[e], m = start[e + 1] - start[e];
-    if (m < 2) continue;
-    for (int t = 0; t < m; ++t) {
-      const std::pair<int, int>& from = sides[static_cast<size_t>(first + t)];
-      const std::pair<int, int>& to = sides[static_cast<size_t>(first + (t + 1) % m)];
-      faces[from.first].m_partner[from.second] = faces[to.first].m_coedge[to.second];
+      faces[i].m_partner[k] = -1;
+    for (int k = 0; k < s; ++k) {
+      bool first = true;
+      for (int j = 0; j < k; ++j)
+        first = first && faces[i].m_edge[j] != faces[i].m_edge[k];
+      if (first) sides.push_back(Side{faces[i].m_edge[k], i, k});
     }
+  }
+  std::stable_sort(sides.begin(), sides.end(),
+                   [](const Side& a, const Side& b) { return a.edge < b.edge; });
+  // Two sides name each other; more form a ring in face order.
+  for (size_t first = 0; first < sides.size();) {
+    size_t end = first + 1;
+    while (end < sides.size() && sides[end].edge == sides[first].edge)
+      ++end;
+    const size_t m = end - first;
+    if (m >= 2) {
+      for (size_t t = 0; t < m; ++t) {
+        const Side& from = sides[first + t];
+        const Side& to = sides[first + (t + 1) % m];
+        faces[from.face].m_partner[from.side] = faces[to.face].m_coedge[to.side];
+      }
+    }
+    first = end;
   }
 }
 
