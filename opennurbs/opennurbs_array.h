@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "opennurbs_defines.h"
 
@@ -498,9 +499,11 @@ public:
     T* p = (T*)::operator new(sizeof(T) * (size_t)capacity, std::nothrow);
     if (!p)
       return;
+    // Elements move when they can do so without throwing (a model's object entry then keeps
+    // its object instead of duplicating it at every growth), else they are copied.
     for (int i = 0; i < m_count; i++)
     {
-      new ((void*)(p + i)) T(m_a[i]);
+      new ((void*)(p + i)) T(std::move_if_noexcept(m_a[i]));
       m_a[i].~T();
     }
     ::operator delete((void*)m_a);
