@@ -229,6 +229,20 @@ public:
   // Number of failed reads/writes (out of bounds, bad framing, I/O errors) so far.
   int ErrorCount() const { return m_error_count; }
 
+  // Records a failure and returns false, so that a reader can `return archive.Fail("...")`.
+  // The first failure is kept with the typecode of the innermost open chunk (0 when none)
+  // and the offset where it happened; later ones only count.
+  bool Fail(const char* reason);
+  // The same, for a failure found after the fact: its chunk typecode and offset are given.
+  bool FailAt(const char* reason, unsigned int tcode, size_t offset);
+  // The first failure or CRC mismatch, as recorded; an empty reason when there was none.
+  const ON_String& FailureReason() const { return m_failure_reason; }
+  unsigned int FailureTypecode() const { return m_failure_tcode; }
+  size_t FailureOffset() const { return m_failure_offset; }
+  // The first failure as one line: "<reason> in chunk 0x<typecode> at offset <n>" (without
+  // the chunk when none was open); empty when there was none.
+  ON_String FailureText() const;
+
   // Primitives. Every read is bounded by the innermost open chunk and by the archive end;
   // a read that would pass either fails without touching the output.
   bool ReadByte(size_t count, void* p);
@@ -442,6 +456,10 @@ protected:
   virtual const unsigned char* ReadInPlace(size_t count);
   // Size of the whole archive when known (reading), else 0.
   virtual size_t ArchiveSize() const { return 0; }
+  // The archive's bytes [offset, offset + count) when it holds them in memory (a buffer or
+  // a mapped file, reading), else null. The position does not move. With it, a chunk's CRC is
+  // computed in one pass over the chunk's bytes when the chunk closes.
+  virtual const unsigned char* BytesAt(size_t offset, size_t count) const;
 
 private:
   struct Chunk
@@ -453,6 +471,11 @@ private:
     bool is_long = false;
     bool do_crc16 = false;
     bool do_crc32 = false;
+    // The CRC is computed from the archive's bytes: those from crc_from to the next child
+    // chunk (or to the chunk end) are not in crc16/crc32 yet. Else every field read adds its
+    // bytes as it goes.
+    bool crc_from_bytes = false;
+    size_t crc_from = 0;
     ON__UINT16 crc16 = 1;
     ON__UINT32 crc32 = 0;
   };
@@ -460,10 +483,13 @@ private:
   bool ReadChecked(size_t count, void* p);
   const unsigned char* ReadSpan(size_t count);
   void UpdateCrc(size_t count, const void* p);
+  void AddBytesToCrc(Chunk& c, size_t to) const;
+  void PushChunk(const Chunk& c);
+  void PopChunk();
   bool WriteChecked(size_t count, const void* p);
   bool ReadRaw(size_t count, void* p);
   bool WriteRaw(size_t count, const void* p);
-  bool Fail();
+  void NoteFailure(const char* reason, unsigned int tcode, size_t offset);
   bool ReadChunkHeader(unsigned int* tcode, int* value);
   bool SetChunkCrcMode(Chunk& c) const;
   size_t Limit() const;
@@ -482,7 +508,34 @@ private:
   size_t m_start_offset = 0;
   int m_bad_crc_count = 0;
   int m_error_count = 0;
+  ON_String m_failure_reason;
+  unsigned int m_failure_tcode = 0;
+  size_t m_failure_offset = 0;
   std::vector<Chunk> m_chunks;
+  // The innermost chunk takes a CRC of each field as it is read or written.
+  bool m_field_crc = false;
+};
+
+// Closes, on every way out of a scope, the chunks it opened or was told were opened,
+// innermost first. Close() closes one at once where its result matters.
+class ON_ReadChunkGuard
+{
+public:
+  explicit ON_ReadChunkGuard(ON_BinaryArchive& archive) : m_archive(archive) {}
+  ~ON_ReadChunkGuard();
+  ON_ReadChunkGuard(const ON_ReadChunkGuard&) = delete;
+  ON_ReadChunkGuard& operator=(const ON_ReadChunkGuard&) = delete;
+
+  // BeginRead3dmChunk; the chunk is held when it opened.
+  bool Begin(unsigned int* tcode, int* value);
+  // Holds a chunk the caller opened itself.
+  void Opened() { m_open++; }
+  // Closes the innermost chunk held; false when none is held or the archive refuses.
+  bool Close();
+
+private:
+  ON_BinaryArchive& m_archive;
+  int m_open = 0;
 };
 
 // Archive over a C file. In read mode the file size bounds every read.
@@ -508,6 +561,7 @@ private:
   // cannot seek (a pipe) is read into memory once; a file that cannot be mapped is read
   // through stdio.
   const unsigned char* ReadInPlace(size_t count) override;
+  const unsigned char* BytesAt(size_t offset, size_t count) const override;
   bool MapForReading();
   void ReleaseReadPages();
   void CopyStreamForReading();
@@ -557,6 +611,7 @@ protected:
   bool Flush() override { return true; }
   const unsigned char* ReadInPlace(size_t count) override;
   size_t ArchiveSize() const override { return Size(); }
+  const unsigned char* BytesAt(size_t offset, size_t count) const override;
 
 private:
   size_t Size() const { return m_read_data ? m_read_size : m_write_data.size(); }

@@ -5,6 +5,12 @@
 
 #include <afxwin.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "arx/arx.h"
 #include "opennurbs.h"
 
@@ -30,7 +36,7 @@ class CModelImporter {
   // The drawing layer of an object of the file: its layer's name when the layer pass found or
   // made that layer in the drawing, else "0" (a layer index outside the table, an empty name,
   // a name the drawing refuses), so that no object loses its entities to a missing layer.
-  CString DrawingLayerName(const ON_3dmObjectAttributes& attributes) const;
+  const CString& DrawingLayerName(const ON_3dmObjectAttributes& attributes) const;
   // Dimension values of the first annotation generation, from the toolkit's current settings.
   void ApplyAnnotationSettings(AcDbDimension* dimension, const ON_Annotation& annotation);
 
@@ -76,10 +82,20 @@ class CModelImporter {
  private:
   // The drawing layer name for each layer of the file, by its index (see DrawingLayerName).
   CStringArray m_layerNames;
+  typedef int (CModelImporter::*Importer)(const ON_Object*, const CString&, const AcCmColor&);
 
   // The part of the run that holds the plug-in's resources current.
   bool ImportWithOwnResources(const CString& path);
   // Transforms, appends with layer and colour, then closes the entity (deletes it when the
   // drawing refused it).
   void AddEntity(AcDbEntity* entity, const CString& layer, const AcCmColor& color);
+  // The drawing's layer of that name, created when missing; found once per name and run.
+  Acad::ErrorStatus LayerId(const CString& layer, AcDbObjectId& id);
+  // Appends to the target block, else to model space (whose id is found once per run).
+  Acad::ErrorStatus AppendToDrawing(AcDbEntity* entity);
+
+  std::map<std::wstring, AcDbObjectId, std::less<>> m_layerIds;
+  AcDbObjectId m_modelSpaceId;
+  // The importer of each toolkit class met so far (null: none), decided once per class.
+  std::vector<std::pair<const ON_ClassId*, Importer>> m_importers;
 };
