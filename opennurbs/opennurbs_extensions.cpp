@@ -3,6 +3,10 @@
 #include "opennurbs_extensions.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "opennurbs_archive.h"
 
@@ -289,19 +293,20 @@ int ONX_Model::Audit(bool bAttemptRepair, int* repair_count, ON_TextLog*,
     }
   }
 
-  // Layer names: empty or repeated (without regard to case).
+  // Layer names: empty or repeated (without regard to case, folded as on_wcsicmp folds them).
+  // Every write audits, so the names seen so far are kept by hash, not compared pairwise.
+  std::unordered_set<std::wstring> names;
+  names.reserve(static_cast<size_t>(m_layer_table.Count()));
   for (int i = 0; i < m_layer_table.Count(); i++) {
     const ON_wString& name = m_layer_table[i].LayerName();
     if (name.IsEmpty()) {
       warn(5);
       continue;
     }
-    for (int j = 0; j < i; j++) {
-      if (0 == on_wcsicmp(name, m_layer_table[j].LayerName())) {
-        warn(6);
-        break;
-      }
-    }
+    std::wstring folded(static_cast<const wchar_t*>(name));
+    for (wchar_t& c : folded)
+      c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    if (!names.insert(std::move(folded)).second) warn(6);
   }
   if (bAttemptRepair && repairs > 0) m_object_uuid_index_size = -1;
   return done(problems);

@@ -3,6 +3,7 @@
 #include "opennurbs_nurbscurve.h"
 
 #include <cmath>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -739,6 +740,51 @@ bool ON_NurbsCurve::Append(const ON_NurbsCurve& next_curve) {
   acc.cv.insert(acc.cv.end(), nxt.cv.begin() + cvdim, nxt.cv.end());
   acc.n += nxt.n - 1;
   return Pack(acc, *this);
+}
+
+bool ON_JoinNurbsCurves(std::vector<ON_NurbsCurve>& curves, ON_NurbsCurve& joined) {
+  if (curves.empty()) return false;
+  int degree = 0, dim = 0;
+  bool rat = false;
+  for (const ON_NurbsCurve& c : curves) {
+    if (!c.IsValid()) return false;
+    degree = std::max(degree, c.Degree());
+    dim = std::max(dim, c.m_dim);
+    rat = rat || c.m_is_rat != 0;
+  }
+  if (curves.size() == 1) {
+    joined = curves[0];
+    return true;
+  }
+  const size_t last = curves.size() - 1;
+  for (size_t i = 0; i <= last; ++i) {
+    ON_NurbsCurve& c = curves[i];
+    bool rc = c.IncreaseDegree(degree) && c.ChangeDimension(dim) && (!rat || c.MakeRational());
+    // Joints are clamped on both sides; the chain's own ends stay as they are.
+    rc = rc && (i == 0 || c.ClampEnd(0)) && (i == last || c.ClampEnd(1));
+    if (!rc) return false;
+  }
+  Spline acc = Unpack(curves[0]);
+  const int cvdim = acc.cvdim();
+  for (size_t i = 1; i <= last; ++i) {
+    Spline nxt = Unpack(curves[i]);
+    if (acc.rat) {
+      // Scale the next curve's homogeneous points so the shared point carries one weight.
+      const double w1 = acc.CV(acc.n - 1)[acc.dim];
+      const double w0 = nxt.CV(0)[nxt.dim];
+      if (w0 != w1 && w0 != 0.0) {
+        const double f = w1 / w0;
+        for (double& x : nxt.cv)
+          x *= f;
+      }
+    }
+    const double dk = acc.k[acc.n - 1] - nxt.k[nxt.order - 2];
+    for (size_t j = (size_t)nxt.order - 1; j < nxt.k.size(); ++j)
+      acc.k.push_back(nxt.k[j] + dk);
+    acc.cv.insert(acc.cv.end(), nxt.cv.begin() + cvdim, nxt.cv.end());
+    acc.n += nxt.n - 1;
+  }
+  return Pack(acc, joined);
 }
 
 int ON_NurbsCurve::GetNurbForm(ON_NurbsCurve& nurbs, double, const ON_Interval* subdomain) const {

@@ -2,6 +2,8 @@
 // (order + cv_count - 2 stored knots; the two outermost textbook knots are not stored).
 #pragma once
 
+#include <vector>
+
 #include "opennurbs_curve.h"
 
 class ON_NurbsCurve : public ON_Curve {
@@ -104,3 +106,9 @@ private:
   bool ReserveCVs(int double_count);
   void CopyFrom(const ON_NurbsCurve& src);
 };
+
+// Joins the curves end to start, as Append called on each in turn would, but in one pass: every
+// curve is first raised to the highest degree, dimension and rationality among them, then the
+// knots and control points are laid end to end. Linear in the total size, where a chain of
+// Append calls copies the growing curve once per curve. The curves are changed on the way.
+bool ON_JoinNurbsCurves(std::vector<ON_NurbsCurve>& curves, ON_NurbsCurve& joined);

@@ -306,16 +306,22 @@ int ON_PolyCurve::GetNurbForm(ON_NurbsCurve& nurbs, double tolerance,
   if (bTrim && !((*subdomain)[0] >= domain[0] && (*subdomain)[1] <= domain[1] &&
                  (*subdomain)[0] < (*subdomain)[1]))
     return 0;
-  ON_NurbsCurve result;
+  // The pieces are joined in one pass at the end (joining each to the growing result would
+  // copy the result once per segment).
+  std::vector<ON_NurbsCurve> pieces;
+  pieces.reserve((size_t)count);
   int rc = 1;
   for (int i = 0; i < count; ++i) {
     if (bTrim && (m_t[i + 1] <= (*subdomain)[0] || m_t[i] >= (*subdomain)[1])) continue;
     const ON_Curve* c = m_segment[i];
-    ON_NurbsCurve piece;
+    pieces.emplace_back();
+    ON_NurbsCurve& piece = pieces.back();
     const int r = c ? c->GetNurbForm(piece, tolerance) : 0;
-    if (r == 0 || !piece.SetDomain(m_t[i], m_t[i + 1]) || !result.Append(piece)) return 0;
+    if (r == 0 || !piece.SetDomain(m_t[i], m_t[i + 1])) return 0;
     if (r == 2) rc = 2;
   }
+  ON_NurbsCurve result;
+  if (!ON_JoinNurbsCurves(pieces, result)) return 0;
   if (bTrim && !result.Trim(*subdomain)) return 0;
   nurbs = std::move(result);
   return rc;

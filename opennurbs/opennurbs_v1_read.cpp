@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -359,16 +361,23 @@ private:
       if (tcode == TCODE_ENDOFTABLE) break;
     }
     // Names of 1 to 255 bytes can be named by the hide and freeze markers of objects.
+    // Looked up once per marker, so by hash; a later layer of the same name wins.
     if (name_bytes >= 1 && name_bytes <= 255 && !layer.LayerName().IsEmpty())
-      m_layer_names.emplace_back(layer.LayerName(), layer.LayerIndex());
+      m_layer_names[FoldedName(layer.LayerName())] = layer.LayerIndex();
     m_model.m_layer_table.Append(layer);
   }
 
+  // Names compare without regard to case, as on_wcsicmp folds them.
+  static std::wstring FoldedName(const wchar_t* name) {
+    std::wstring folded(name ? name : L"");
+    for (wchar_t& c : folded)
+      c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return folded;
+  }
+
   int FindLayer(const ON_wString& name) const {
-    for (auto it = m_layer_names.rbegin(); it != m_layer_names.rend(); ++it) {
-      if (on_wcsicmp(it->first, name) == 0) return it->second;
-    }
-    return -1;
+    const auto found = m_layer_names.find(FoldedName(name));
+    return found == m_layer_names.end() ? -1 : found->second;
   }
 
   // ------------------------------------------------------------ attributes
@@ -740,7 +749,7 @@ private:
   const size_t m_first_chunk;
   bool m_result = true;
   int m_next_material = 0;
-  std::vector<std::pair<ON_wString, int>> m_layer_names;
+  std::unordered_map<std::wstring, int> m_layer_names;
   std::vector<std::pair<ON_Object*, ON_3dmObjectAttributes>> m_objects;
 };
 

@@ -30,6 +30,20 @@ template <class Annotation> AcGePoint3d PlanePoint(const Annotation& annotation,
   return AcGePoint3d(p.x, p.y, 0.0);
 }
 
+// A linear dimension of either generation in plane coordinates: extension lines from points 0
+// and 2, the dimension line through point 1 (the first arrow tip, on the dimension line in every
+// file), and the text at point 4 when the user placed it there. The dimension-line point keeps
+// point 4's x, so that a dimension whose text was not moved (point 4 is then the midpoint of the
+// dimension line) is made exactly as from point 4.
+template <class Linear> AcDbRotatedDimension* NewLinearDimension(const Linear& linear) {
+  const CString text(static_cast<const wchar_t*>(linear.UserText()));
+  const AcGePoint3d dimLine(linear.Point(4).x, linear.Point(1).y, 0.0);
+  AcDbRotatedDimension* dimension = new AcDbRotatedDimension(
+      0.0, PlanePoint(linear, 0), PlanePoint(linear, 2), dimLine, text, AcDbObjectId::kNull);
+  if (linear.UserPositionedText()) dimension->setTextPosition(PlanePoint(linear, 4));
+  return dimension;
+}
+
 // Multiline-text contents: line feeds become paragraph breaks, carriage returns go, and a
 // face name puts a font change in front. lineFeeds is the count of line feeds in the text.
 CString MTextContents(const ON_wString& text, const ON_wString& face, int& lineFeeds) {
@@ -148,10 +162,7 @@ int CModelImporter::ImportLinearDimension(const ON_Object* object, const CString
   const ON_LinearDimension* linear = ON_LinearDimension::Cast(object);
   if (linear == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(linear->Plane());
-  const CString text(static_cast<const wchar_t*>(linear->UserText()));
-  AcDbRotatedDimension* dimension =
-      new AcDbRotatedDimension(0.0, PlanePoint(*linear, 0), PlanePoint(*linear, 2),
-                               PlanePoint(*linear, 4), text, AcDbObjectId::kNull);
+  AcDbRotatedDimension* dimension = NewLinearDimension(*linear);
   ApplyAnnotationSettings(dimension, *linear);
   dimension->transformBy(plane);
   AddEntity(dimension, layer, color);
@@ -163,10 +174,7 @@ int CModelImporter::ImportLinearDimension2(const ON_Object* object, const CStrin
   const ON_LinearDimension2* linear = ON_LinearDimension2::Cast(object);
   if (linear == NULL) return 0;
   const AcGeMatrix3d plane = PlaneMatrix(linear->Plane());
-  const CString text(static_cast<const wchar_t*>(linear->UserText()));
-  AcDbRotatedDimension* dimension =
-      new AcDbRotatedDimension(0.0, PlanePoint(*linear, 0), PlanePoint(*linear, 2),
-                               PlanePoint(*linear, 4), text, AcDbObjectId::kNull);
+  AcDbRotatedDimension* dimension = NewLinearDimension(*linear);
   ApplyDimStyle(dimension, *linear, m_dimStyleIds);
   dimension->transformBy(plane);
   AddEntity(dimension, layer, color);

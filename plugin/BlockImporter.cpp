@@ -2,11 +2,14 @@
 // drawing lacks becomes a block record holding its members) and the importer of instance
 // references (a block reference, or the definition's members placed by the reference's
 // transform when blocks are exploded).
+#include <cstring>
+#include <map>
 #include <vector>
 
 #include "BVK3DM.h"
 #include "BVKAcadGeometry.h"
 #include "BVKAcadUtils.h"
+#include "ImportGuards.h"
 #include "ModelImporter.h"
 
 namespace {
@@ -20,11 +23,6 @@ const TCHAR kExistingBlocksEnd[] = _T("\nThe new 3DM block definitions will be i
                                    _T("represent the true geometry in the 3DM file. To avoid ")
                                    _T("conflict in block definitions, please import ")
                                    _T("this 3DM file into a new drawing.");
-
-CString LayerNameOf(const ON_3dmObjectAttributes& attributes) {
-  const ON_Layer layer = BVK3DM::ReadGetLayer(attributes.m_layer_index);
-  return CString(static_cast<const wchar_t*>(layer.LayerName()));
-}
 
 // The object of a member uuid, or null when no object of the file has it.
 const ON_Object* MemberObject(const ON_UUID& uuid, int& index) {
@@ -45,6 +43,52 @@ bool IsBeingExploded(const ON_UUID& uuid) {
     if (other == uuid) return true;
   return false;
 }
+
+// Bounds of one exploded reference, far above any real model: how deep references may nest in
+// the definitions it explodes, and how many objects it may explode to in all. Without them a
+// chain of definitions overflows the stack, and definitions that each place the next twice
+// double the work at every level (24 levels: 16 million objects).
+const int kMaxExplodeDepth = 64;
+const long long kMaxExplodedObjects = 1000000;
+
+struct UuidLess {
+  bool operator()(const ON_UUID& a, const ON_UUID& b) const {
+    return std::memcmp(&a, &b, sizeof a) < 0;
+  }
+};
+
+// Counts the objects that exploding a reference to the definition makes (a member reference
+// counts its own definition's objects; a definition already on the path counts nothing, as the
+// explode skips it). -1 when the nesting passes kMaxExplodeDepth or the count
+// kMaxExplodedObjects. Each definition is counted once.
+class ExplodeCounter {
+public:
+  long long Count(const ON_UUID& uuid, int depth) {
+    if (depth > kMaxExplodeDepth) return -1;
+    for (const ON_UUID& other : m_path)
+      if (other == uuid) return 0;
+    const auto known = m_known.find(uuid);
+    if (known != m_known.end()) return known->second;
+    const ON_InstanceDefinition definition = BVK3DM::ReadGetInstanceDefinition(uuid);
+    m_path.push_back(uuid);
+    long long total = 0;
+    for (int k = 0; k < definition.m_object_uuid.Count() && total >= 0; k++) {
+      int index = -1;
+      const ON_Object* object = MemberObject(definition.m_object_uuid[k], index);
+      const ON_InstanceRef* inner = ON_InstanceRef::Cast(object);
+      const long long objects =
+          inner ? Count(inner->m_instance_definition_uuid, depth + 1) : (object ? 1 : 0);
+      total = objects < 0 || total + objects > kMaxExplodedObjects ? -1 : total + objects;
+    }
+    m_path.pop_back();
+    m_known[uuid] = total;
+    return total;
+  }
+
+private:
+  std::vector<ON_UUID> m_path;
+  std::map<ON_UUID, long long, UuidLess> m_known;
+};
 
 // Makes a new block record of the definition's members and adds it to the table. False (after
 // the failure line) when a member uuid names no object; the unfinished record is discarded.
@@ -67,7 +111,7 @@ bool ImportBlockDefinition(CModelImporter& importer, AcDbBlockTable* table,
     }
     // Members keep their own layer and colour; the block references place them.
     const ON_3dmObjectAttributes attributes = BVK3DM::ReadGetObjectAttributes(index);
-    importer.ImportObject(object, LayerNameOf(attributes),
+    importer.ImportObject(object, importer.DrawingLayerName(attributes),
                           BVKAcadGeometry::ToAcCmColor(attributes));
   }
 
@@ -118,28 +162,28 @@ int CModelImporter::ImportBlocks() {
   m_blockNames.RemoveAll();
   m_blockIds.setLogicalLength(0);
 
-  for (int i = 0; i < BVK3DM::ReadGetInstanceDefinitionTableSize(); i++) {
-    const ON_InstanceDefinition definition = BVK3DM::ReadGetInstanceDefinition(i);
-    const CString name(definition.Name());
-    AcDbObjectId id;
-    if (table->has(name)) {
-      warning += name;
-      warning += _T("\n");
-      listed = true;
-      if (table->getAt(name, id, true) != Acad::eOk) {
-        acutPrintf(_T("Failure [Error locating block '%s']\n"), name.GetString());
-        table->close();
+  {
+    // The table is closed at the end of this scope, before the warning box is shown.
+    const CloseOnExit<AcDbBlockTable> closeTable(table);
+    for (int i = 0; i < BVK3DM::ReadGetInstanceDefinitionTableSize(); i++) {
+      const ON_InstanceDefinition definition = BVK3DM::ReadGetInstanceDefinition(i);
+      const CString name(definition.Name());
+      AcDbObjectId id;
+      if (table->has(name)) {
+        warning += name;
+        warning += _T("\n");
+        listed = true;
+        if (table->getAt(name, id, true) != Acad::eOk) {
+          acutPrintf(_T("Failure [Error locating block '%s']\n"), name.GetString());
+          return 0;
+        }
+      } else if (!ImportBlockDefinition(*this, table, definition, name, id)) {
         return 0;
       }
-    } else if (!ImportBlockDefinition(*this, table, definition, name, id)) {
-      table->close();
-      return 0;
+      m_blockNames.Add(name);
+      m_blockIds.append(id);
     }
-    m_blockNames.Add(name);
-    m_blockIds.append(id);
   }
-
-  table->close();
 
   if (listed) {
     warning += kExistingBlocksEnd;
@@ -156,6 +200,15 @@ int CModelImporter::ImportInstanceRef(const ON_Object* object, const CString& la
       BVK3DM::ReadGetInstanceDefinition(reference->m_instance_definition_uuid);
 
   if (m_explodeBlocks) {
+    // A reference of the model (not one met while exploding) is checked against the bounds
+    // first; past them it is left out whole and counted as ignored.
+    if (DefinitionsBeingExploded().empty() &&
+        ExplodeCounter().Count(reference->m_instance_definition_uuid, 1) < 0) {
+      acutPrintf(_T("Failure [Block '%s' nests too deep or explodes to too many objects to be ")
+                 _T("exploded]\n"),
+                 CString(definition.Name()).GetString());
+      return 0;
+    }
     ExplodeInstanceRef(*this, *reference, definition, layer, color);
     return 1;
   }

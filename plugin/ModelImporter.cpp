@@ -7,23 +7,16 @@
 #include "BVK3DM.h"
 #include "BVKAcadGeometry.h"
 #include "BVKAcadUtils.h"
+#include "ImportGuards.h"
 #include "OptionsDlg.h"
 #include "arx/AcExtensionModule.h"
 
 AC_DECLARE_EXTENSION_MODULE(Raftel2007DLL)
 
 CModelImporter::CModelImporter()
-    : m_majorVersion(1),
-      m_minorVersion(0),
-      m_buildVersion(1),
-      m_name(_T("Raftel for AutoCAD")),
-      m_explodePolyCurves(FALSE),
-      m_explodeMeshes(FALSE),
-      m_explodeBlocks(FALSE),
-      m_xform(1),
-      m_targetBlock(NULL),
-      m_dimStyleIds(0, 8),
-      m_blockIds(0, 8) {
+    : m_majorVersion(1), m_minorVersion(0), m_buildVersion(1), m_name(_T("Raftel for AutoCAD")),
+      m_explodePolyCurves(FALSE), m_explodeMeshes(FALSE), m_explodeBlocks(FALSE), m_xform(1),
+      m_targetBlock(NULL), m_dimStyleIds(0, 8), m_blockIds(0, 8) {
   m_fullName.Format(_T("%s version %d.%d.%d"), m_name.GetString(), m_majorVersion, m_minorVersion,
                     m_buildVersion);
 }
@@ -42,11 +35,10 @@ bool CModelImporter::Import() {
   }
   const CString path = fileDialog.GetPathName();
 
-  // The options dialog is the plug-in's own resource: make it current until the run ends.
-  acDocManagerPtr()->pushResourceHandle(Raftel2007DLL.ModuleResourceInstance());
-  const bool ok = ImportWithOwnResources(path);
-  acDocManagerPtr()->popResourceHandle();
-  return ok;
+  // The options dialog is the plug-in's own resource: it stays current until the run ends, on
+  // every way out (the options dialog is gone by then: it lives inside the run).
+  ResourceScope resources(Raftel2007DLL.ModuleResourceInstance());
+  return ImportWithOwnResources(path);
 }
 
 bool CModelImporter::ImportWithOwnResources(const CString& path) {
@@ -93,14 +85,16 @@ void SetNewDimStyleValues(const ON_DimStyle& style, AcDbDimStyleTableRecord* rec
   record->setDimtad(style.TextAlignment() == ON::dtInLine ? 0 : 1);
 }
 
-}  // namespace
+} // namespace
 
 int CModelImporter::ImportDimStyles() {
   AcDbDimStyleTable* table = NULL;
-  if (acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForWrite) != Acad::eOk) {
+  if (acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForWrite) !=
+      Acad::eOk) {
     acutPrintf(_T("Failure [Error opening the dimension style table]\n"));
     return 0;
   }
+  const CloseOnExit<AcDbDimStyleTable> closeTable(table);
 
   for (int i = 0; i < BVK3DM::ReadGetDimStyleTableSize(); i++) {
     const ON_DimStyle* style = BVK3DM::ReadGetDimStyle(i);
@@ -109,7 +103,6 @@ int CModelImporter::ImportDimStyles() {
     if (table->has(name)) {
       if (table->getAt(name, id, true) != Acad::eOk) {
         acutPrintf(_T("Failure [Error locating dimension style '%s']\n"), name.GetString());
-        table->close();
         return 0;
       }
     } else {
@@ -126,12 +119,11 @@ int CModelImporter::ImportDimStyles() {
     }
     m_dimStyleIds.append(id);
   }
-
-  table->close();
   return 1;
 }
 
 int CModelImporter::ImportLayers() {
+  m_layerNames.RemoveAll();
   for (int i = 0; i < BVK3DM::ReadGetLayerTableSize(); i++) {
     const ON_Layer layer = BVK3DM::ReadGetLayer(i);
     int rgb = static_cast<int>(static_cast<unsigned int>(layer.Color()));
@@ -139,34 +131,31 @@ int CModelImporter::ImportLayers() {
     if (rgb == 0) rgb = 0xFFFFFF;
     const BOOL locked = layer.Mode() == ON::locked_layer ? TRUE : FALSE;
     const BOOL off = layer.IsVisible() ? FALSE : TRUE;
-    BVKAcadUtils::CreateLayer(CString(static_cast<const wchar_t*>(layer.LayerName())), rgb, FALSE, locked, off);
+    const CString name(static_cast<const wchar_t*>(layer.LayerName()));
+    // A layer the drawing already has, or has made now, takes the objects of the file's layer;
+    // one the drawing refuses (an empty name, a name with ':') leaves them to the layer "0".
+    const bool usable =
+        !name.IsEmpty() && BVKAcadUtils::CreateLayer(name, rgb, FALSE, locked, off) == Acad::eOk;
+    m_layerNames.Add(usable ? name : CString(_T("0")));
   }
   return 1;
+}
+
+const CString& CModelImporter::DrawingLayerName(const ON_3dmObjectAttributes& attributes) const {
+  static const CString layerZero(_T("0"));
+  const int index = attributes.m_layer_index;
+  if (index < 0 || index >= m_layerNames.GetSize()) return layerZero;
+  return m_layerNames[index];
 }
 
 int CModelImporter::ImportObjects() {
   int imported = 0;
   int ignored = 0;
-  // Each file layer's name once per run; "0" stands for any index the file does not hold.
-  const int layerCount = BVK3DM::ReadGetLayerTableSize();
-  std::vector<CString> layerNames(layerCount > 0 ? layerCount : 0);
-  std::vector<bool> layerNamed(layerNames.size(), false);
-  const CString layerZero(_T("0"));
   for (int i = 0; i < BVK3DM::ReadGetObjectTableSize(); i++) {
     const ON_3dmObjectAttributes attributes = BVK3DM::ReadGetObjectAttributes(i);
     // Members of instance definitions arrive with their definitions, not on their own.
     if (attributes.Mode() == ON::idef_object) continue;
-    const int index = attributes.m_layer_index;
-    const bool inFile = index >= 0 && index < layerCount;
-    if (inFile && !layerNamed[index]) {
-      layerNames[index] =
-          CString(static_cast<const wchar_t*>(BVK3DM::ReadGetLayer(index).LayerName()));
-      // The host refuses an empty layer name, so an object whose layer has none would lose
-      // its entities while counting as imported: it goes to the layer "0" instead.
-      if (layerNames[index].IsEmpty()) layerNames[index] = layerZero;
-      layerNamed[index] = true;
-    }
-    const CString& layerName = inFile ? layerNames[index] : layerZero;
+    const CString& layerName = DrawingLayerName(attributes);
     const AcCmColor color = BVKAcadGeometry::ToAcCmColor(attributes);
     if (ImportObject(BVK3DM::ReadGetObject(i), layerName, color) == 1) {
       imported++;
@@ -214,7 +203,7 @@ const ImporterEntry kImporters[] = {
     {L"ON_InstanceRef", &CModelImporter::ImportInstanceRef},
 };
 
-}  // namespace
+} // namespace
 
 int CModelImporter::ImportObject(const ON_Object* object, const CString& layer, const AcCmColor& color) {
   if (object == NULL) return 0;

@@ -33,6 +33,10 @@ class CModelImporter {
   // Hands the object to the importer of its class name; 0 for a name without one.
   int ImportObject(const ON_Object* object, const CString& layer, const AcCmColor& color);
   void ApplyTransform(AcDbEntity* entity);
+  // The drawing layer of an object of the file: its layer's name when the layer pass found or
+  // made that layer in the drawing, else "0" (a layer index outside the table, an empty name,
+  // a name the drawing refuses), so that no object loses its entities to a missing layer.
+  const CString& DrawingLayerName(const ON_3dmObjectAttributes& attributes) const;
   // Dimension values of the first annotation generation, from the toolkit's current settings.
   void ApplyAnnotationSettings(AcDbDimension* dimension, const ON_Annotation& annotation);
 
@@ -76,6 +80,8 @@ class CModelImporter {
   AcDbObjectIdArray m_blockIds;
 
  private:
+  // The drawing layer name for each layer of the file, by its index (see DrawingLayerName).
+  CStringArray m_layerNames;
   typedef int (CModelImporter::*Importer)(const ON_Object*, const CString&, const AcCmColor&);
 
   // The part of the run that holds the plug-in's resources current.
