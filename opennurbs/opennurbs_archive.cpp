@@ -42,6 +42,11 @@ void PutLE32(unsigned char* b, ON__UINT32 v)
   b[3] = (unsigned char)((v >> 24) & 0xFF);
 }
 
+// Records nest as deep as the objects in them (a poly-curve's segments are class records inside
+// its own record), and reading them recurses: a bound far above any real file (which nests a
+// dozen deep) keeps a forged nesting from exhausting the stack. A deeper chunk fails to read.
+const size_t kMaxChunkDepth = 128;
+
 // count * size without overflow; false when it would not fit in size_t.
 bool Bytes(size_t count, size_t size, size_t* total)
 {
@@ -67,6 +72,11 @@ bool ON_BinaryArchive::WriteMode() const
 }
 
 const unsigned char* ON_BinaryArchive::ReadInPlace(size_t)
+{
+  return nullptr;
+}
+
+const unsigned char* ON_BinaryArchive::BytesAt(size_t, size_t) const
 {
   return nullptr;
 }
@@ -167,13 +177,44 @@ bool ON_BinaryArchive::WriteRaw(size_t count, const void* p)
 
 void ON_BinaryArchive::UpdateCrc(size_t count, const void* p)
 {
-  if (m_chunks.empty() || count == 0)
+  if (!m_field_crc || count == 0)
     return;
   Chunk& c = m_chunks.back();
   if (c.do_crc32)
     c.crc32 = ON_CRC32(c.crc32, count, p);
   else if (c.do_crc16)
     c.crc16 = ON_CRC16(c.crc16, count, p);
+}
+
+// Adds the chunk's own bytes from c.crc_from up to to (a child's header or the CRC) to its CRC.
+void ON_BinaryArchive::AddBytesToCrc(Chunk& c, size_t to) const
+{
+  if (!c.crc_from_bytes || to <= c.crc_from)
+    return;
+  const unsigned char* p = BytesAt(c.crc_from, to - c.crc_from);
+  if (p && c.do_crc32)
+    c.crc32 = ON_CRC32(c.crc32, to - c.crc_from, p);
+  else if (p && c.do_crc16)
+    c.crc16 = ON_CRC16(c.crc16, to - c.crc_from, p);
+  c.crc_from = to;
+}
+
+void ON_BinaryArchive::PushChunk(const Chunk& c)
+{
+  m_chunks.push_back(c);
+  m_field_crc = (c.do_crc32 || c.do_crc16) && !c.crc_from_bytes;
+}
+
+// Closes the innermost chunk; the parent's own bytes go on from where the archive now stands.
+void ON_BinaryArchive::PopChunk()
+{
+  m_chunks.pop_back();
+  m_field_crc = false;
+  if (m_chunks.empty())
+    return;
+  Chunk& parent = m_chunks.back();
+  parent.crc_from = CurrentPosition();
+  m_field_crc = (parent.do_crc32 || parent.do_crc16) && !parent.crc_from_bytes;
 }
 
 bool ON_BinaryArchive::ReadChecked(size_t count, void* p)
@@ -652,10 +693,9 @@ bool ON_BinaryArchive::ReadPodArray(ON_SimpleArray<T>& a, bool (ON_BinaryArchive
     return Fail("array count longer than its chunk");
   if (count == 0)
     return true;
-  a.SetCapacity(count);
-  if (a.Capacity() < count)
+  a.SetCountForOverwrite(count); // the read fills every element
+  if (a.Count() != count)
     return Fail("array too large");
-  a.SetCount(count);
   if (!(this->*reader)((size_t)count * (sizeof(T) / sizeof(S)), (S*)(void*)a.Array()))
   {
     a.Empty();
@@ -917,7 +957,7 @@ bool ON_BinaryArchive::BeginWrite3dmChunk(unsigned int tcode, int value)
   if (m_3dm_version == 1)
     c.do_crc16 = false; // this writer never produces version-1 CRCs
   c.body_end = SIZE_MAX;
-  m_chunks.push_back(c);
+  PushChunk(c);
   return true;
 }
 
@@ -926,7 +966,7 @@ bool ON_BinaryArchive::EndWrite3dmChunk()
   if (!WriteMode() || m_chunks.empty())
     return Fail("write error");
   const Chunk c = m_chunks.back();
-  m_chunks.pop_back();
+  PopChunk();
   if (!c.is_long)
     return true;
   if (c.do_crc32)
@@ -961,6 +1001,8 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value)
 {
   if (!ReadMode())
     return Fail("chunk read in write mode");
+  if (m_chunks.size() >= kMaxChunkDepth)
+    return Fail("chunks nested too deeply");
   const size_t start = CurrentPosition();
   unsigned int t = 0;
   int v = 0;
@@ -1001,7 +1043,15 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value)
   }
   if (t == TCODE_ENDOFFILE && m_3dm_version == 1 && ArchiveSize() > 0 && c.body_end != ArchiveSize())
     t = TCODE_ENDOFFILE_GOO; // version-1 files can carry a stray end mark mid-file
-  m_chunks.push_back(c);
+  if (c.is_long && (c.do_crc32 || c.do_crc16))
+  {
+    // Where the archive holds its bytes, the CRC is taken over spans when they end, not per field.
+    c.crc_from = start + 8;
+    c.crc_from_bytes = BytesAt(c.crc_from, c.body_end - c.crc_from) != nullptr;
+  }
+  if (!m_chunks.empty())
+    AddBytesToCrc(m_chunks.back(), start); // the parent's own bytes end at this header
+  PushChunk(c);
   if (tcode)
     *tcode = t;
   if (value)
@@ -1013,50 +1063,51 @@ bool ON_BinaryArchive::EndRead3dmChunk()
 {
   if (!ReadMode() || m_chunks.empty())
     return Fail("chunk end without a begun chunk");
-  const Chunk c = m_chunks.back();
+  Chunk& c = m_chunks.back();
   if (!c.is_long)
   {
-    m_chunks.pop_back();
+    PopChunk();
     return true;
   }
+  // PopChunk releases c: what the failures name is taken first.
+  const unsigned int tcode = c.tcode;
+  const size_t header_offset = c.header_offset;
+  const size_t body_end = c.body_end;
   const size_t pos = CurrentPosition();
-  if (pos > c.body_end)
+  if (pos > body_end)
   {
-    m_chunks.pop_back();
-    return FailAt("read past the end of the chunk", c.tcode, c.header_offset);
+    PopChunk();
+    return FailAt("read past the end of the chunk", tcode, header_offset);
   }
-  if (c.do_crc32 && pos + 4 == c.body_end)
+  const char* failure = nullptr;
+  if (c.do_crc32 && pos + 4 == body_end)
   {
+    AddBytesToCrc(c, pos);
     unsigned char b[4];
     if (!ReadRaw(4, b))
-    {
-      m_chunks.pop_back();
-      return FailAt("chunk CRC not readable", c.tcode, c.header_offset);
-    }
-    if (LE32(b) != c.crc32)
+      failure = "chunk CRC not readable";
+    else if (LE32(b) != c.crc32)
     {
       m_bad_crc_count++;
-      NoteFailure("CRC mismatch", c.tcode, c.header_offset);
+      NoteFailure("CRC mismatch", tcode, header_offset);
     }
   }
-  else if (c.do_crc16 && pos + 2 == c.body_end)
+  else if (c.do_crc16 && pos + 2 == body_end)
   {
+    AddBytesToCrc(c, pos);
     unsigned char b[2];
     if (!ReadRaw(2, b))
-    {
-      m_chunks.pop_back();
-      return FailAt("chunk CRC not readable", c.tcode, c.header_offset);
-    }
-    if (ON_CRC16(c.crc16, 2, b) != 0)
+      failure = "chunk CRC not readable";
+    else if (ON_CRC16(c.crc16, 2, b) != 0)
     {
       m_bad_crc_count++;
-      NoteFailure("CRC mismatch", c.tcode, c.header_offset);
+      NoteFailure("CRC mismatch", tcode, header_offset);
     }
   }
-  m_chunks.pop_back();
-  if (CurrentPosition() != c.body_end && !SeekFromStart(c.body_end))
-    return FailAt("chunk end not reachable", c.tcode, c.header_offset);
-  return true;
+  if (!failure && CurrentPosition() != body_end && !SeekFromStart(body_end))
+    failure = "chunk end not reachable";
+  PopChunk();
+  return failure ? FailAt(failure, tcode, header_offset) : true;
 }
 
 bool ON_BinaryArchive::PeekAt3dmChunkType(unsigned int* tcode, int* value)

@@ -456,6 +456,10 @@ protected:
   virtual const unsigned char* ReadInPlace(size_t count);
   // Size of the whole archive when known (reading), else 0.
   virtual size_t ArchiveSize() const { return 0; }
+  // The archive's bytes [offset, offset + count) when it holds them in memory (a buffer or
+  // a mapped file, reading), else null. The position does not move. With it, a chunk's CRC is
+  // computed in one pass over the chunk's bytes when the chunk closes.
+  virtual const unsigned char* BytesAt(size_t offset, size_t count) const;
 
 private:
   struct Chunk
@@ -467,6 +471,11 @@ private:
     bool is_long = false;
     bool do_crc16 = false;
     bool do_crc32 = false;
+    // The CRC is computed from the archive's bytes: those from crc_from to the next child
+    // chunk (or to the chunk end) are not in crc16/crc32 yet. Else every field read adds its
+    // bytes as it goes.
+    bool crc_from_bytes = false;
+    size_t crc_from = 0;
     ON__UINT16 crc16 = 1;
     ON__UINT32 crc32 = 0;
   };
@@ -474,6 +483,9 @@ private:
   bool ReadChecked(size_t count, void* p);
   const unsigned char* ReadSpan(size_t count);
   void UpdateCrc(size_t count, const void* p);
+  void AddBytesToCrc(Chunk& c, size_t to) const;
+  void PushChunk(const Chunk& c);
+  void PopChunk();
   bool WriteChecked(size_t count, const void* p);
   bool ReadRaw(size_t count, void* p);
   bool WriteRaw(size_t count, const void* p);
@@ -500,6 +512,8 @@ private:
   unsigned int m_failure_tcode = 0;
   size_t m_failure_offset = 0;
   std::vector<Chunk> m_chunks;
+  // The innermost chunk takes a CRC of each field as it is read or written.
+  bool m_field_crc = false;
 };
 
 // Closes, on every way out of a scope, the chunks it opened or was told were opened,
@@ -547,6 +561,7 @@ private:
   // cannot seek (a pipe) is read into memory once; a file that cannot be mapped is read
   // through stdio.
   const unsigned char* ReadInPlace(size_t count) override;
+  const unsigned char* BytesAt(size_t offset, size_t count) const override;
   bool MapForReading();
   void ReleaseReadPages();
   void CopyStreamForReading();
@@ -562,6 +577,7 @@ private:
   const unsigned char* m_map = nullptr; // the whole file, [0, m_file_size)
   size_t m_map_length = 0;
   bool m_mapped = false;                  // m_map is a mapping, else it points into m_copy
+  int m_guard = -1;                       // the mapping's guard against the file shrinking
   size_t m_released = 0;                  // mapped pages before this were handed back
   std::vector<unsigned char> m_copy;      // a pipe's bytes
   std::vector<unsigned char> m_pending; // bytes from m_pending_start on, not yet in the file
@@ -595,6 +611,7 @@ protected:
   bool Flush() override { return true; }
   const unsigned char* ReadInPlace(size_t count) override;
   size_t ArchiveSize() const override { return Size(); }
+  const unsigned char* BytesAt(size_t offset, size_t count) const override;
 
 private:
   size_t Size() const { return m_read_data ? m_read_size : m_write_data.size(); }

@@ -18,6 +18,7 @@
 #endif
 
 #include "opennurbs_archive.h"
+#include "opennurbs_mapguard.h"
 #include "opennurbs_userdata.h"
 
 namespace
@@ -338,8 +339,17 @@ bool ON_BinaryArchive::Seek3dmChunkFromCurrentPosition(unsigned int tcode)
     int v = 0;
     if (!SeekFromStart(pos) || !ReadChunkHeader(&t, &v))
       break;
-    if (t == tcode)
-      return SeekFromStart(pos);
+    if (t == tcode && SeekFromStart(pos))
+    {
+      // The chunks stepped over are not the open chunk's own bytes: its CRC leaves them out,
+      // as it leaves out a chunk that is read.
+      if (!m_chunks.empty() && pos != here)
+      {
+        AddBytesToCrc(m_chunks.back(), here);
+        m_chunks.back().crc_from = pos;
+      }
+      return true;
+    }
     size_t next = pos + 8;
     if ((t & TCODE_SHORT) == 0)
       next += (ON__UINT32)v;
@@ -745,6 +755,14 @@ bool ON_BinaryFile::MapForReading()
   void* m = mmap(nullptr, m_file_size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (m == MAP_FAILED)
     return false;
+  // A file that shrinks while it is read must fail the read, not end the process: unguarded,
+  // the file is read through stdio instead.
+  m_guard = ON_MapGuard::Register(m, m_file_size);
+  if (m_guard < 0)
+  {
+    munmap(m, m_file_size);
+    return false;
+  }
   madvise(m, m_file_size, MADV_SEQUENTIAL);
   m_map = (const unsigned char*)m;
   m_map_length = m_file_size;
@@ -791,6 +809,7 @@ ON_BinaryFile::~ON_BinaryFile()
 #if ON_BINARYFILE_CAN_MAP
   if (m_mapped)
   {
+    ON_MapGuard::Unregister(m_guard);
     munmap(const_cast<unsigned char*>(m_map), m_map_length);
     // The FILE stands where the reading ended, as it would after reading through stdio.
     if (m_fp && m_position <= (size_t)LONG_MAX)
@@ -861,7 +880,10 @@ size_t ON_BinaryFile::Read(size_t count, void* p)
     // Between the records of a table no byte lent in place is still in use.
     if (m_mapped && ChunkDepth() <= 1)
       ReleaseReadPages();
-    return SpanRead(m_map, m_map_length, &m_position, count, p);
+    const size_t n = SpanRead(m_map, m_map_length, &m_position, count, p);
+    // Bytes of a page that vanished under the copy (or under an earlier in-place read) are
+    // zeros, not the file's: the read fails from there on.
+    return m_mapped && ON_MapGuard::Faulted(m_guard) ? 0 : n;
   }
   if (!m_fp || !p)
     return 0;
@@ -872,7 +894,16 @@ size_t ON_BinaryFile::Read(size_t count, void* p)
 
 const unsigned char* ON_BinaryFile::ReadInPlace(size_t count)
 {
+  if (m_mapped && ON_MapGuard::Faulted(m_guard))
+    return nullptr;
   return m_map ? SpanInPlace(m_map, m_map_length, &m_position, count) : nullptr;
+}
+
+const unsigned char* ON_BinaryFile::BytesAt(size_t offset, size_t count) const
+{
+  if (!m_map || offset > m_map_length || count > m_map_length - offset)
+    return nullptr;
+  return m_map + offset;
 }
 
 size_t ON_BinaryFile::Write(size_t count, const void* p)
@@ -989,6 +1020,13 @@ size_t ON_BinaryArchiveBuffer::Read(size_t count, void* p)
 const unsigned char* ON_BinaryArchiveBuffer::ReadInPlace(size_t count)
 {
   return SpanInPlace(m_read_data, m_read_size, &m_position, count);
+}
+
+const unsigned char* ON_BinaryArchiveBuffer::BytesAt(size_t offset, size_t count) const
+{
+  if (!m_read_data || offset > m_read_size || count > m_read_size - offset)
+    return nullptr;
+  return m_read_data + offset;
 }
 
 size_t ON_BinaryArchiveBuffer::Write(size_t count, const void* p)

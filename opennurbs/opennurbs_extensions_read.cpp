@@ -68,6 +68,10 @@ private:
   // when the record's own chunk could not be read as framed.
   template <class Handler>
   bool ReadTable(unsigned int table_tcode, unsigned int record_tcode, Handler handler);
+  // A table whose length runs past the end of the file (the file was cut short inside it):
+  // its records up to the cut are read, so that the partly read model holds them.
+  template <class Handler>
+  void ReadRecordsOfCutTable(unsigned int table_tcode, unsigned int record_tcode, Handler handler);
   template <class Handler>
   bool ReadTableIfPresent(unsigned int table_tcode, unsigned int record_tcode, Handler handler);
 
@@ -192,7 +196,10 @@ ONX_ModelReader::Entry ONX_ModelReader::FindTable(unsigned int table_tcode) {
 template <class Handler>
 bool ONX_ModelReader::ReadTable(unsigned int table_tcode, unsigned int record_tcode,
                                 Handler handler) {
-  if (!m_archive.BeginRead3dmTable(table_tcode)) return false;
+  if (!m_archive.BeginRead3dmTable(table_tcode)) {
+    ReadRecordsOfCutTable(table_tcode, record_tcode, handler);
+    return false;
+  }
   const int crc_errors_before = m_archive.BadCRCCount();
   bool ok = true;
   for (;;) {
@@ -217,6 +224,22 @@ bool ONX_ModelReader::ReadTable(unsigned int table_tcode, unsigned int record_tc
   if (!m_archive.EndRead3dmTable(table_tcode)) ok = false;
   if (m_archive.BadCRCCount() != crc_errors_before) m_result = false;
   return ok;
+}
+
+template <class Handler>
+void ONX_ModelReader::ReadRecordsOfCutTable(unsigned int table_tcode, unsigned int record_tcode,
+                                           Handler handler) {
+  unsigned int tcode = 0;
+  int value = 0;
+  // The table's header is here (FindTable found it), and the chunk was refused for its length.
+  if (m_archive.ChunkDepth() != 0 || !m_archive.PeekAt3dmChunkType(&tcode, &value) ||
+      tcode != table_tcode || !m_archive.SeekFromCurrentPosition(8))
+    return;
+  for (;;) {
+    if (!m_archive.BeginRead3dmChunk(&tcode, &value)) return;
+    const bool record_ok = tcode == record_tcode && handler();
+    if (!m_archive.EndRead3dmChunk() || !record_ok) return;
+  }
 }
 
 template <class Handler>

@@ -2,6 +2,9 @@
 #include "BVKGeo.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <cwchar>
 #include <cwctype>
 
@@ -94,21 +97,65 @@ int BVKBrep::GetEdgeCurves(const ON_Brep& brep, ON_ClassArray<ON_NurbsCurve>& cu
   return 1;
 }
 
-double BVKGeoUtils::StringToDouble(wchar_t* text) {
+namespace {
+
+// The decimal number that begins the text: blanks, an optional sign, digits with an optional
+// fraction (at least one digit in all), then an exponent when digits follow its letter. Hex
+// forms, "inf" and "nan" are not numbers here, so "0X10" is 0 followed by other text.
+template <class Ch> double LeadingDecimal(const Ch* text) {
   if (text == nullptr) return 0.0;
-  wchar_t* end = nullptr;
-  const double value = std::wcstod(text, &end);
-  return end == text ? 0.0 : value;
+  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(text[i]); };
+  const auto digit = [&](std::size_t i) { return at(i) >= '0' && at(i) <= '9'; };
+  std::size_t i = 0;
+  while (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r')) i++;
+  const std::size_t start = i;
+  if (at(i) == '+' || at(i) == '-') i++;
+  std::size_t digits = 0;
+  while (digit(i)) i++, digits++;
+  if (at(i) == '.') {
+    i++;
+    while (digit(i)) i++, digits++;
+  }
+  if (digits == 0) return 0.0;
+  if (at(i) == 'e' || at(i) == 'E') {
+    std::size_t e = i + 1;
+    if (at(e) == '+' || at(e) == '-') e++;
+    if (digit(e)) {
+      while (digit(e)) e++;
+      i = e;
+    }
+  }
+  // Only ASCII characters were accepted, so the narrow copy is exact; strtod then rounds it
+  // correctly (an exponent beyond the range gives HUGE_VAL or 0).
+  std::string number;
+  number.reserve(i - start);
+  for (std::size_t k = start; k < i; k++) number += static_cast<char>(at(k));
+  return std::strtod(number.c_str(), nullptr);
 }
 
-void BVKGeoUtils::SubString(const wchar_t* text, int first, int last, wchar_t* buffer) {
+template <class Ch> void CopyRange(const Ch* text, int first, int last, Ch* buffer) {
   if (buffer == nullptr) return;
   int n = 0;
   if (text != nullptr && first >= 0) {
-    const int length = static_cast<int>(std::wcslen(text));
+    int length = 0;
+    while (length <= last && text[length] != Ch(0)) length++;
     for (int i = first; i <= last && i < length; i++) buffer[n++] = text[i];
   }
-  buffer[n] = L'\0';
+  buffer[n] = Ch(0);
+}
+
+} // namespace
+
+double BVKGeoUtils::StringToDouble(wchar_t* text) { return LeadingDecimal(text); }
+
+double BVKGeoUtils::StringToDouble(char* text) { return LeadingDecimal(text); }
+
+void BVKGeoUtils::SubString(const char* text, int first, int last, char* buffer) {
+  CopyRange(text, first, last, buffer);
+}
+
+void BVKGeoUtils::SubString(const wchar_t* text, int first, int last, wchar_t* buffer) {
+  CopyRange(text, first, last, buffer);
 }
 
 double BVKVector::Angle(const ON_3dVector& from, const ON_3dVector& to, const ON_3dVector& normal, int) {

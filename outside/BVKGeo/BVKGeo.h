@@ -45,10 +45,14 @@ class BVKGEO_API BVKBrep {
 
 class BVKGEO_API BVKGeoUtils {
  public:
-  // The decimal number that begins the text (leading blanks skipped); 0.0 when none does.
+  // The decimal number that begins the text (leading blanks skipped): sign, digits, fraction,
+  // exponent, nothing else (no hex, "inf" or "nan"); 0.0 when none does. The 8-bit forms serve
+  // the 8-bit builds' callers.
   static double StringToDouble(wchar_t* text);
+  static double StringToDouble(char* text);
   // Characters first..last inclusive, cut short by the text's end; always terminated.
   static void SubString(const wchar_t* text, int first, int last, wchar_t* buffer);
+  static void SubString(const char* text, int first, int last, char* buffer);
 };
 
 class BVKGEO_API BVKVector {

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -65,6 +68,18 @@ int TextClose(void* cookie) {
   return result;
 }
 
+// A text-mode stream over an open binary one; on failure the binary one is closed.
+FILE* TextOver(FILE* raw, const std::string& mode) {
+  auto* stream = new TextStream{raw};
+  cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};
+  FILE* text = fopencookie(stream, mode.c_str(), io);
+  if (!text) {
+    std::fclose(raw);
+    delete stream;
+  }
+  return text;
+}
+
 // Windows mode letters: r w a, '+', 't' text (the default), 'b' binary; others are ignored.
 FILE* OpenWindowsMode(const std::string& path, const std::string& mode) {
   std::string base;
@@ -90,20 +105,70 @@ FILE* OpenWindowsMode(const std::string& path, const std::string& mode) {
   std::string native = base + (plus ? "+" : "") + "b";
   FILE* raw = std::fopen(path.c_str(), native.c_str());
   if (!raw || binary) return raw;
-  auto* stream = new TextStream{raw};
-  cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};
-  FILE* text = fopencookie(stream, (base + (plus ? "+" : "")).c_str(), io);
-  if (!text) {
-    std::fclose(raw);
-    delete stream;
-  }
-  return text;
+  return TextOver(raw, base + (plus ? "+" : ""));
 }
 
+// The six characters that make a temporary name unique, drawn from the system's entropy.
+bool RandomName(char* out) {
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
+  for (int i = 0; i < 6; ++i)
+    out[i] = letters[bytes[i] % 36];
+  return true;
+}
+
+// Creates "<folder>/<prefix>XXXXXX<suffix>" with O_CREAT | O_EXCL (which refuses an existing
+// name, a link included), trying new names while the one drawn is taken.
+FILE* CreateTemp(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                 const std::string& mode, std::string& name) {
+  bool binary = false, plus = false, write = false;
+  for (char c : mode) {
+    if (c == 'w')
+      write = true;
+    else if (c == 'r' || c == 'a')
+      return nullptr;
+    else if (c == '+')
+      plus = true;
+    else if (c == 'b')
+      binary = true;
+  }
+  if (!write || folder.empty()) return nullptr;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char unique[7] = {};
+    if (!RandomName(unique)) return nullptr;
+    name = prefix + unique + suffix;
+    std::string full = folder + "/" + name;
+    int fd = ::open(full.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    FILE* raw = ::fdopen(fd, plus ? "w+b" : "wb");
+    if (!raw) {
+      ::close(fd);
+      ::unlink(full.c_str());
+      return nullptr;
+    }
+    if (binary) return raw;
+    FILE* text = TextOver(raw, plus ? "w+" : "w");
+    if (!text) ::unlink(full.c_str());
+    return text;
+  }
+  return nullptr;
+}
+
+// A backslash is a separator, as the system's code writes paths; but a Linux file name may
+// hold one, so a name that exists only as it stands (the separator reading names nothing) is
+// taken as it stands.
 std::string NativePath(std::string path) {
-  for (char& c : path)
+  if (path.find('\\') == std::string::npos) return path;
+  std::string mapped = path;
+  for (char& c : mapped)
     if (c == '\\') c = '/';
-  return path;
+  struct stat st;
+  if (::stat(mapped.c_str(), &st) != 0 && ::stat(path.c_str(), &st) == 0) return path;
+  return mapped;
 }
 
 std::string NativePath(const wchar_t* path) {
@@ -214,6 +279,54 @@ int bvkwin_remove(const char* path) {
   return path ? std::remove(NativePath(bvkwin::Widen(path).c_str()).c_str()) : -1;
 }
 
+namespace {
+// The folder in native form without trailing separators ("/" stays itself).
+std::string TempFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return folder;
+}
+} // namespace
+
+FILE* bvkwin_wcreatetemp(const wchar_t* folder, const wchar_t* prefix, const wchar_t* suffix,
+                         const wchar_t* mode, wchar_t* path, std::size_t count) {
+  if (path && count) path[0] = L'\0';
+  if (!folder || !mode || !path || !count) return nullptr;
+  std::wstring given = folder;
+  while (!given.empty() && (given.back() == L'\\' || given.back() == L'/'))
+    given.pop_back();
+  std::string name;
+  FILE* file = CreateTemp(TempFolder(NativePath(folder)), prefix ? bvkui::ToUtf8(prefix) : "",
+                          suffix ? bvkui::ToUtf8(suffix) : "", bvkwin::Narrow(mode), name);
+  if (!file) return nullptr;
+  std::wstring full = given + L"\\" + bvkui::FromUtf8(name);
+  if (full.size() + 1 > count) {
+    std::fclose(file);
+    std::remove((TempFolder(NativePath(folder)) + "/" + name).c_str());
+    return nullptr;
+  }
+  std::copy(full.begin(), full.end(), path);
+  path[full.size()] = L'\0';
+  return file;
+}
+
+FILE* bvkwin_createtemp(const char* folder, const char* prefix, const char* suffix,
+                        const char* mode, char* path, std::size_t count) {
+  if (path && count) path[0] = '\0';
+  if (!folder || !mode || !path || !count) return nullptr;
+  std::wstring wide[3] = {bvkwin::Widen(folder), bvkwin::Widen(prefix ? prefix : ""),
+                          bvkwin::Widen(suffix ? suffix : "")};
+  std::wstring wideMode = bvkwin::Widen(mode);
+  std::wstring widePath(count, L'\0');
+  FILE* file = bvkwin_wcreatetemp(wide[0].c_str(), wide[1].c_str(), wide[2].c_str(),
+                                  wideMode.c_str(), &widePath[0], count);
+  if (!file) return nullptr;
+  std::string narrow = bvkwin::Narrow(widePath.c_str());
+  std::copy(narrow.begin(), narrow.end(), path);
+  path[narrow.size()] = '\0';
+  return file;
+}
+
 wint_t bvkwin_fgetwc(FILE* stream) {
   int c = std::fgetc(stream);
   return c == EOF ? WEOF : static_cast<wint_t>(static_cast<unsigned char>(c));
@@ -288,9 +401,10 @@ void _makepath(char* path, const char* drive, const char* dir, const char* fname
 }
 
 // The wide value is kept per name so that the pointer stays valid, as Windows' does, until
-// the environment changes.
+// the environment changes; per thread, so that threads reading the environment at once do not
+// rewrite each other's copies.
 wchar_t* _wgetenv(const wchar_t* name) {
-  static std::map<std::string, std::wstring> values;
+  thread_local std::map<std::string, std::wstring> values;
   if (!name) return nullptr;
   std::string key = bvkui::ToUtf8(name);
   const char* value = FindEnv(key);

@@ -114,11 +114,22 @@ TEST(BVKGeoUtils, NumbersAndSubstrings) {
   struct Case {
     const wchar_t* text;
     double value;
-  } cases[] = {{L"-2.5", -2.5}, {L"12.75mm", 12.75}, {L"  3e2,4", 300.0}, {L"X10", 0.0}, {L"", 0.0}};
+  } cases[] = {{L"-2.5", -2.5}, {L"12.75mm", 12.75}, {L"  3e2,4", 300.0}, {L"X10", 0.0}, {L"", 0.0},
+               // decimal numbers only: hex, infinity and nan forms stop after what is decimal
+               {L"0X10", 0.0}, {L"0x1A", 0.0}, {L"inf", 0.0}, {L"-INFINITY", 0.0}, {L"nan", 0.0},
+               {L"1e", 1.0}, {L"2E+", 2.0}, {L"-.5", -0.5}, {L"+7.", 7.0}, {L".", 0.0}, {L"-", 0.0},
+               {L"\t\n 4.25e-1Y", 0.425}, {L"1.5e3.2", 1500.0}, {L"12,5", 12.0}, {L"1 2", 1.0}};
   for (const Case& c : cases) {
     std::wstring text = c.text;
-    EXPECT_DOUBLE_EQ(c.value, BVKGeoUtils::StringToDouble(&text[0])) << static_cast<int>(std::wcslen(c.text));
+    EXPECT_DOUBLE_EQ(c.value, BVKGeoUtils::StringToDouble(&text[0])) << bvkwin::Narrow(c.text);
+    std::string narrow = bvkwin::Narrow(c.text);
+    EXPECT_DOUBLE_EQ(c.value, BVKGeoUtils::StringToDouble(&narrow[0])) << narrow << " (8-bit)";
   }
+  std::wstring huge = L"1e999";
+  EXPECT_TRUE(std::isinf(BVKGeoUtils::StringToDouble(&huge[0]))) << "beyond the range";
+  char small[16];
+  BVKGeoUtils::SubString("G01X10Y20", 3, 5, small);
+  EXPECT_STREQ("X10", small);
   wchar_t buffer[32];
   BVKGeoUtils::SubString(L"G01X10Y20", 3, 5, buffer);
   EXPECT_STREQ(L"X10", buffer);

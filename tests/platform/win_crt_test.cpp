@@ -120,6 +120,32 @@ TEST(WinTextMode, WidePathsWithBackslashesAndNonAsciiOpen) {
   EXPECT_EQ(_wfopen((wdir + L"\\missing.txt").c_str(), L"r"), nullptr);
 }
 
+// A Linux file name may hold a backslash: such a file opens when the separator reading of its
+// name finds nothing, and the separator reading wins when it names a file too.
+TEST(WinTextMode, ABackslashInAFileNameThatExistsOnlyAsItStands) {
+  const std::string dir = TempPath("bs");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  const std::string literal = dir + "/a\\b.txt";
+  WriteBytes(literal, "literal");
+  FILE* f = _wfopen(bvkwin::Widen(literal).c_str(), L"rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fgetc(f), 'l');
+  fclose(f);
+
+  ASSERT_EQ(::mkdir((dir + "/a").c_str(), 0700), 0);
+  WriteBytes(dir + "/a/b.txt", "separated");
+  f = _wfopen(bvkwin::Widen(literal).c_str(), L"rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fgetc(f), 's');
+  fclose(f);
+
+  EXPECT_EQ(_wremove(bvkwin::Widen(literal).c_str()), 0); // removes a/b.txt
+  EXPECT_EQ(ReadBytes(literal), "literal");
+  EXPECT_EQ(_wremove(bvkwin::Widen(literal).c_str()), 0); // now the literal name
+  ::rmdir((dir + "/a").c_str());
+  EXPECT_EQ(::rmdir(dir.c_str()), 0);
+}
+
 TEST(WinPaths, SplitPathGivesDriveDirectoryNameAndExtension) {
   struct Case {
     const wchar_t* path;
@@ -161,6 +187,66 @@ TEST(WinStrings, NumbersAndComparisons) {
   EXPECT_LT(_wcsicmp(L"a", L"B"), 0);
   EXPECT_TRUE(_istalpha(L'q'));
   EXPECT_FALSE(_istalpha(L'\x00E9')); // letters of the C locale only
+}
+
+// A temporary file is created under a name of its own, never over a file or link that holds
+// the name, and is written through the text mode asked for.
+TEST(WinTempFile, CreatesUniqueFilesExclusively) {
+  const std::string dir = TempPath("tempdir");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  std::wstring wdir = bvkwin::Widen(dir);
+  wchar_t first[512], second[512];
+  FILE* a = bvkwin_wcreatetemp((wdir + L"\\").c_str(), L"TempPlot", L".txt", L"w", first, 512);
+  FILE* b = bvkwin_wcreatetemp(wdir.c_str(), L"TempPlot", L".txt", L"w", second, 512);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_STRNE(first, second);
+  std::wstring name = first;
+  EXPECT_EQ(name.rfind(wdir + L"\\TempPlot", 0), 0u) << bvkwin::Narrow(name);
+  EXPECT_EQ(name.size(), wdir.size() + 1 + 8 + 6 + 4);
+  std::fputs("a\n", a);
+  std::fclose(a);
+  std::fclose(b);
+  std::string native = bvkwin::Narrow(name);
+  native[dir.size()] = '/';
+  EXPECT_EQ(ReadBytes(native), "a\r\n") << "text mode";
+  struct stat info;
+  ASSERT_EQ(::stat(native.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(_wremove(first), 0);
+  EXPECT_EQ(_wremove(second), 0);
+
+  // Names already taken by links to a file: creating further files never writes through them.
+  const std::string target = dir + "/target";
+  WriteBytes(target, "keep");
+  for (int i = 0; i < 50; ++i) {
+    wchar_t path[512];
+    FILE* f = bvkwin_wcreatetemp(wdir.c_str(), L"L", L"", L"wb", path, 512);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::string p = bvkwin::Narrow(path);
+    p[dir.size()] = '/';
+    ::unlink(p.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), p.c_str()), 0);
+  }
+  EXPECT_EQ(ReadBytes(target), "keep");
+
+  // Nothing is made without a folder, in a missing folder, for a reading mode or a path that
+  // does not fit.
+  wchar_t path[512] = L"x";
+  EXPECT_EQ(bvkwin_wcreatetemp(nullptr, L"T", L".txt", L"w", path, 512), nullptr);
+  EXPECT_STREQ(path, L"");
+  EXPECT_EQ(bvkwin_wcreatetemp(L"", L"T", L".txt", L"w", path, 512), nullptr);
+  EXPECT_EQ(bvkwin_wcreatetemp((wdir + L"/missing").c_str(), L"T", L"", L"w", path, 512), nullptr);
+  EXPECT_EQ(bvkwin_wcreatetemp(wdir.c_str(), L"T", L"", L"r", path, 512), nullptr);
+  EXPECT_EQ(bvkwin_wcreatetemp(wdir.c_str(), L"T", L"", L"w", path, 8), nullptr);
+  char narrow[512];
+  FILE* c = bvkwin_createtemp(dir.c_str(), "N", ".txt", "w", narrow, sizeof narrow);
+  ASSERT_NE(c, nullptr);
+  std::fclose(c);
+  EXPECT_EQ(bvkwin_remove(narrow), 0);
+  std::string cleanup = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 } // namespace

@@ -19,21 +19,20 @@ namespace {
 std::string g_scratch;
 int g_runs = 0;
 
-int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) {
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
   return std::remove(path);
 }
 
 void RemoveScratch() {
-  if (!g_scratch.empty())
-    nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 } // namespace
 
-const std::string &ScratchDir() {
+const std::string& ScratchDir() {
   if (g_scratch.empty()) {
     char pattern[] = "/tmp/plugin_tests_XXXXXX";
-    if (const char *made = mkdtemp(pattern)) {
+    if (const char* made = mkdtemp(pattern)) {
       g_scratch = made;
       std::atexit(RemoveScratch);
     }
@@ -41,29 +40,27 @@ const std::string &ScratchDir() {
   return g_scratch;
 }
 
-std::string WriteModel(ONX_Model &model, const std::string &name, int version) {
+std::string WriteModel(ONX_Model& model, const std::string& name, int version) {
   const std::string path = ScratchDir() + "/" + name;
   return model.Write(path.c_str(), version) ? path : std::string();
 }
 
 std::string HostRun::Why() const {
   std::string all = transcript + dump;
-  for (const std::string &f : failures)
+  for (const std::string& f : failures)
     all += "breach: " + f + "\n";
   return all;
 }
 
-HostRun RunCommands(const std::vector<std::wstring> &commands,
-                    const std::function<void()> &prepare) {
+HostRun RunCommands(const std::vector<std::wstring>& commands,
+                    const std::function<void()>& prepare) {
   bvkui::ResetAll();
-  bvkwin::SetRegistryPath(ScratchDir() + "/registry-" +
-                          std::to_string(++g_runs));
+  bvkwin::SetRegistryPath(ScratchDir() + "/registry-" + std::to_string(++g_runs));
   HostRun run;
   hostsim::Host host;
-  if (prepare)
-    prepare();
+  if (prepare) prepare();
   if (host.Load(RAFTEL_PATH)) {
-    for (const std::wstring &command : commands)
+    for (const std::wstring& command : commands)
       host.Command(command);
     host.Unload();
   }
@@ -74,25 +71,22 @@ HostRun RunCommands(const std::vector<std::wstring> &commands,
   return run;
 }
 
-HostRun Import(const std::string &path, Switches switches,
-               const std::function<void()> &prepare) {
+HostRun Import(const std::string& path, Switches switches, const std::function<void()>& prepare) {
   return RunCommands({L"Raftel"}, [&] {
     bvkui::Script()
         .FileDialog(std::wstring(path.begin(), path.end()))
-        .Dialog(102, [switches](bvkui::DialogDriver &d) {
+        .Dialog(102, [switches](bvkui::DialogDriver& d) {
           d.Check(200, switches.polycurves ? 1 : 0);
           d.Check(201, switches.meshes ? 1 : 0);
           d.Check(202, switches.blocks ? 1 : 0);
           d.Ok();
         });
-    if (prepare)
-      prepare();
+    if (prepare) prepare();
   });
 }
 
-std::vector<std::string> Entities(const std::string &dump,
-                                  const std::string &block,
-                                  const std::string &className) {
+std::vector<std::string> Entities(const std::string& dump, const std::string& block,
+                                  const std::string& className) {
   std::vector<std::string> lines;
   std::istringstream in(dump);
   std::string line;
@@ -102,25 +96,22 @@ std::vector<std::string> Entities(const std::string &dump,
       inBlock = line == "[block " + block + "]";
       continue;
     }
-    if (!inBlock)
-      continue;
-    if (className.empty() ||
-        line.compare(0, className.size() + 1, className + " ") == 0)
+    if (!inBlock) continue;
+    if (className.empty() || line.compare(0, className.size() + 1, className + " ") == 0)
       lines.push_back(line);
   }
   return lines;
 }
 
-std::vector<std::string> ModelSpace(const std::string &dump,
-                                    const std::string &className) {
+std::vector<std::string> ModelSpace(const std::string& dump, const std::string& className) {
   return Entities(dump, "*Model_Space", className);
 }
 
-bool HasBlock(const std::string &dump, const std::string &block) {
+bool HasBlock(const std::string& dump, const std::string& block) {
   return dump.find("[block " + block + "]\n") != std::string::npos;
 }
 
-std::string LayerLine(const std::string &dump, const std::string &name) {
+std::string LayerLine(const std::string& dump, const std::string& name) {
   std::istringstream in(dump);
   std::string line;
   const std::string start = "name=\"" + name + "\" ";
@@ -130,17 +121,15 @@ std::string LayerLine(const std::string &dump, const std::string &name) {
       inLayers = line == "[layers]";
       continue;
     }
-    if (inLayers && line.compare(0, start.size(), start) == 0)
-      return line;
+    if (inLayers && line.compare(0, start.size(), start) == 0) return line;
   }
   return std::string();
 }
 
-std::string Field(const std::string &line, const std::string &key) {
+std::string Field(const std::string& line, const std::string& key) {
   const std::string lead = " " + key + "=";
   const size_t at = line.find(lead);
-  if (at == std::string::npos)
-    return std::string();
+  if (at == std::string::npos) return std::string();
   const size_t begin = at + lead.size();
   // A quoted value (a layer name, a text) may hold blanks and escaped quotes.
   if (begin < line.size() && line[begin] == '"') {
@@ -167,9 +156,8 @@ std::string Point(double x, double y, double z) {
   return text;
 }
 
-bool ParsePoint(const std::string &text, double xyz[3]) {
-  return std::sscanf(text.c_str(), "(%lf,%lf,%lf)", &xyz[0], &xyz[1],
-                     &xyz[2]) == 3;
+bool ParsePoint(const std::string& text, double xyz[3]) {
+  return std::sscanf(text.c_str(), "(%lf,%lf,%lf)", &xyz[0], &xyz[1], &xyz[2]) == 3;
 }
 
 } // namespace plugin_harness

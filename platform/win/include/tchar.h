@@ -38,6 +38,17 @@ BVKWIN_API FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 BVKWIN_API FILE* bvkwin_fopen(const char* path, const char* mode); // 8-bit, Windows modes
 BVKWIN_API int _wremove(const wchar_t* path);
 BVKWIN_API int bvkwin_remove(const char* path);
+// A new file of a unique name "<folder>\\<prefix>XXXXXX<suffix>" (six random letters or digits),
+// created exclusively: a file or a link that already has the name is never opened, so nothing
+// is overwritten and no link is followed; only the owner may read or write it. It is opened
+// with `mode` ("w" or "w+", text unless 'b'), and its path goes to `path` (at most count
+// characters with the terminator). Null, with an empty path, when the folder is null, empty,
+// missing or not writable, when the mode is not a writing one, or when the path does not fit.
+BVKWIN_API FILE* bvkwin_wcreatetemp(const wchar_t* folder, const wchar_t* prefix,
+                                    const wchar_t* suffix, const wchar_t* mode, wchar_t* path,
+                                    std::size_t count);
+BVKWIN_API FILE* bvkwin_createtemp(const char* folder, const char* prefix, const char* suffix,
+                                   const char* mode, char* path, std::size_t count);
 BVKWIN_API wchar_t* bvkwin_fgetws(wchar_t* buffer, int size, FILE* stream);
 BVKWIN_API wint_t bvkwin_fgetwc(FILE* stream);
 BVKWIN_API int bvkwin_fputws(const wchar_t* text, FILE* stream);
@@ -108,6 +119,7 @@ using ::bvkwin_vswprintf;
 #define _TEXT(x) L##x
 #define _tfopen _wfopen
 #define _tremove _wremove
+#define _tcreatetemp bvkwin_wcreatetemp
 #define _fgetts bvkwin_fgetws
 #define _fgettc bvkwin_fgetwc
 #define _fputts bvkwin_fputws
@@ -145,6 +157,7 @@ using ::bvkwin_vswprintf;
 #define _TEXT(x) x
 #define _tfopen bvkwin_fopen
 #define _tremove bvkwin_remove
+#define _tcreatetemp bvkwin_createtemp
 #define _fgetts fgets
 #define _fgettc fgetc
 #define _fputts fputs

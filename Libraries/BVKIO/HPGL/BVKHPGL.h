@@ -1,0 +1,60 @@
+// BVKHPGL: HP-GL plot files. An object writes one plot file at a time for one of ten pen
+// plotters (BVKHPGL_Write.cpp); the static functions read a plot file into lines and circles
+// through a temporary command file (BVKHPGL_Read.cpp).
+#pragma once
+
+#include "BVKIODefs.h"
+
+#include <afxwin.h>
+
+#include <cstdio>
+
+#include "opennurbs.h"
+
+class BVKIO_API BVKHPGL {
+public:
+  BVKHPGL();
+  ~BVKHPGL(); // does not close an open file
+  // Copies every member, the open file included: both objects then write the same file.
+  BVKHPGL& operator=(const BVKHPGL& other);
+
+  // ----- Writing: SetPlotter/SetUnits, BeginWrite, DrawLine/SelectPen, EndWrite --------------
+  void SetPlotter(int plotter); // 0..9, see the plotter table; other values: no velocity/epilogue
+  // 0 millimetres (40 plotter units each), 1 inches (1016), else `factor` units per model unit.
+  void SetUnits(int units, double factor);
+  // Ends a file still open, then opens the plot file and writes the prologue. 0 with
+  // m_message "Unable to write to target file." when the path is longer than m_path holds or
+  // the file cannot be opened.
+  int BeginWrite(const CString& path);
+  void EndWrite(); // the epilogue; closes and forgets the file (nothing when none is open)
+  // m_factor times value, truncated toward zero and clamped to the int range (NaN gives 0).
+  long Coordinate(double value);
+  int IsEqual(double x1, double y1, double x2, double y2, double tolerance);
+  void DrawLine(double x1, double y1, double x2, double y2); // nothing when no file is open
+  void SelectPen(int pen);                                   // nothing when no file is open
+
+  // ----- Reading -----------------------------------------------------------------------------
+  // Appends the plot's lines and circles (plotter units, z 0). warn nonzero: a warning box
+  // for a file that does not begin as a plot of the supported drivers.
+  static int Read(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
+                  ON_ClassArray<ON_Circle>& circles, CString& error);
+  static void CheckFile(FILE* file, int warn);
+  // Copies the plot's commands into tempPath, one per line; closes the plot file.
+  static int CreateCommands(FILE* plotFile, const CString& tempPath, CString& error);
+  // Interprets a command file that CreateCommands wrote.
+  static int CreateObjects(const CString& tempPath, ON_ClassArray<ON_Line>& lines,
+                           ON_ClassArray<ON_Circle>& circles, CString& error);
+  // The numbers after a command's two letters, into values; `values` holds 1000 numbers and
+  // further ones are not stored. A run of separators counts as one.
+  static void GetPoints(TCHAR* line, double* values, int& count);
+
+  TCHAR m_path[256];
+  FILE* m_file;
+  int m_plotter;
+  int m_units;
+  double m_factor;
+  TCHAR m_message[256];
+  int m_penDown;
+  double m_lastX;
+  double m_lastY;
+};

@@ -1,0 +1,174 @@
+// The NC program reader: G0 to G3 with X, Y, Z, I, J and R words; every other word is
+// ignored. Lines are read whole, whatever their length.
+#include "StdAfx.h"
+
+#include "BVKNC.h"
+#include "BVKIOText.h"
+#include "BVKGeo.h"
+
+#include <cmath>
+
+namespace {
+const int kNumberSpan = 20; // characters after a letter that may hold its number
+}
+
+BVKNC::BVKNC() {
+  Reset();
+}
+
+BVKNC::~BVKNC() {}
+
+BVKNC& BVKNC::operator=(const BVKNC& other) {
+  m_rapid = other.m_rapid;
+  m_drawRapid = other.m_drawRapid;
+  m_feed = other.m_feed;
+  m_linear = other.m_linear;
+  m_circular = other.m_circular;
+  m_clockwise = other.m_clockwise;
+  m_centreGiven = other.m_centreGiven;
+  m_radiusGiven = other.m_radiusGiven;
+  m_coordsGiven = other.m_coordsGiven;
+  m_target = other.m_target;
+  m_current = other.m_current;
+  m_centre = other.m_centre;
+  m_radius = other.m_radius;
+  m_blockCoords = other.m_blockCoords;
+  return *this;
+}
+
+// Every read starts from the same state, the arc centre included.
+void BVKNC::Reset() {
+  m_rapid = 0;
+  m_drawRapid = 1;
+  m_feed = 0;
+  m_linear = 0;
+  m_circular = 0;
+  m_clockwise = 0;
+  m_centreGiven = 0;
+  m_radiusGiven = 0;
+  m_coordsGiven = 0;
+  m_target = ON_3dPoint(0.0, 0.0, 0.0);
+  m_current = ON_3dPoint(0.0, 0.0, 0.0);
+  m_centre = ON_3dPoint(0.0, 0.0, 0.0);
+  m_radius = 0.0;
+  m_blockCoords = 0;
+}
+
+int BVKNC::Read(const CString& path, ON_CurveArray& curves, CString& error) {
+  FILE* file = _tfopen(path, _T("r"));
+  if (file == nullptr) {
+    error = _T("Unable to read NC file");
+    return 0;
+  }
+  Reset();
+  bvkio::tstring line;
+  if (!bvkio::ReadLine(file, line)) {
+    error = _T("NC file appears to be empty");
+    fclose(file);
+    return 0;
+  }
+  while (bvkio::ReadLine(file, line)) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    ProcessLine(line.c_str(), curves);
+  }
+  fclose(file);
+  return 1;
+}
+
+int BVKNC::ProcessLine(const TCHAR* line, ON_CurveArray& curves) {
+  m_blockCoords = 0;
+  if (line != nullptr) {
+    TCHAR number[kNumberSpan + 1];
+    for (int i = 0; line[i] != 0 && line[i] != '(' && line[i] != ';'; i++) {
+      if (!_istalpha(line[i])) continue;
+      BVKGeoUtils::SubString(line, i + 1, i + kNumberSpan, number);
+      ProcessCommand(line[i], BVKGeoUtils::StringToDouble(number));
+    }
+  }
+  return ExecuteCommand(curves);
+}
+
+void BVKNC::ProcessCommand(TCHAR letter, double value) {
+  switch (letter) {
+  case 'G': {
+    m_coordsGiven = 0;
+    const double motion = std::trunc(value);
+    if (motion == 0.0) {
+      m_rapid = 1;
+      m_feed = m_linear = m_circular = 0;
+    } else if (motion == 1.0) {
+      m_feed = m_linear = 1;
+      m_rapid = m_circular = 0;
+    } else if (motion == 2.0) {
+      m_feed = m_circular = m_clockwise = 1;
+      m_rapid = m_linear = 0;
+    } else if (motion == 3.0) {
+      m_feed = m_circular = 1;
+      m_rapid = m_linear = m_clockwise = 0;
+    }
+    return;
+  }
+  case 'X':
+  case 'Y':
+  case 'Z': {
+    const int axis = letter - 'X';
+    m_target[axis] = value;
+    m_coordsGiven = 1;
+    m_blockCoords = 1;
+    if (!m_feed && !m_rapid) m_current[axis] = value;
+    return;
+  }
+  case 'I':
+  case 'J':
+    m_centre[letter - 'I'] = m_current[letter - 'I'] + value;
+    m_centre.z = m_current.z;
+    m_centreGiven = 1;
+    m_radiusGiven = 0;
+    return;
+  case 'R':
+    m_radius = value;
+    m_centreGiven = 0;
+    m_radiusGiven = 1;
+    return;
+  default:
+    return;
+  }
+}
+
+int BVKNC::ExecuteCommand(ON_CurveArray& curves) {
+  m_rapid = !m_feed && m_coordsGiven ? 1 : 0;
+  if (m_rapid) {
+    if (m_drawRapid) AddLine(m_current, m_target, curves);
+  } else if (m_linear) {
+    if (m_coordsGiven) AddLine(m_current, m_target, curves);
+  } else if (m_circular && m_centreGiven && m_blockCoords) {
+    if (m_target == m_current)
+      AddCircle(m_centre, m_centre.DistanceTo(m_current), curves);
+    else
+      AddArc(m_centre, m_current, m_target, m_clockwise, curves);
+  }
+  m_blockCoords = 0;
+  m_current = m_target;
+  return 1;
+}
+
+void BVKNC::AddLine(const ON_3dPoint& from, const ON_3dPoint& to, ON_CurveArray& curves) {
+  const ON_Line line(from, to);
+  if (line.IsValid()) curves.Append(new ON_LineCurve(line));
+}
+
+void BVKNC::AddCircle(const ON_3dPoint& centre, double radius, ON_CurveArray& curves) {
+  const ON_Circle circle(centre, radius);
+  if (circle.IsValid()) curves.Append(new ON_ArcCurve(circle));
+}
+
+void BVKNC::AddArc(const ON_3dPoint& centre, const ON_3dPoint& start, const ON_3dPoint& end,
+                   int clockwise, ON_CurveArray& curves) {
+  const ON_3dVector normal(0.0, 0.0, clockwise == 1 ? -1.0 : 1.0);
+  const ON_3dVector s = start - centre;
+  const ON_3dVector e = end - centre;
+  const ON_Plane plane(centre, s, ON_CrossProduct(normal, s));
+  const double sweep = BVKVector::Angle(s, e, normal, 0);
+  const ON_Arc arc(plane, s.Length(), sweep);
+  if (arc.IsValid()) curves.Append(new ON_ArcCurve(arc));
+}

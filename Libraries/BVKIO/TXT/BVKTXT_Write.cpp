@@ -1,0 +1,18 @@
+// The point text writer: one line of coordinates per point.
+#include "StdAfx.h"
+
+#include "BVKTXT.h"
+
+int BVKTXT::Write(const CString& path, const ON_3dPointArray& points, char delimiter,
+                  CString& error) {
+  FILE* file = _tfopen(path, _T("w"));
+  if (file == nullptr) {
+    error = _T("Unable to write to file");
+    return 0;
+  }
+  const TCHAR d = static_cast<TCHAR>(static_cast<unsigned char>(delimiter));
+  for (int i = 0; i < points.Count(); i++)
+    _ftprintf(file, _T("%f%c%f%c%f\n"), points[i].x, d, points[i].y, d, points[i].z);
+  fclose(file);
+  return 1;
+}
