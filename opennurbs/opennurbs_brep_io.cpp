@@ -2,6 +2,7 @@
 // and version-3 element layouts, and the dispatch to the legacy 2.x reader.
 #include "opennurbs_brep.h"
 #include "opennurbs_brep_io.h"
+#include "opennurbs_brep_rebuild.h"
 
 #include <algorithm>
 
@@ -259,18 +260,8 @@ bool ON_BrepArchiveIO::HookUp(ON_Brep& brep, const std::vector<EdgeProxy>& edges
 // Meshes: per face a flag and, for 1, a mesh class record. The toolkit keeps no meshes.
 
 bool ON_BrepArchiveIO::SkipMeshes(ON_BinaryArchive& archive, int face_count) {
-  return ReadAnonymousChunk(archive, [&]() {
-    for (int i = 0; i < face_count; i++) {
-      unsigned char flag = 0;
-      if (!archive.ReadChar(&flag) || flag > 1) return false;
-      if (!flag) continue;
-      ON_Object* mesh = nullptr;
-      const int rc = archive.ReadObject(&mesh);
-      delete mesh;
-      if (rc == 0) return false;
-    }
-    return true;
-  });
+  return ReadAnonymousChunk(archive,
+                            [&]() { return ON_LegacySkipInlineMeshes(archive, face_count); });
 }
 
 bool ON_BrepArchiveIO::WriteNoMeshes(ON_BinaryArchive& archive, int face_count) {

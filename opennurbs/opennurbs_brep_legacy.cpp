@@ -3,12 +3,12 @@
 // vertices, which the form does not store.
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 #include "opennurbs_archive.h"
 #include "opennurbs_brep.h"
 #include "opennurbs_brep_io.h"
+#include "opennurbs_brep_rebuild.h"
 #include "opennurbs_nurbscurve.h"
 #include "opennurbs_nurbssurface.h"
 #include "opennurbs_polycurve.h"
@@ -33,59 +33,6 @@ struct LegacyFace {
   bool rev = false;
   std::vector<int> loops;
 };
-
-// Disjoint sets over the corners of trims and the ends of edges.
-class Groups {
-public:
-  explicit Groups(size_t n) : m_parent(n) { std::iota(m_parent.begin(), m_parent.end(), 0); }
-  size_t Find(size_t i) {
-    while (m_parent[i] != i) {
-      m_parent[i] = m_parent[m_parent[i]];
-      i = m_parent[i];
-    }
-    return i;
-  }
-  void Join(size_t a, size_t b) { m_parent[Find(a)] = Find(b); }
-  size_t Size() const { return m_parent.size(); }
-
-private:
-  std::vector<size_t> m_parent;
-};
-
-// Coordinates agree to within an absolute 2^-32 or a relative 2^-42.
-bool SamePoint(const ON_3dPoint& a, const ON_3dPoint& b) {
-  const double abs_tol = 2.3283064365386963e-10;
-  const double rel_tol = 2.2737367544323206e-13;
-  for (int k = 0; k < 3; k++) {
-    const double d = std::fabs(a[k] - b[k]);
-    if (d > abs_tol && d > (std::fabs(a[k]) + std::fabs(b[k])) * rel_tol) return false;
-  }
-  return true;
-}
-
-// The closed-curve test the legacy rebuild relies on: ends together, and the curve does not
-// collapse onto them at a third or two thirds of its domain.
-bool CurveIsClosedForLegacy(const ON_Curve* curve) {
-  if (!curve) return false;
-  if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(curve)) {
-    const int n = poly->Count();
-    if (n == 1) return CurveIsClosedForLegacy(poly->SegmentCurve(0));
-    for (int i = 0; i + 1 < n; i++) {
-      const ON_Curve* a = poly->SegmentCurve(i);
-      const ON_Curve* b = poly->SegmentCurve(i + 1);
-      if (!a || !b || !SamePoint(a->PointAtEnd(), b->PointAtStart())) return false;
-    }
-  } else if (const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(curve)) {
-    if (nurbs->IsPeriodic()) return true;
-    if (nurbs->CVCount() < 4) return false;
-  }
-  const ON_Interval d = curve->Domain();
-  const ON_3dPoint p0 = curve->PointAt(d[0]);
-  const ON_3dPoint p1 = curve->PointAt(d[1]);
-  if (!SamePoint(p0, p1)) return false;
-  return !SamePoint(p0, curve->PointAt(d.ParameterAt(1.0 / 3.0))) &&
-         !SamePoint(p0, curve->PointAt(d.ParameterAt(2.0 / 3.0)));
-}
 
 // Reads one poly-curve body (no class record); a single segment replaces its poly-curve.
 ON_Curve* ReadLegacyCurve(ON_BinaryArchive& archive) {
@@ -130,19 +77,6 @@ ON_Surface::ISO LegacyTrimIso(const ON_Surface& surface, const ON_Curve& curve) 
   return iso;
 }
 
-bool ReadInlineMeshes(ON_BinaryArchive& archive, int face_count) {
-  for (int i = 0; i < face_count; i++) {
-    unsigned char flag = 0;
-    if (!archive.ReadChar(&flag) || flag > 1) return false;
-    if (!flag) continue;
-    ON_Object* mesh = nullptr;
-    const int rc = archive.ReadObject(&mesh);
-    delete mesh;
-    if (rc == 0) return false;
-  }
-  return true;
-}
-
 class LegacyReader {
 public:
   LegacyReader(ON_BinaryArchive& archive, ON_Brep& brep) : m_archive(archive), m_brep(brep) {}
@@ -159,8 +93,8 @@ public:
     if (!ReadCurves(m_trim_count, m_brep.m_C2) || !ReadCurves(m_edge_count, m_brep.m_C3) ||
         !ReadSurfaces() || !ReadFaces())
       return false;
-    if (!ReadInlineMeshes(m_archive, m_face_count)) return false;
-    if (minor >= 1 && !ReadInlineMeshes(m_archive, m_face_count)) return false;
+    if (!ON_LegacySkipInlineMeshes(m_archive, m_face_count)) return false;
+    if (minor >= 1 && !ON_LegacySkipInlineMeshes(m_archive, m_face_count)) return false;
     if (!Build()) return false;
     m_brep.m_is_solid = (outer_flag == 1 && m_brep.IsSolid()) ? 1 : 0;
     return true;
@@ -317,7 +251,7 @@ private:
 
   void BuildVertices() {
     const size_t trim_count = m_trims.size();
-    Groups groups(2 * trim_count + 2 * static_cast<size_t>(m_edge_count));
+    ON_LegacyCornerSets groups(2 * trim_count + 2 * static_cast<size_t>(m_edge_count));
     for (const LegacyLoop& loop : m_loops) {
       const size_t n = loop.trims.size();
       for (size_t k = 0; k < n; k++)
@@ -336,7 +270,7 @@ private:
     for (int e = 0; e < m_edge_count; e++) {
       if (m_brep.m_E[e].m_ti.Count() == 0) continue;
       if (groups.Find(EdgeEnd(e, 0)) != groups.Find(EdgeEnd(e, 1)) &&
-          CurveIsClosedForLegacy(m_brep.m_C3[e]))
+          ON_LegacyCurveIsClosed(m_brep.m_C3[e]))
         groups.Join(EdgeEnd(e, 0), EdgeEnd(e, 1));
     }
     // Number the groups in the order the trims' starts are met.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #if defined(__linux__)
@@ -10,6 +11,7 @@
 #endif
 
 #include "opennurbs_array.h"
+#include "opennurbs_string.h"
 
 bool ON_IsValid(double x)
 {
@@ -26,34 +28,7 @@ namespace
 // Wide path to UTF-8 bytes, the encoding Linux file names use.
 std::string WideToUtf8(const wchar_t* s)
 {
-  std::string out;
-  for (; s && *s; ++s)
-  {
-    uint32_t c = (uint32_t)*s;
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-      c = 0xFFFD;
-    if (c < 0x80)
-      out += (char)c;
-    else if (c < 0x800)
-    {
-      out += (char)(0xC0 | (c >> 6));
-      out += (char)(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-      out += (char)(0xE0 | (c >> 12));
-      out += (char)(0x80 | ((c >> 6) & 0x3F));
-      out += (char)(0x80 | (c & 0x3F));
-    }
-    else
-    {
-      out += (char)(0xF0 | (c >> 18));
-      out += (char)(0x80 | ((c >> 12) & 0x3F));
-      out += (char)(0x80 | ((c >> 6) & 0x3F));
-      out += (char)(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return ON_WideStringToUTF8(s, s ? std::wcslen(s) : 0);
 }
 
 template <class E>

@@ -14,39 +14,9 @@ const wchar_t kReplacement = 0xFFFD;
 bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void AppendUtf8(std::string& out, uint32_t c)
-{
-  if (c > 0x10FFFF)
-    c = kReplacement;
-  if (c < 0x80)
-    out += (char)c;
-  else if (c < 0x800)
-  {
-    out += (char)(0xC0 | (c >> 6));
-    out += (char)(0x80 | (c & 0x3F));
-  }
-  else if (c < 0x10000)
-  {
-    out += (char)(0xE0 | (c >> 12));
-    out += (char)(0x80 | ((c >> 6) & 0x3F));
-    out += (char)(0x80 | (c & 0x3F));
-  }
-  else
-  {
-    out += (char)(0xF0 | (c >> 18));
-    out += (char)(0x80 | ((c >> 12) & 0x3F));
-    out += (char)(0x80 | ((c >> 6) & 0x3F));
-    out += (char)(0x80 | (c & 0x3F));
-  }
-}
-
 std::string WideToUtf8(const wchar_t* s, size_t n)
 {
-  std::string out;
-  out.reserve(n);
-  for (size_t i = 0; i < n; i++)
-    AppendUtf8(out, (uint32_t)s[i]);
-  return out;
+  return ON_WideStringToUTF8(s, n);
 }
 
 // Decodes UTF-8; a byte that does not start a well-formed sequence stands for itself
@@ -584,5 +554,43 @@ std::u16string ON_WideStringToUTF16(const wchar_t* s, size_t length)
     else
       out += (char16_t)c;
   }
+  return out;
+}
+
+// The toolkit's one UTF-8 encoder.
+void ON_AppendUTF8(std::string& out, ON__UINT32 c)
+{
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    c = kReplacement;
+  if (c < 0x80)
+    out += (char)c;
+  else if (c < 0x800)
+  {
+    out += (char)(0xC0 | (c >> 6));
+    out += (char)(0x80 | (c & 0x3F));
+  }
+  else if (c < 0x10000)
+  {
+    out += (char)(0xE0 | (c >> 12));
+    out += (char)(0x80 | ((c >> 6) & 0x3F));
+    out += (char)(0x80 | (c & 0x3F));
+  }
+  else
+  {
+    out += (char)(0xF0 | (c >> 18));
+    out += (char)(0x80 | ((c >> 12) & 0x3F));
+    out += (char)(0x80 | ((c >> 6) & 0x3F));
+    out += (char)(0x80 | (c & 0x3F));
+  }
+}
+
+std::string ON_WideStringToUTF8(const wchar_t* s, size_t length)
+{
+  std::string out;
+  if (!s)
+    return out;
+  out.reserve(length);
+  for (size_t i = 0; i < length; i++)
+    ON_AppendUTF8(out, (ON__UINT32)s[i]);
   return out;
 }

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include "opennurbs_archive.h"
 #include "opennurbs_brep.h"
 #include "opennurbs_brep_io.h"
+#include "opennurbs_brep_rebuild.h"
 #include "opennurbs_nurbscurve.h"
 #include "opennurbs_nurbssurface.h"
 #include "opennurbs_polycurve.h"
@@ -42,57 +42,6 @@ struct V1Face {
   bool flip = false;
   std::vector<int> loops;
 };
-
-// Disjoint sets over trim corners and edge ends.
-class Corners {
-public:
-  explicit Corners(size_t n) : m_parent(n) { std::iota(m_parent.begin(), m_parent.end(), 0); }
-  size_t Find(size_t i) {
-    while (m_parent[i] != i) {
-      m_parent[i] = m_parent[m_parent[i]];
-      i = m_parent[i];
-    }
-    return i;
-  }
-  void Join(size_t a, size_t b) { m_parent[Find(a)] = Find(b); }
-  size_t Size() const { return m_parent.size(); }
-
-private:
-  std::vector<size_t> m_parent;
-};
-
-// Coordinates agree within an absolute 2^-32 or a relative 2^-42.
-bool Coincide(const ON_3dPoint& a, const ON_3dPoint& b) {
-  const double abs_tol = 1.0 / 4294967296.0;
-  const double rel_tol = 1.0 / 4398046511104.0;
-  for (int k = 0; k < 3; k++) {
-    const double d = std::fabs(a[k] - b[k]);
-    if (d > abs_tol && d > (std::fabs(a[k]) + std::fabs(b[k])) * rel_tol) return false;
-  }
-  return true;
-}
-
-// Closed as the vertex rule needs it: the ends meet and the curve is not collapsed onto them
-// at a third and two thirds of its domain; poly-curves also without gaps between segments.
-bool IsClosedCurve(const ON_Curve* curve) {
-  if (!curve) return false;
-  if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(curve)) {
-    const int n = poly->Count();
-    if (n == 1) return IsClosedCurve(poly->SegmentCurve(0));
-    for (int i = 0; i + 1 < n; i++) {
-      const ON_Curve* a = poly->SegmentCurve(i);
-      const ON_Curve* b = poly->SegmentCurve(i + 1);
-      if (!a || !b || !Coincide(a->PointAtEnd(), b->PointAtStart())) return false;
-    }
-  } else if (const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(curve)) {
-    if (nurbs->CVCount() < 4) return false;
-  }
-  const ON_Interval d = curve->Domain();
-  const ON_3dPoint p0 = curve->PointAt(d[0]);
-  if (!Coincide(p0, curve->PointAt(d[1]))) return false;
-  return !Coincide(p0, curve->PointAt(d.ParameterAt(1.0 / 3.0))) &&
-         !Coincide(p0, curve->PointAt(d.ParameterAt(2.0 / 3.0)));
-}
 
 ON_BrepLoop::TYPE LoopType(int stored) {
   switch (stored) {
@@ -329,7 +278,7 @@ private:
   void BuildVertices() {
     ON_Brep& brep = *m_brep;
     const size_t edge_count = m_edge_trims.size();
-    Corners corners(2 * m_trims.size() + 2 * edge_count);
+    ON_LegacyCornerSets corners(2 * m_trims.size() + 2 * edge_count);
     for (const V1Loop& loop : m_loops) {
       const size_t n = loop.trims.size();
       for (size_t k = 0; k < n; k++)
@@ -351,7 +300,7 @@ private:
     }
     for (size_t e = 0; e < edge_count; e++) {
       if (corners.Find(EdgeEnd(e, 0)) != corners.Find(EdgeEnd(e, 1)) &&
-          IsClosedCurve(brep.m_C3[static_cast<int>(e)]))
+          ON_LegacyCurveIsClosed(brep.m_C3[static_cast<int>(e)]))
         corners.Join(EdgeEnd(e, 0), EdgeEnd(e, 1));
     }
     std::vector<int> vertex_of(corners.Size(), -1);
@@ -371,7 +320,7 @@ private:
     PlaceVertices(corners, vertex_of);
   }
 
-  void PlaceVertices(Corners& corners, const std::vector<int>& vertex_of) {
+  void PlaceVertices(ON_LegacyCornerSets& corners, const std::vector<int>& vertex_of) {
     ON_Brep& brep = *m_brep;
     const int vertex_count = brep.m_V.Count();
     std::vector<ON_3dPoint> sum(static_cast<size_t>(vertex_count), ON_3dPoint(0.0, 0.0, 0.0));

@@ -13,9 +13,9 @@
 #include <set>
 #include <vector>
 
-// The write model. Constructed after the read model and before the application object (this
-// file is linked second); holds what was written until the next WriteStart or one-shot writer.
-static ONX_Model m_writeModel;
+// The write model (BVKIOStatics.h): constructed after the read model and before the application
+// object; holds what was written until the next WriteStart or one-shot writer.
+#include "BVKIOStatics.h"
 
 // The output file of the sequence under way: the new file beside the target; null when idle.
 static FILE* m_writeFile = nullptr;

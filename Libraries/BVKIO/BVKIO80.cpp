@@ -26,12 +26,14 @@ BOOL CBVKIO80App::InitInstance() {
 #ifdef BVKIO_TRACE_STATICS
 namespace {
 struct StaticTrace {
-  explicit StaticTrace(const char* name) : m_name(name) { std::fprintf(stderr, "%s constructed\n", name); }
+  explicit StaticTrace(const char* name) : m_name(name) {
+    std::fprintf(stderr, "%s constructed\n", name);
+  }
   ~StaticTrace() { std::fprintf(stderr, "%s destroyed\n", m_name); }
   const char* m_name;
 };
 } // namespace
-#define BVKIO_STATIC(type, name)                                                                  \
+#define BVKIO_STATIC(type, name)                                                                   \
   type name;                                                                                       \
   static StaticTrace name##_trace(#name)
 #else
@@ -41,4 +43,5 @@ struct StaticTrace {
 // The library's file-scope objects, in the order of their construction. theApp is found by the
 // framework through the library's module state, never by name.
 BVKIO_STATIC(ONX_Model, m_readModel);
+BVKIO_STATIC(ONX_Model, m_writeModel);
 static BVKIO_STATIC(CBVKIO80App, theApp);

@@ -8,3 +8,5 @@
 
 // The read model of BVK3DM_Read.cpp.
 extern ONX_Model m_readModel;
+// The write model of BVK3DM_Write.cpp.
+extern ONX_Model m_writeModel;

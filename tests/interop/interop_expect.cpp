@@ -116,28 +116,7 @@ const KnownDifference* FindKnownDifference(const std::string& archive_class, con
 
 // ---------------------------------------------------------------- small helpers
 
-std::string Utf8(const wchar_t* s) {
-  std::string out;
-  for (; s && *s; s++) {
-    const unsigned long c = static_cast<unsigned long>(*s);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using json_lite::Utf8;
 
 std::string UuidText(const ON_UUID& uuid) {
   char text[37];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "opennurbs.h"
+#include "opennurbs_brep_rebuild.h"
 #include "record_roundtrip.h"
 #include "testdata_config.h"
 
@@ -469,6 +470,72 @@ ON_NurbsSurface MakeBumpSurface(bool rational) {
       s.SetCV(i, j, ON_4dPoint(i * w, j * w, ((i == 1 && j == 1) ? 2.0 : 0.0) * w, w));
     }
   return s;
+}
+
+namespace {
+// A degree-2 periodic curve over the given four control points (the first two repeat at the
+// end) with uniform knots.
+ON_NurbsCurve PeriodicCurve(const ON_3dPoint (&p)[4]) {
+  ON_NurbsCurve c;
+  c.Create(3, false, 3, 6);
+  for (int i = 0; i < 6; i++)
+    c.SetCV(i, p[i % 4]);
+  for (int k = 0; k < c.KnotCount(); k++)
+    c.SetKnot(k, k);
+  return c;
+}
+} // namespace
+
+// The closed-curve test that both legacy brep rebuilds use for the vertex rule.
+TEST(LegacyBrepRebuild, ClosedCurveTestAndItsPeriodicShortcut) {
+  const ON_3dPoint square[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const ON_3dPoint collapsed[4] = {{2, 2, 0}, {2, 2, 0}, {2, 2, 0}, {2, 2, 0}};
+  const ON_NurbsCurve periodic = PeriodicCurve(square);
+  ASSERT_TRUE(periodic.IsPeriodic());
+  const ON_NurbsCurve periodic_point = PeriodicCurve(collapsed);
+  ASSERT_TRUE(periodic_point.IsPeriodic());
+  const ON_3dPoint loop[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  ON_NurbsCurve clamped_loop;
+  clamped_loop.CreateClampedUniformNurbs(3, 2, 5, loop);
+  ON_NurbsCurve open_polyline;
+  open_polyline.CreateClampedUniformNurbs(3, 2, 4, loop);
+  const ON_3dPoint tiny[3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}};
+  ON_NurbsCurve three_cvs;
+  three_cvs.CreateClampedUniformNurbs(3, 2, 3, tiny);
+  const ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+  ON_PolyCurve gap;
+  gap.Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+  gap.Append(new ON_LineCurve(ON_3dPoint(1, 0.5, 0), ON_3dPoint(0, 0, 0)));
+
+  const struct {
+    const char* name;
+    const ON_Curve* curve;
+    bool closed;
+  } cases[] = {
+      {"periodic", &periodic, true},
+      // Closed by its construction, even where it collapses onto one point.
+      {"periodic collapsed onto a point", &periodic_point, true},
+      {"clamped loop", &clamped_loop, true},
+      {"open polyline", &open_polyline, false},
+      {"fewer than four control points", &three_cvs, false},
+      {"line", &line, false},
+      {"poly-curve with a gap", &gap, false},
+      {"null", nullptr, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.closed, ON_LegacyCurveIsClosed(c.curve)) << c.name;
+
+  EXPECT_TRUE(ON_LegacySamePoint(ON_3dPoint(1e6, 0, 0), ON_3dPoint(1e6 + 1e-7, 0, 0)));
+  EXPECT_FALSE(ON_LegacySamePoint(ON_3dPoint(1, 0, 0), ON_3dPoint(1 + 1e-9, 0, 0)));
+  EXPECT_TRUE(ON_LegacySamePoint(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 1e-10, 0)));
+
+  ON_LegacyCornerSets sets(4);
+  sets.Join(0, 1);
+  sets.Join(2, 3);
+  EXPECT_EQ(sets.Find(0), sets.Find(1));
+  EXPECT_NE(sets.Find(1), sets.Find(2));
+  sets.Join(1, 3);
+  EXPECT_EQ(sets.Find(0), sets.Find(2));
 }
 
 TEST(Surfaces, NurbsSurfaceRoundTripsExactly) {

@@ -385,6 +385,30 @@ TEST(CoreString, EightBitAndWideConversion)
   EXPECT_TRUE(f == L"12-x");
 }
 
+TEST(CoreString, Utf8EncodingAndTheLoneSurrogateRule) {
+  const struct {
+    const char* name;
+    wchar_t c;
+    const char* utf8;
+  } cases[] = {
+      {"ascii", L'A', "A"},
+      {"two bytes", (wchar_t)0xE9, "\xc3\xa9"},
+      {"three bytes", (wchar_t)0x20AC, "\xe2\x82\xac"},
+      {"four bytes", (wchar_t)0x1F600, "\xf0\x9f\x98\x80"},
+      {"last code point", (wchar_t)0x10FFFF, "\xf4\x8f\xbf\xbf"},
+      {"lone high surrogate", (wchar_t)0xD800, "\xef\xbf\xbd"},
+      {"lone low surrogate", (wchar_t)0xDFFF, "\xef\xbf\xbd"},
+      {"beyond U+10FFFF", (wchar_t)0x110000, "\xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) {
+    const wchar_t text[] = {L'<', c.c, L'>', 0};
+    const std::string expected = std::string("<") + c.utf8 + ">";
+    EXPECT_EQ(expected, ON_WideStringToUTF8(text, 3)) << c.name;
+    EXPECT_STREQ(expected.c_str(), ON_String(text).Array()) << c.name; // the strings use it too
+  }
+  EXPECT_EQ("", ON_WideStringToUTF8(nullptr, 3));
+}
+
 // ---------------------------------------------------------------- arrays
 
 TEST(CoreArray, SimpleArrayAliasingAndEdits)

@@ -51,23 +51,7 @@ std::vector<unsigned char> ReadBytes(const fs::path& path) {
                                     std::istreambuf_iterator<char>());
 }
 
-std::string Utf8(const wchar_t* s) {
-  std::string out;
-  for (; s && *s; s++) {
-    const unsigned long c = static_cast<unsigned long>(*s);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+using json_lite::Utf8;
 
 bool Close(double a, double b) {
   return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));

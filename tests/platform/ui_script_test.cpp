@@ -99,3 +99,23 @@ TEST_F(UiScriptTest, ScriptTextGivesTheSameAnswers) {
 }
 
 } // namespace
+
+TEST(UiText, Utf8EncodingAndTheLoneSurrogateRule) {
+  const struct {
+    const char* name;
+    wchar_t c;
+    const char* utf8;
+  } cases[] = {
+      {"ascii", L'A', "A"},
+      {"two bytes", static_cast<wchar_t>(0xE9), "\xc3\xa9"},
+      {"three bytes", static_cast<wchar_t>(0x20AC), "\xe2\x82\xac"},
+      {"four bytes", static_cast<wchar_t>(0x1F600), "\xf0\x9f\x98\x80"},
+      {"lone high surrogate", static_cast<wchar_t>(0xD800), "\xef\xbf\xbd"},
+      {"lone low surrogate", static_cast<wchar_t>(0xDFFF), "\xef\xbf\xbd"},
+      {"beyond U+10FFFF", static_cast<wchar_t>(0x110000), "\xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring text = {L'<', c.c, L'>'};
+    EXPECT_EQ(std::string("<") + c.utf8 + ">", bvkui::ToUtf8(text)) << c.name;
+  }
+}

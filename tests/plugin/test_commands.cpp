@@ -8,18 +8,18 @@
 #include "Host.h"
 #include "arx/arxsim_host.h"
 #include "demo_model.h"
-#include "plugin_fixture.h"
+#include "plugin_harness.h"
 
 namespace {
 
-using plugin_test::HostRun;
+using plugin_harness::HostRun;
 
 const std::string& LineModel() {
   static const std::string path = [] {
     ONX_Model model;
     demo_model::AddLayer(model, L"Lines", ON_Color(255, 0, 0));
     demo_model::AddObject(model, new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)), 0);
-    return plugin_test::WriteModel(model, "line.3dm");
+    return plugin_harness::WriteModel(model, "line.3dm");
   }();
   return path;
 }
@@ -60,7 +60,7 @@ TEST(PluginCommands, LoadUnloadLoadLeavesExactlyTheTwoCommands) {
 }
 
 TEST(PluginCommands, AnotherReleaseShowsTheWarningAndNothingElse) {
-  HostRun run = plugin_test::RunCommands({L"Raftel", L"RaftelAbout"}, [] {
+  HostRun run = plugin_harness::RunCommands({L"Raftel", L"RaftelAbout"}, [] {
     arxsim::setSysVar(L"_VERNUM", L"Z.1.0");
     bvkui::Script()
         .AnswerMessageBox(IDOK, L"Incompatible AutoCAD Version")
@@ -70,17 +70,17 @@ TEST(PluginCommands, AnotherReleaseShowsTheWarningAndNothingElse) {
   EXPECT_TRUE(run.Ok()) << run.Why();
   EXPECT_EQ(std::string::npos, run.transcript.find("[file-dialog]")) << run.transcript;
   EXPECT_EQ(std::string::npos, run.transcript.find("about")) << run.transcript;
-  EXPECT_TRUE(plugin_test::ModelSpace(run.dump).empty());
+  EXPECT_TRUE(plugin_harness::ModelSpace(run.dump).empty());
 }
 
 TEST(PluginCommands, AboutShowsTheAboutBoxWithTheTitle) {
-  HostRun run = plugin_test::RunCommands({L"RaftelAbout"}, [] { bvkui::Script().About(); });
+  HostRun run = plugin_harness::RunCommands({L"RaftelAbout"}, [] { bvkui::Script().About(); });
   EXPECT_TRUE(run.Ok()) << run.Why();
   EXPECT_NE(std::string::npos, run.transcript.find("Raftel for AutoCAD 2007 version 1.0")) << run.transcript;
 }
 
 TEST(PluginCommands, CancelledFileDialogEndsTheRunWithTheCancelLine) {
-  HostRun run = plugin_test::RunCommands({L"Raftel"}, [] { bvkui::Script().FileDialogCancel(); });
+  HostRun run = plugin_harness::RunCommands({L"Raftel"}, [] { bvkui::Script().FileDialogCancel(); });
   EXPECT_TRUE(run.Ok()) << run.Why();
   EXPECT_NE(std::string::npos, run.transcript.find("Failure [Command cancelled]\n")) << run.transcript;
   EXPECT_EQ(std::string::npos, run.transcript.find("Successfully")) << run.transcript;
@@ -90,7 +90,7 @@ TEST(PluginCommands, CancelledFileDialogEndsTheRunWithTheCancelLine) {
 TEST(PluginCommands, CancelledOptionsDialogReadsNothingAndLeavesTheRegistry) {
   const std::wstring path(LineModel().begin(), LineModel().end());
   int seenOnThirdRun = -1;
-  HostRun run = plugin_test::RunCommands({L"Raftel", L"Raftel", L"Raftel"}, [&] {
+  HostRun run = plugin_harness::RunCommands({L"Raftel", L"Raftel", L"Raftel"}, [&] {
     bvkui::Script()
         .FileDialog(path)
         .Dialog(102, [](bvkui::DialogDriver& d) {
@@ -114,39 +114,39 @@ TEST(PluginCommands, CancelledOptionsDialogReadsNothingAndLeavesTheRegistry) {
   const size_t first = run.transcript.find(cancelled);
   ASSERT_NE(std::string::npos, first) << run.transcript;
   EXPECT_NE(std::string::npos, run.transcript.find(cancelled, first + 1)) << run.transcript;
-  EXPECT_EQ(1u, plugin_test::ModelSpace(run.dump, "AcDbLine").size()) << "only the first run imported";
+  EXPECT_EQ(1u, plugin_harness::ModelSpace(run.dump, "AcDbLine").size()) << "only the first run imported";
 }
 
 TEST(PluginCommands, OptionsDialogThatCannotBeShownImportsWithEverySwitchOff) {
   ONX_Model model;
   demo_model::AddLayer(model, L"Default", ON_Color(1, 2, 3));
   demo_model::AddObject(model, demo_model::NewTwoTrianglesAndAQuad(), 0);
-  const std::string file = plugin_test::WriteModel(model, "no_dialog.3dm");
-  HostRun run = plugin_test::RunCommands({L"Raftel"}, [&] {
+  const std::string file = plugin_harness::WriteModel(model, "no_dialog.3dm");
+  HostRun run = plugin_harness::RunCommands({L"Raftel"}, [&] {
     bvkui::Script().FileDialog(std::wstring(file.begin(), file.end())).DialogFails(102);
   });
   EXPECT_TRUE(run.Ok()) << run.Why();
-  EXPECT_EQ(1u, plugin_test::ModelSpace(run.dump, "AcDbPolyFaceMesh").size()) << run.dump;
+  EXPECT_EQ(1u, plugin_harness::ModelSpace(run.dump, "AcDbPolyFaceMesh").size()) << run.dump;
   EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n")) << run.transcript;
 }
 
 TEST(PluginCommands, UnreadableFileReportsTheLibrarysMessageAndLeavesTheDrawing) {
-  HostRun run = plugin_test::Import(plugin_test::ScratchDir() + "/missing.3dm");
+  HostRun run = plugin_harness::Import(plugin_harness::ScratchDir() + "/missing.3dm");
   EXPECT_TRUE(run.Ok()) << run.Why();
   EXPECT_NE(std::string::npos, run.transcript.find("Failure [Unable to read file]\n")) << run.transcript;
   EXPECT_EQ(std::string::npos, run.transcript.find("Successfully")) << run.transcript;
-  EXPECT_TRUE(plugin_test::ModelSpace(run.dump).empty());
-  EXPECT_TRUE(plugin_test::LayerLine(run.dump, "Lines").empty());
+  EXPECT_TRUE(plugin_harness::ModelSpace(run.dump).empty());
+  EXPECT_TRUE(plugin_harness::LayerLine(run.dump, "Lines").empty());
 }
 
 TEST(PluginCommands, TwoRunsInARowAreIndependent) {
   const std::wstring path(LineModel().begin(), LineModel().end());
-  HostRun run = plugin_test::RunCommands({L"Raftel", L"Raftel"}, [&] {
+  HostRun run = plugin_harness::RunCommands({L"Raftel", L"Raftel"}, [&] {
     for (int i = 0; i < 2; i++)
       bvkui::Script().FileDialog(path).Dialog(102, [](bvkui::DialogDriver& d) { d.Ok(); });
   });
   EXPECT_TRUE(run.Ok()) << run.Why();
-  EXPECT_EQ(2u, plugin_test::ModelSpace(run.dump, "AcDbLine").size());
+  EXPECT_EQ(2u, plugin_harness::ModelSpace(run.dump, "AcDbLine").size());
   const std::string summary = "Successfully imported 1 object(s)\n";
   const size_t first = run.transcript.find(summary);
   ASSERT_NE(std::string::npos, first) << run.transcript;

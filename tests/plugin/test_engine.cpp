@@ -6,12 +6,12 @@
 
 #include "arx/arxsim_host.h"
 #include "demo_model.h"
-#include "plugin_fixture.h"
+#include "plugin_harness.h"
 
 namespace {
 
-using plugin_test::HostRun;
-using plugin_test::ModelSpace;
+using plugin_harness::HostRun;
+using plugin_harness::ModelSpace;
 
 ON_LineCurve* NewLine() { return new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0)); }
 
@@ -23,7 +23,7 @@ TEST(ImportLayers, ColourLockedAndOffStatesAndBlackBecomesWhite) {
   demo_model::AddLayer(model, L"Off", ON_Color(4, 5, 6), false, false);
   // A layer the drawing already has keeps every property of its own.
   demo_model::AddLayer(model, L"0", ON_Color(9, 9, 9), false, true);
-  HostRun run = plugin_test::Import(plugin_test::WriteModel(model, "layers.3dm"));
+  HostRun run = plugin_harness::Import(plugin_harness::WriteModel(model, "layers.3dm"));
   ASSERT_TRUE(run.Ok()) << run.Why();
   struct Case {
     const char* name;
@@ -35,7 +35,7 @@ TEST(ImportLayers, ColourLockedAndOffStatesAndBlackBecomesWhite) {
       {"Off", "name=\"Off\" color=rgb:4,5,6 frozen=false locked=false off=true"},
       {"0", "name=\"0\" color=aci:7 frozen=false locked=false off=false"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.line, plugin_test::LayerLine(run.dump, c.name)) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(c.line, plugin_harness::LayerLine(run.dump, c.name)) << c.name;
   EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 0 object(s)\n")) << run.transcript;
 }
 
@@ -84,14 +84,14 @@ TEST(ImportDimStyles, NewStylesTakeTheTenValuesAndExistingOnesStayUntouched) {
   AddStyle(model, L"InLine", 3, 0);
   AddStyle(model, L"Above", 1, 1);
   AddStyle(model, L"Standard", 1, 1);
-  HostRun run = plugin_test::Import(plugin_test::WriteModel(model, "styles.3dm"));
+  HostRun run = plugin_harness::Import(plugin_harness::WriteModel(model, "styles.3dm"));
   ASSERT_TRUE(run.Ok()) << run.Why();
   EXPECT_EQ("name=\"InLine\" dimasz=0.750000 dimcen=0.125000 dimexe=0.500000 dimexo=0.250000 dimgap=0.062500 "
             "dimscale=1.000000 dimtxt=2.500000 dimdec=3 dimadec=1 dimaunit=0 dimtad=0 dimtih=true dimtoh=true",
             StyleLine(run.dump, "InLine"));
   const std::string above = StyleLine(run.dump, "Above");
-  EXPECT_EQ("3", plugin_test::Field(above, "dimaunit")) << above;
-  EXPECT_EQ("1", plugin_test::Field(above, "dimtad")) << above;
+  EXPECT_EQ("3", plugin_harness::Field(above, "dimaunit")) << above;
+  EXPECT_EQ("1", plugin_harness::Field(above, "dimtad")) << above;
   EXPECT_EQ("name=\"Standard\" dimasz=0.180000 dimcen=0.090000 dimexe=0.180000 dimexo=0.062500 dimgap=0.090000 "
             "dimscale=1.000000 dimtxt=0.180000 dimdec=4 dimadec=0 dimaunit=0 dimtad=0 dimtih=true dimtoh=true",
             StyleLine(run.dump, "Standard"));
@@ -104,8 +104,8 @@ TEST(ImportDimStyles, AStyleTheDrawingHasButCannotLocateStopsTheRun) {
   AddStyle(model, L"Standard", 1, 0);
   AddStyle(model, L"After", 1, 0);
   demo_model::AddObject(model, NewLine(), 0);
-  const std::string file = plugin_test::WriteModel(model, "styles_fail.3dm");
-  HostRun run = plugin_test::RunCommands({L"Raftel"}, [&] {
+  const std::string file = plugin_harness::WriteModel(model, "styles_fail.3dm");
+  HostRun run = plugin_harness::RunCommands({L"Raftel"}, [&] {
     arxsim::addFault("getAt:AcDbDimStyleTable:Standard");
     bvkui::Script().FileDialog(std::wstring(file.begin(), file.end())).Dialog(102, [](bvkui::DialogDriver& d) {
       d.Ok();
@@ -117,7 +117,7 @@ TEST(ImportDimStyles, AStyleTheDrawingHasButCannotLocateStopsTheRun) {
   EXPECT_EQ(std::string::npos, run.transcript.find("Successfully")) << "no summary after a failure";
   EXPECT_FALSE(StyleLine(run.dump, "Before").empty()) << "styles made before stay";
   EXPECT_TRUE(StyleLine(run.dump, "After").empty());
-  EXPECT_TRUE(plugin_test::LayerLine(run.dump, "Default").empty()) << "the run stopped before the layers";
+  EXPECT_TRUE(plugin_harness::LayerLine(run.dump, "Default").empty()) << "the run stopped before the layers";
   EXPECT_TRUE(ModelSpace(run.dump).empty());
 }
 
@@ -150,10 +150,10 @@ TEST(ImportObjects, SummaryLineWithAndWithoutTheIgnoredPart) {
       }
       for (int i = 0; i < c.definitionMembers; i++)
         demo_model::AddObject(model, NewLine(), 0).m_attributes.SetMode(ON::idef_object);
-      const std::string file = plugin_test::WriteModel(model, std::string("summary_") + c.name + ".3dm");
-      plugin_test::Switches switches;
+      const std::string file = plugin_harness::WriteModel(model, std::string("summary_") + c.name + ".3dm");
+      plugin_harness::Switches switches;
       switches.blocks = explodeBlocks;
-      HostRun run = plugin_test::Import(file, switches);
+      HostRun run = plugin_harness::Import(file, switches);
       ASSERT_TRUE(run.Ok()) << c.name << "\n" << run.Why();
       EXPECT_NE(std::string::npos, run.transcript.find(c.summary)) << c.name << "\n" << run.transcript;
       EXPECT_EQ(static_cast<size_t>(c.supported), ModelSpace(run.dump).size()) << c.name;
@@ -171,7 +171,7 @@ TEST(ImportObjects, EntitiesTakeTheLayerAndTheColourOfTheirObject) {
   demo_model::AddObject(model, NewLine(), 0).m_attributes.SetColorSource(ON::color_from_parent);
   // A layer the file does not hold: the entity must not be lost.
   demo_model::AddObject(model, NewLine(), 7);
-  HostRun run = plugin_test::Import(plugin_test::WriteModel(model, "colours.3dm"));
+  HostRun run = plugin_harness::Import(plugin_harness::WriteModel(model, "colours.3dm"));
   ASSERT_TRUE(run.Ok()) << run.Why();
   std::vector<std::string> lines = ModelSpace(run.dump, "AcDbLine");
   ASSERT_EQ(5u, lines.size()) << run.dump;
@@ -181,8 +181,8 @@ TEST(ImportObjects, EntitiesTakeTheLayerAndTheColourOfTheirObject) {
                                {"\"Default\"", "aci:7"},
                                {"\"0\"", "bylayer"}};
   for (size_t i = 0; i < lines.size(); i++) {
-    EXPECT_EQ(expected[i][0], plugin_test::Field(lines[i], "layer")) << lines[i];
-    EXPECT_EQ(expected[i][1], plugin_test::Field(lines[i], "color")) << lines[i];
+    EXPECT_EQ(expected[i][0], plugin_harness::Field(lines[i], "layer")) << lines[i];
+    EXPECT_EQ(expected[i][1], plugin_harness::Field(lines[i], "color")) << lines[i];
   }
 }
 
@@ -191,7 +191,7 @@ TEST(ImportObjects, HiddenAndLockedObjectsImportLikeNormalOnes) {
   demo_model::AddLayer(model, L"Default", ON_Color(0, 0, 0));
   demo_model::AddObject(model, NewLine(), 0).m_attributes.SetMode(ON::hidden_object);
   demo_model::AddObject(model, NewLine(), 0).m_attributes.SetMode(ON::locked_object);
-  HostRun run = plugin_test::Import(plugin_test::WriteModel(model, "modes.3dm"));
+  HostRun run = plugin_harness::Import(plugin_harness::WriteModel(model, "modes.3dm"));
   ASSERT_TRUE(run.Ok()) << run.Why();
   EXPECT_EQ(2u, ModelSpace(run.dump, "AcDbLine").size());
   EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n")) << run.transcript;

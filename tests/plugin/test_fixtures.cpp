@@ -10,23 +10,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "mini_json.h"
-#include "plugin_fixture.h"
+#include "json_lite.h"
+#include "plugin_harness.h"
 #include "testdata_config.h"
 
 namespace {
 
-using plugin_test::Field;
-using plugin_test::Json;
-using plugin_test::ModelSpace;
-
-bool ReadJson(const std::string& path, Json& json) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  return plugin_test::ParseJson(all.str(), json);
-}
+using plugin_harness::Field;
+using Json = JsonValue;
+using plugin_harness::ModelSpace;
 
 ON_3dPoint DumpPoint(const std::string& line, const std::string& key) {
   ON_3dPoint p(ON_UNSET_VALUE, ON_UNSET_VALUE, ON_UNSET_VALUE);
@@ -47,15 +39,15 @@ void ExpectNear(const ON_3dPoint& expected, const ON_3dPoint& actual, const std:
 struct Fixture {
   std::string name;
   Json json;
-  plugin_test::HostRun run;
+  plugin_harness::HostRun run;
 };
 
 // Imports fixtures/<version>/<name>.3dm; false (with a skip message) when the data is absent.
 bool LoadFixture(const std::string& version, const std::string& name, Fixture& f) {
   const std::string base = std::string(BVK_TESTDATA_DIR) + "/fixtures/" + version + "/" + name;
   f.name = version + "/" + name;
-  if (!ReadJson(base + ".json", f.json)) return false;
-  f.run = plugin_test::Import(base + ".3dm");
+  if (!ReadJsonFile(base + ".json", f.json)) return false;
+  f.run = plugin_harness::Import(base + ".3dm");
   return true;
 }
 
@@ -114,7 +106,7 @@ TEST_P(FixtureImport, ArcsKeepCentreRadiusAndEnds) {
   ExpectLayersAndColours(f, arcs);
   for (size_t i = 0; i < arcs.size(); i++) {
     const Json& g = f.json["objects"][i]["geometry"];
-    ASSERT_EQ(plugin_test::Point(0, 0, 1), Field(arcs[i], "normal")) << arcs[i];
+    ASSERT_EQ(plugin_harness::Point(0, 0, 1), Field(arcs[i], "normal")) << arcs[i];
     ExpectNear(JsonPoint(g["start"]), ArcPoint(arcs[i], "startAngle"), f.name + " start");
     ExpectNear(JsonPoint(g["end"]), ArcPoint(arcs[i], "endAngle"), f.name + " end");
     if (!g["center"].IsNull()) {
@@ -233,7 +225,7 @@ TEST_P(FixtureImport, EveryLayerArrivesWithItsColourAndState) {
   const Json& layers = f.json["layers"];
   for (size_t i = 0; i < layers.size(); i++) {
     const Json& layer = layers[i];
-    const std::string line = plugin_test::LayerLine(f.run.dump, layer["name"].text);
+    const std::string line = plugin_harness::LayerLine(f.run.dump, layer["name"].text);
     ASSERT_FALSE(line.empty()) << layer["name"].text;
     int rgb[3] = {static_cast<int>(layer["color"][0].number), static_cast<int>(layer["color"][1].number),
                   static_cast<int>(layer["color"][2].number)};
@@ -241,8 +233,8 @@ TEST_P(FixtureImport, EveryLayerArrivesWithItsColourAndState) {
     EXPECT_EQ("rgb:" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]),
               Field(line, "color"))
         << line;
-    EXPECT_EQ(layer["locked"].boolean ? "true" : "false", Field(line, "locked")) << line;
-    EXPECT_EQ(layer["visible"].boolean ? "false" : "true", Field(line, "off")) << line;
+    EXPECT_EQ(layer["locked"].b ? "true" : "false", Field(line, "locked")) << line;
+    EXPECT_EQ(layer["visible"].b ? "false" : "true", Field(line, "off")) << line;
     EXPECT_EQ("false", Field(line, "frozen")) << line;
   }
 }

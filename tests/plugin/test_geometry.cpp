@@ -6,22 +6,22 @@
 #include <cmath>
 
 #include "demo_model.h"
-#include "plugin_fixture.h"
+#include "plugin_harness.h"
 
 namespace {
 
-using plugin_test::Field;
-using plugin_test::HostRun;
-using plugin_test::ModelSpace;
-using plugin_test::Point;
+using plugin_harness::Field;
+using plugin_harness::HostRun;
+using plugin_harness::ModelSpace;
+using plugin_harness::Point;
 
 // Imports the objects (owned by the model) on one layer and answers the run.
 HostRun ImportObjects(const std::string& name, const std::vector<ON_Object*>& objects,
-                      plugin_test::Switches switches = plugin_test::Switches()) {
+                      plugin_harness::Switches switches = plugin_harness::Switches()) {
   ONX_Model model;
   demo_model::AddLayer(model, L"Default", ON_Color(0, 0, 0));
   for (ON_Object* object : objects) demo_model::AddObject(model, object, 0);
-  return plugin_test::Import(plugin_test::WriteModel(model, name + ".3dm"), switches);
+  return plugin_harness::Import(plugin_harness::WriteModel(model, name + ".3dm"), switches);
 }
 
 ON_NurbsCurve* NewNurbs(int order, const std::vector<ON_3dPoint>& points) {
@@ -206,7 +206,7 @@ TEST(ImportPolyCurves, OneEntityWholeOrOneLinePerSegmentExploded) {
   EXPECT_EQ(Point(0, 3, 1), Field(all[0], "v3")) << all[0];
   EXPECT_NE(std::string::npos, whole.transcript.find("Successfully imported 1 object(s)\n"));
 
-  plugin_test::Switches explode;
+  plugin_harness::Switches explode;
   explode.polycurves = true;
   HostRun parts = ImportObjects("chain", {BentChain()}, explode);
   ASSERT_TRUE(parts.Ok()) << parts.Why();
@@ -246,7 +246,7 @@ TEST(ImportMeshes, OnePolyfaceMeshOrOneFacePerMeshFace) {
   EXPECT_EQ("2,5,3,1", Field(meshes[0], "f3")) << "a quad numbers all four";
   EXPECT_EQ(Point(4, 1, 1), Field(meshes[0], "v5"));
 
-  plugin_test::Switches explode;
+  plugin_harness::Switches explode;
   explode.meshes = true;
   HostRun faces = ImportObjects("mesh", {demo_model::NewTwoTrianglesAndAQuad()}, explode);
   ASSERT_TRUE(faces.Ok()) << faces.Why();

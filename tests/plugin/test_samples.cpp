@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "plugin_fixture.h"
+#include "plugin_harness.h"
 #include "testdata_config.h"
 
 namespace {
@@ -132,7 +132,7 @@ TEST(ImportSamples, EverySampleOfVersions1To3ImportsWithoutABreach) {
     ASSERT_TRUE(ReadText(sample.substr(0, sample.size() - 4) + ".json", json)) << sample;
     Expected expected;
     ASSERT_TRUE(ExpectedCounts(json, expected)) << sample;
-    plugin_test::HostRun run = plugin_test::Import(sample);
+    plugin_harness::HostRun run = plugin_harness::Import(sample);
     EXPECT_TRUE(run.Ok()) << sample << "\n" << run.Why();
     std::string summary = "Successfully imported " + std::to_string(expected.imported) + " object(s)";
     if (expected.ignored > 0) summary += ". " + std::to_string(expected.ignored) + " object(s) were ignored";
@@ -141,11 +141,11 @@ TEST(ImportSamples, EverySampleOfVersions1To3ImportsWithoutABreach) {
 }
 
 TEST(ImportSamples, BundledDemoModelImportsWhole) {
-  plugin_test::HostRun run = plugin_test::Import(DEMO_MODEL_PATH);
+  plugin_harness::HostRun run = plugin_harness::Import(DEMO_MODEL_PATH);
   ASSERT_TRUE(run.Ok()) << run.Why();
   EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 12 object(s)\n")) << run.transcript;
-  EXPECT_EQ(12u, plugin_test::ModelSpace(run.dump, "AcDbLine").size() - 2) << "two lines and the box's twelve";
-  EXPECT_FALSE(plugin_test::LayerLine(run.dump, "Hidden").empty());
+  EXPECT_EQ(12u, plugin_harness::ModelSpace(run.dump, "AcDbLine").size() - 2) << "two lines and the box's twelve";
+  EXPECT_FALSE(plugin_harness::LayerLine(run.dump, "Hidden").empty());
 }
 
 }  // namespace

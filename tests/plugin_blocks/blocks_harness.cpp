@@ -1,45 +1,9 @@
 // Helpers for the block and annotation import tests (see blocks_harness.h).
 #include "blocks_harness.h"
 
-#include <bvkui.h>
-#include <bvkwin_registry.h>
-#include <ftw.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
-
-#include "Host.h"
 #include "arx/arx.h"
 
 namespace blocks_test {
-
-namespace {
-
-std::string g_scratch;
-int g_runs = 0;
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return std::remove(path);
-}
-
-void RemoveScratch() {
-  if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-const std::string& ScratchDir() {
-  if (g_scratch.empty()) {
-    char pattern[] = "/tmp/plugin_blocks_tests_XXXXXX";
-    if (const char* made = mkdtemp(pattern)) {
-      g_scratch = made;
-      std::atexit(RemoveScratch);
-    }
-  }
-  return g_scratch;
-}
-
-} // namespace
 
 void StartModel(ONX_Model& model) {
   const wchar_t* names[] = {L"Default", L"Red"};
@@ -94,90 +58,11 @@ ON_InstanceRef* NewReference(const ON_UUID& definition, const ON_Xform& xform) {
   return reference;
 }
 
-std::string WriteModel(ONX_Model& model, const std::string& name, int version) {
-  const std::string path = ScratchDir() + "/" + name;
-  return model.Write(path.c_str(), version) ? path : std::string();
-}
-
-std::string ImportRun::Why() const {
-  std::string all = transcript + dump;
-  for (const std::string& f : failures)
-    all += "breach: " + f + "\n";
-  return all;
-}
-
 ImportRun Import(const std::string& path, bool explodeBlocks,
                  const std::function<void()>& prepare) {
-  bvkui::ResetAll();
-  bvkwin::SetRegistryPath(ScratchDir() + "/registry-" + std::to_string(++g_runs));
-  ImportRun run;
-  hostsim::Host host;
-  bvkui::Script()
-      .FileDialog(std::wstring(path.begin(), path.end()))
-      .Dialog(102, [explodeBlocks](bvkui::DialogDriver& d) {
-        d.Check(202, explodeBlocks ? 1 : 0);
-        d.Ok();
-      });
-  if (prepare) prepare();
-  if (host.Load(RAFTEL_PATH)) {
-    host.Command(L"Raftel");
-    host.Unload();
-  }
-  host.Finish();
-  run.transcript = host.Transcript();
-  run.dump = host.Dump();
-  run.failures = host.Failures();
-  return run;
-}
-
-std::vector<std::string> Entities(const std::string& dump, const std::string& block,
-                                  const std::string& className) {
-  std::vector<std::string> lines;
-  std::istringstream in(dump);
-  std::string line;
-  bool inBlock = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '[') {
-      inBlock = line == "[block " + block + "]";
-      continue;
-    }
-    if (!inBlock) continue;
-    if (className.empty() || line.compare(0, className.size() + 1, className + " ") == 0)
-      lines.push_back(line);
-  }
-  return lines;
-}
-
-bool HasBlock(const std::string& dump, const std::string& block) {
-  return dump.find("[block " + block + "]\n") != std::string::npos;
-}
-
-std::string Field(const std::string& line, const std::string& key) {
-  const std::string lead = " " + key + "=";
-  const size_t at = line.find(lead);
-  if (at == std::string::npos) return std::string();
-  const size_t begin = at + lead.size();
-  if (begin < line.size() && line[begin] == '"') {
-    size_t end = begin + 1;
-    while (end < line.size() && line[end] != '"')
-      end += line[end] == '\\' ? 2 : 1;
-    return line.substr(begin, end + 1 - begin);
-  }
-  return line.substr(begin, line.find(' ', begin) - begin);
-}
-
-std::string Point(double x, double y, double z) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "(%.6f,%.6f,%.6f)", x, y, z);
-  std::string text = buffer;
-  // The dump never shows a negative zero.
-  for (size_t at = text.find("-0.000000"); at != std::string::npos; at = text.find("-0.000000", at))
-    if (at == 0 || text[at - 1] == '(' || text[at - 1] == ',') text.erase(at, 1);
-  return text;
-}
-
-bool ParsePoint(const std::string& text, double xyz[3]) {
-  return std::sscanf(text.c_str(), "(%lf,%lf,%lf)", &xyz[0], &xyz[1], &xyz[2]) == 3;
+  plugin_harness::Switches switches;
+  switches.blocks = explodeBlocks;
+  return plugin_harness::Import(path, switches, prepare);
 }
 
 void AddDrawingBlock(const wchar_t* name) {

@@ -8,7 +8,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <cwchar>
 #include <vector>
+
+#include "opennurbs_string.h"
 
 struct JsonValue {
   enum Type { null_value, bool_value, number_value, string_value, array_value, object_value };
@@ -27,36 +30,23 @@ struct JsonValue {
     auto it = members.find(key);
     return it == members.end() ? none : it->second;
   }
-  const JsonValue& operator[](size_t i) const { return items[i]; }
+  // The item, or a null value when there is none at i.
+  const JsonValue& operator[](size_t i) const {
+    static const JsonValue none;
+    return i < items.size() ? items[i] : none;
+  }
   size_t size() const { return type == array_value ? items.size() : members.size(); }
 };
 
 namespace json_lite {
-// Appends code point c as UTF-8.
+// Appends code point c as UTF-8, by the toolkit's rule (a lone surrogate becomes U+FFFD).
 inline void AppendUtf8(std::string& out, unsigned long c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  ON_AppendUTF8(out, static_cast<ON__UINT32>(c > 0xFFFFFFFFul ? 0xFFFD : c));
 }
 
 // The UTF-8 form of a wide string, for comparing the toolkit's names with a dump's text.
 inline std::string Utf8(const wchar_t* s) {
-  std::string out;
-  for (; s && *s; ++s)
-    AppendUtf8(out, static_cast<unsigned long>(*s));
-  return out;
+  return ON_WideStringToUTF8(s, s ? std::wcslen(s) : 0);
 }
 } // namespace json_lite
 

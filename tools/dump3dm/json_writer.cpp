@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 JsonWriter::JsonWriter(std::FILE* out) : m_file(out) {}
 
@@ -206,25 +207,5 @@ void JsonWriter::BoundingBox(const ON_BoundingBox& box) {
 }
 
 std::string WideToUtf8(const wchar_t* s) {
-  std::string out;
-  for (const wchar_t* p = s ? s : L""; *p; p++) {
-    unsigned long c = static_cast<unsigned long>(*p);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return ON_WideStringToUTF8(s, s ? std::wcslen(s) : 0);
 }
