@@ -1,5 +1,6 @@
 // BVKAcadUtils: appending entities to model space or a block record, polyline and polyface
 // sub-objects, polygon meshes turned into polyface meshes, block names, string-list search.
+#include "AcadObjectGuard.h"
 #include "BVKAcadUtils.h"
 
 Acad::ErrorStatus BVKAcadUtils::AppendEntity(AcDbEntity* entity, AcDbObjectId& id,
@@ -89,8 +90,8 @@ void CopyPolygonVertices(AcDbPolygonMesh* source, AcDbPolyFaceMesh* target) {
   for (; !iterator->done(); iterator->step()) {
     AcDbPolygonMeshVertex* vertex = nullptr;
     if (acdbOpenObject(vertex, iterator->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+    AcadObjectGuard guard(vertex);
     BVKAcadUtils::AppendPolyFaceVertex(target, vertex->position());
-    vertex->close();
   }
   delete iterator;
 }
@@ -125,14 +126,13 @@ Acad::ErrorStatus BVKAcadUtils::GetBlockName(const AcDbObjectId& blockId, CStrin
   AcDbBlockTableRecord* record = nullptr;
   Acad::ErrorStatus es = acdbOpenObject(record, blockId, AcDb::kForRead);
   if (es != Acad::eOk) return es;
+  AcadObjectGuard guard(record);
   ACHAR* copy = nullptr;
   es = record->getName(copy);
-  if (es == Acad::eOk) {
-    name = copy;
-    acutDelString(copy);
-  }
-  record->close();
-  return es;
+  if (es != Acad::eOk) return es;
+  name = copy;
+  acutDelString(copy);
+  return Acad::eOk;
 }
 
 int BVKAcadUtils::Contains(const CStringArray& list, CString text) {

@@ -1,4 +1,5 @@
 // BVKAcadUtils: finding and creating layers, and an entity's layer and colour.
+#include "AcadObjectGuard.h"
 #include "BVKAcadUtils.h"
 
 namespace {
@@ -20,8 +21,8 @@ Acad::ErrorStatus FindLayer(const CString& name, AcDbObjectId& id, bool& found) 
   found = false;
   Acad::ErrorStatus es = WorkingDatabase()->getSymbolTable(table, AcDb::kForWrite);
   if (es != Acad::eOk) return es;
+  AcadObjectGuard tableGuard(table);
   found = table->getAt(name, id) == Acad::eOk;
-  table->close();
   return Acad::eOk;
 }
 
@@ -30,7 +31,11 @@ Acad::ErrorStatus AddLayer(const CString& name, AcDbObjectId& id,
   AcDbLayerTable* table = nullptr;
   Acad::ErrorStatus es = WorkingDatabase()->getSymbolTable(table, AcDb::kForWrite);
   if (es != Acad::eOk) return es;
+  AcadObjectGuard tableGuard(table);
   AcDbLayerTableRecord* record = new AcDbLayerTableRecord;
+  // Closed before the table. A record the table refused is new and unowned: closing it
+  // deletes it.
+  AcadObjectGuard recordGuard(record);
   record->setName(name);
   if (properties) {
     AcCmColor color;
@@ -41,11 +46,7 @@ Acad::ErrorStatus AddLayer(const CString& name, AcDbObjectId& id,
     record->setIsLocked(properties->locked != 0);
     record->setIsOff(properties->off != 0);
   }
-  es = table->add(id, record);
-  // A record the table refused is new and unowned: closing it deletes it.
-  record->close();
-  table->close();
-  return es;
+  return table->add(id, record);
 }
 
 } // namespace
@@ -77,14 +78,13 @@ Acad::ErrorStatus BVKAcadUtils::GetLayerColorIndex(const CString& name, int& ind
   AcDbLayerTable* table = nullptr;
   Acad::ErrorStatus es = WorkingDatabase()->getSymbolTable(table, AcDb::kForRead);
   if (es != Acad::eOk) return es;
+  AcadObjectGuard tableGuard(table);
   AcDbLayerTableRecord* record = nullptr;
   es = table->getAt(name, record, AcDb::kForRead);
-  if (es == Acad::eOk) {
-    index = record->color().colorIndex();
-    record->close();
-  }
-  table->close();
-  return es;
+  if (es != Acad::eOk) return es;
+  AcadObjectGuard recordGuard(record);
+  index = record->color().colorIndex();
+  return Acad::eOk;
 }
 
 Acad::ErrorStatus BVKAcadUtils::SetEntityLayer(AcDbEntity* entity, const CString& layer) {
@@ -126,20 +126,20 @@ Acad::ErrorStatus BVKAcadUtils::GetEntityLayerAndColor(const AcDbObjectId& id, C
   AcDbEntity* entity = nullptr;
   Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForRead);
   if (es != Acad::eOk) return es;
+  AcadObjectGuard guard(entity);
   // The host hands out a copy of the layer name; it is ours to free.
   ACHAR* name = entity->layer();
   layer = name;
   acutDelString(name);
   color = entity->color();
-  return entity->close();
+  return guard.Close();
 }
 
 CString BVKAcadUtils::GetEntityClassName(const AcDbObjectId& id) {
   AcDbEntity* entity = nullptr;
   if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) return CString();
-  CString name = entity->isA()->name();
-  entity->close();
-  return name;
+  AcadObjectGuard guard(entity);
+  return CString(entity->isA()->name());
 }
 
 bool BVKAcadUtils::DeleteEntity(const AcDbObjectId& id) {
@@ -151,6 +151,6 @@ bool BVKAcadUtils::DeleteEntity(const AcDbObjectId& id) {
 void BVKAcadUtils::HighlightEntity(const AcDbObjectId& id) {
   AcDbEntity* entity = nullptr;
   if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) return;
+  AcadObjectGuard guard(entity);
   entity->highlight(kNullSubent, false);
-  entity->close();
 }

@@ -2,6 +2,10 @@
 // has already constructed filled from toolkit geometry. The builders never create, append or
 // close the entity they are given; the sub-objects they make (polyline vertices, polyface
 // vertices and face records) are appended to it and closed at once.
+//
+// The other direction: host values and entities (open for read by the caller) turned into
+// toolkit values and objects, and a dispatcher that picks the conversion by the entity's
+// run-time class name and appends new toolkit objects to the caller's list.
 #pragma once
 
 #include <afxwin.h>
@@ -35,4 +39,59 @@ class BVKAcadGeometry {
   static Acad::ErrorStatus MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& mesh, AcDbPolyFaceMesh* entity);
   // 1, or 0 when the host leaves the spline null.
   static int NurbsCurveToAcDbSpline(const ON_NurbsCurve& curve, AcDbSpline* entity);
+
+  // ---- Host values to toolkit values ----
+  static ON_3dPoint ToON3dPoint(const AcGePoint3d& point);
+  static ON_3dVector ToON3dVector(const AcGeVector3d& vector);
+  // The exact inverse of ToAcGeMatrix3d: entry (i, j) copied, no transposition.
+  static ON_Xform ToONXform(const AcGeMatrix3d& matrix);
+  static ON_3dPointArray ToON3dPointArray(const AcGePoint3dArray& points);
+
+  // ---- Curve entities to toolkit curves (1 when converted) ----
+  static int AcDbPointToPoint(AcDbPoint* entity, ON_Point& point);
+  static int AcDbLineToLineCurve(AcDbLine* entity, ON_LineCurve& curve);
+  // A line of length 1 from the base point along the direction.
+  static int AcDbRayToLineCurve(AcDbRay* entity, ON_LineCurve& curve);
+  // A line of length 2 centred on the base point, running against the direction.
+  static int AcDbXlineToLineCurve(AcDbXline* entity, ON_LineCurve& curve);
+  // The full circle in the plane the toolkit derives from the normal.
+  static int AcDbCircleToArcCurve(AcDbCircle* entity, ON_ArcCurve& curve);
+  static int AcDbArcToArcCurve(AcDbArc* entity, ON_ArcCurve& curve);
+  // The whole ellipse when closed, else exactly its arc. An ellipse the toolkit gives no form
+  // for (a zero radius) leaves the result as it was.
+  static int AcDbEllipseToNurbsCurve(AcDbEllipse* entity, ON_NurbsCurve& curve);
+  // Appends one line or arc segment per segment of the polyline.
+  static int AcDbPolylineToPolyCurve(AcDbPolyline* entity, ON_PolyCurve& curve);
+  // The vertices only: arc segments become their chords.
+  static int AcDbPolylineToPolylineCurve(AcDbPolyline* entity, ON_PolylineCurve& curve);
+  // The vertices the polyline passes through: a spline-fit polyline gives its fit vertices.
+  static int AcDb3dPolylineToPolylineCurve(AcDb3dPolyline* entity, ON_PolylineCurve& curve);
+  // Rational when the spline is; 0 when its data cannot be read or is inconsistent.
+  static int AcDbSplineToNurbsCurve(AcDbSpline* entity, ON_NurbsCurve& curve);
+
+  // ---- Faces, meshes, references and compound entities ----
+  static int AcDbFaceToMesh(AcDbFace* entity, ON_Mesh& mesh);
+  static int AcDbSolidToNurbsSurface(AcDbSolid* entity, ON_NurbsSurface& surface);
+  // 0 with "Invalid mesh" when a sub-object does not open or the mesh is not valid; the
+  // result is then left as it was.
+  static int AcDbPolyFaceMeshToMesh(AcDbPolyFaceMesh* entity, ON_Mesh& mesh, CString& error);
+  static int AcDbPolyFaceMeshToMesh(AcDbPolyFaceMesh* entity, ON_Mesh& mesh);
+  // 0 for empty sizes, fewer vertices than rows x columns, or a mesh that is not valid.
+  static int AcDbPolygonMeshToMesh(AcDbPolygonMesh* entity, ON_Mesh& mesh);
+  // 1 with transform and definition uuid set together; 0 with the reference untouched when
+  // the block name cannot be read or no definition has it.
+  static int
+  AcDbBlockReferenceToInstanceRef(AcDbBlockReference* entity, ON_InstanceRef& reference,
+                                  const ON_ClassArray<ON_InstanceDefinition>& definitions);
+  // The line parts of the explode, in order (other parts are passed over); 0 when the explode
+  // fails.
+  static int AcDbMlineToLineCurves(AcDbEntity* entity, ON_ClassArray<ON_LineCurve>& curves);
+  static int AcDbHatchToLineCurves(AcDbEntity* entity, ON_ClassArray<ON_LineCurve>& curves);
+  // Every part of the explode through the dispatcher; 0 when the explode fails.
+  static int AcDb3dSolidToGeometry(AcDbEntity* entity, ON_SimpleArray<ON_Geometry*>& geometry);
+  static int AcDbBodyToGeometry(AcDbEntity* entity, ON_SimpleArray<ON_Geometry*>& geometry);
+  static int AcDbRegionToGeometry(AcDbEntity* entity, ON_SimpleArray<ON_Geometry*>& geometry);
+  // Appends new objects (the caller owns and deletes them); 1 when the entity was converted.
+  static int AcDbEntityToGeometry(AcDbEntity* entity, ON_SimpleArray<ON_Geometry*>& geometry,
+                                  const ON_ClassArray<ON_InstanceDefinition>& definitions);
 };

@@ -1,6 +1,7 @@
 // BVKAcadUtils: small operations on the working drawing shared by the converters and the
 // importers (layers, entity layer and colour, appending entities, vertices and face records,
-// block names, erasing, highlighting, string-list search) and the release check.
+// block names, erasing, highlighting, string-list search), the release check, the texts of
+// the host's status codes, and letting the user select entities.
 #pragma once
 
 #include <afxwin.h>
@@ -60,4 +61,37 @@ public:
   static int GetAcadRelease();
   static bool CheckAcadRelease(int expected);
   static const CString AcadReleaseNames[8];
+
+  // ---- Status texts ----
+  // The status spelled out in words ("Null Object Id"); empty for a code the host does not
+  // name.
+  static CString GetErrorStatusText(Acad::ErrorStatus status);
+
+  // ---- Selection: error receives a fixed message on the failure paths only ----
+  // 1 when an object was picked, 0 when the user cancelled. Misses ask again.
+  static int SelectEntity(const CString& prompt, int highlight, AcDbObjectId& id,
+                          AcGePoint3d& pickPoint, CString& error);
+  static int SelectEntity(const CString& prompt, int highlight, AcDbObjectId& id, CString& error);
+  // As SelectEntity, asking again until an object of a listed class is picked.
+  static int SelectEntityOfClass(const CString& prompt, int highlight,
+                                 const CStringArray& classNames, AcDbObjectId& id,
+                                 AcGePoint3d& pickPoint, CString& error);
+  static int SelectEntityOfClass(const CString& prompt, int highlight,
+                                 const CStringArray& classNames, AcDbObjectId& id, CString& error);
+  static int SelectEntityOfClass(const CString& prompt, int highlight, const CString& className,
+                                 AcDbObjectId& id, AcGePoint3d& pickPoint, CString& error);
+  static int SelectEntityOfClass(const CString& prompt, int highlight, const CString& className,
+                                 AcDbObjectId& id, CString& error);
+  // Appends the positions of the selected points, in drawing order.
+  static int SelectPoints(AcGePoint3dArray& points, CString& error);
+  // Appends the ids of the selected objects (of the listed classes), in drawing order; 1 when
+  // the array holds at least one id afterwards. Prompts are cut to 254 characters.
+  static int SelectEntities(const CString& prompt, int highlight, const CStringArray& classNames,
+                            AcDbObjectIdArray& ids, CString& error);
+  static int SelectEntities(const CString& prompt, int highlight, AcDbObjectIdArray& ids,
+                            CString& error);
+  // Appends the points at evenly spaced parameters from the curve's start to its end, then
+  // the end point. 0 with nothing appended for a spacing that is not above 0, a curve query
+  // that fails, or a step too small to advance the parameter.
+  static int DivideCurve(AcDbCurve* curve, double spacing, AcGePoint3dArray& points);
 };

@@ -2,9 +2,11 @@
 // sends application messages, runs commands by name with a script of answers, and prints the
 // transcript and a dump of the drawing. Exit status 0 when every action ran without a
 // contract breach, 1 on a breach, a script failure or a failed action, 2 on a usage error.
+// --help prints the options, the actions and the syntax of the answers script.
 #include <bvkui.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,22 +17,58 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: hostsim [options] ACTION...\n"
+const char kSynopsis[] = "usage: hostsim [OPTION]... [--] ACTION...\n";
+
+const char kHelp[] =
+    "usage: hostsim [OPTION]... [--] ACTION...\n"
+    "Plays the drawing host headless: starts with an empty drawing, runs the actions in order,\n"
+    "then prints the transcript (what was shown and printed), a dump of the drawing and the\n"
+    "result (\"ok\" or one \"breach:\" line per broken contract).\n"
+    "\n"
     "options:\n"
     "  --plugin PATH          the module that `load` loads\n"
     "  --vernum TEXT          value of the system variable _VERNUM\n"
     "  --sysvar NAME=VALUE    any system variable\n"
     "  --registry FILE        the registry store\n"
-    "  --ui-script FILE       answers for dialogs, file dialogs, message boxes, picks\n"
+    "  --ui-script FILE       answers for dialogs, file dialogs, message boxes, picks (below)\n"
     "  --ui-policy strict|lenient\n"
+    "                         strict (default): a call the script does not answer as it comes\n"
+    "                         is a breach; lenient: it only gets Cancel (OK for a message box)\n"
     "  --fail FAULT           make a host call fail: point[=status][@skip][#times]\n"
     "  --transcript FILE|-    where the transcript goes (default: standard output)\n"
     "  --dump FILE|-          where the final drawing dump goes (default: standard output)\n"
     "  --app-name TEXT        the host application's name (default AutoCAD)\n"
     "  --leader-dimasz X      arrow size of a leader nobody set one for (default 0.18)\n"
-    "actions: load [PATH] | unload | cmd NAME | msg CODE | dump\n"
-    "         | expect-command NAME known|unknown\n";
+    "  -h, --help             print this help and exit\n"
+    "  --                     end of the options\n"
+    "\n"
+    "actions (an argument may hold several words, e.g. 'cmd Raftel'):\n"
+    "  load [PATH]            load the plug-in (PATH holds a '/'; default --plugin)\n"
+    "  unload                 unload it\n"
+    "  cmd NAME               run a command, answered from the script\n"
+    "  msg CODE               send an application message\n"
+    "  dump                   print the drawing now\n"
+    "  expect-command NAME known|unknown\n"
+    "                         a breach unless the command is (or is not) registered\n"
+    "\n"
+    "answers script (--ui-script): one answer per line, used in the order the calls come;\n"
+    "\"text\" may hold spaces, and \\\" \\\\ \\n \\t inside it; # starts a comment line.\n"
+    "  message-box [ok|cancel|yes|no|N] [caption=\"...\"]\n"
+    "  file-dialog \"PATH\"              $NAME and ${NAME} are taken from the environment\n"
+    "  file-dialog cancel\n"
+    "  dialog ID|\"CAPTION\" [fails]     then the dialog's actions, one a line, up to `end`:\n"
+    "    click ID | check ID 0|1 | select ID INDEX|\"TEXT\" | type ID \"TEXT\"\n"
+    "    ok | cancel | enter | escape | close\n"
+    "    expect-check ID N | expect-enabled ID 0|1 | expect-text ID \"TEXT\"\n"
+    "    expect-selection ID N | expect-count ID N\n"
+    "    (answers for what the dialog itself opens, such as a file-dialog line)\n"
+    "  end\n"
+    "  about\n"
+    "  pick miss | pick cancel | pick code N | pick entity ID at X,Y,Z\n"
+    "  select cancel | select empty | select class NAME | select ids ID...\n"
+    "\n"
+    "Exit status: 0 when every action ran without a contract breach; 1 on a breach, a script\n"
+    "failure or a failed action; 2 on a usage error.\n";
 
 struct Options {
   std::string plugin;
@@ -44,10 +82,11 @@ struct Options {
   std::wstring appName = L"AutoCAD";
   double leaderArrowSize = 0.18;
   std::vector<std::string> actions;
+  bool help = false;
 };
 
 int Usage(const std::string& why) {
-  std::cerr << "hostsim: " << why << "\n" << kUsage;
+  std::cerr << "hostsim: " << why << "\n" << kSynopsis << "Try 'hostsim --help' for more.\n";
   return 2;
 }
 
@@ -82,6 +121,8 @@ std::vector<std::string> Words(const std::vector<std::string>& args) {
   return words;
 }
 
+// Reads the options up to the first action or "--"; every argument before them that starts with
+// '-' is an option, so that none is ever taken as an action or a file.
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   int i = 1;
   auto value = [&](const char* name, std::string& out) {
@@ -92,10 +133,22 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     out = argv[++i];
     return true;
   };
-  for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
+  for (; i < argc && argv[i][0] == '-'; ++i) {
     std::string opt = argv[i], v;
-    if (opt == "--help") {
-      error = "help";
+    if (opt == "--") {
+      ++i;
+      break;
+    }
+    if (opt == "-h" || opt == "--help") {
+      o.help = true;
+      return true;
+    }
+    static const char* const kTakingValues[] = {
+        "--plugin", "--vernum",     "--sysvar", "--registry", "--ui-script",    "--ui-policy",
+        "--fail",   "--transcript", "--dump",   "--app-name", "--leader-dimasz"};
+    if (std::find(std::begin(kTakingValues), std::end(kTakingValues), opt) ==
+        std::end(kTakingValues)) {
+      error = "unknown option " + opt;
       return false;
     }
     if (!value(opt.c_str(), v)) return false;
@@ -135,9 +188,6 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--leader-dimasz wants a number";
         return false;
       }
-    } else {
-      error = "unknown option " + opt;
-      return false;
     }
   }
   o.actions = Words(std::vector<std::string>(argv + i, argv + argc));
@@ -199,6 +249,10 @@ int main(int argc, char** argv) {
   Options o;
   std::string error;
   if (!ParseOptions(argc, argv, o, error)) return Usage(error);
+  if (o.help) {
+    std::cout << kHelp;
+    return 0;
+  }
 
   hostsim::Host host(o.appName);
   for (const auto& v : o.sysVars)

@@ -70,6 +70,11 @@ const unsigned char* ON_BinaryArchive::ReadInPlace(size_t)
   return nullptr;
 }
 
+const unsigned char* ON_BinaryArchive::BytesAt(size_t, size_t) const
+{
+  return nullptr;
+}
+
 bool ON_BinaryArchive::Fail()
 {
   m_error_count++;
@@ -116,13 +121,44 @@ bool ON_BinaryArchive::WriteRaw(size_t count, const void* p)
 
 void ON_BinaryArchive::UpdateCrc(size_t count, const void* p)
 {
-  if (m_chunks.empty() || count == 0)
+  if (!m_field_crc || count == 0)
     return;
   Chunk& c = m_chunks.back();
   if (c.do_crc32)
     c.crc32 = ON_CRC32(c.crc32, count, p);
   else if (c.do_crc16)
     c.crc16 = ON_CRC16(c.crc16, count, p);
+}
+
+// Adds the chunk's own bytes from c.crc_from up to to (a child's header or the CRC) to its CRC.
+void ON_BinaryArchive::AddBytesToCrc(Chunk& c, size_t to) const
+{
+  if (!c.crc_from_bytes || to <= c.crc_from)
+    return;
+  const unsigned char* p = BytesAt(c.crc_from, to - c.crc_from);
+  if (p && c.do_crc32)
+    c.crc32 = ON_CRC32(c.crc32, to - c.crc_from, p);
+  else if (p && c.do_crc16)
+    c.crc16 = ON_CRC16(c.crc16, to - c.crc_from, p);
+  c.crc_from = to;
+}
+
+void ON_BinaryArchive::PushChunk(const Chunk& c)
+{
+  m_chunks.push_back(c);
+  m_field_crc = (c.do_crc32 || c.do_crc16) && !c.crc_from_bytes;
+}
+
+// Closes the innermost chunk; the parent's own bytes go on from where the archive now stands.
+void ON_BinaryArchive::PopChunk()
+{
+  m_chunks.pop_back();
+  m_field_crc = false;
+  if (m_chunks.empty())
+    return;
+  Chunk& parent = m_chunks.back();
+  parent.crc_from = CurrentPosition();
+  m_field_crc = (parent.do_crc32 || parent.do_crc16) && !parent.crc_from_bytes;
 }
 
 bool ON_BinaryArchive::ReadChecked(size_t count, void* p)
@@ -864,7 +900,7 @@ bool ON_BinaryArchive::BeginWrite3dmChunk(unsigned int tcode, int value)
   if (m_3dm_version == 1)
     c.do_crc16 = false; // this writer never produces version-1 CRCs
   c.body_end = SIZE_MAX;
-  m_chunks.push_back(c);
+  PushChunk(c);
   return true;
 }
 
@@ -873,7 +909,7 @@ bool ON_BinaryArchive::EndWrite3dmChunk()
   if (!WriteMode() || m_chunks.empty())
     return Fail();
   const Chunk c = m_chunks.back();
-  m_chunks.pop_back();
+  PopChunk();
   if (!c.is_long)
     return true;
   if (c.do_crc32)
@@ -944,7 +980,15 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value)
   }
   if (t == TCODE_ENDOFFILE && m_3dm_version == 1 && ArchiveSize() > 0 && c.body_end != ArchiveSize())
     t = TCODE_ENDOFFILE_GOO; // version-1 files can carry a stray end mark mid-file
-  m_chunks.push_back(c);
+  if (c.is_long && (c.do_crc32 || c.do_crc16))
+  {
+    // Where the archive holds its bytes, the CRC is taken over spans when they end, not per field.
+    c.crc_from = start + 8;
+    c.crc_from_bytes = BytesAt(c.crc_from, c.body_end - c.crc_from) != nullptr;
+  }
+  if (!m_chunks.empty())
+    AddBytesToCrc(m_chunks.back(), start); // the parent's own bytes end at this header
+  PushChunk(c);
   if (tcode)
     *tcode = t;
   if (value)
@@ -956,44 +1000,40 @@ bool ON_BinaryArchive::EndRead3dmChunk()
 {
   if (!ReadMode() || m_chunks.empty())
     return Fail();
-  const Chunk c = m_chunks.back();
+  Chunk& c = m_chunks.back();
   if (!c.is_long)
   {
-    m_chunks.pop_back();
+    PopChunk();
     return true;
   }
   const size_t pos = CurrentPosition();
   if (pos > c.body_end)
   {
-    m_chunks.pop_back();
+    PopChunk();
     return Fail();
   }
-  if (c.do_crc32 && pos + 4 == c.body_end)
+  const size_t body_end = c.body_end;
+  bool ok = true;
+  if (c.do_crc32 && pos + 4 == body_end)
   {
+    AddBytesToCrc(c, pos);
     unsigned char b[4];
-    if (!ReadRaw(4, b))
-    {
-      m_chunks.pop_back();
-      return Fail();
-    }
-    if (LE32(b) != c.crc32)
+    ok = ReadRaw(4, b);
+    if (ok && LE32(b) != c.crc32)
       m_bad_crc_count++;
   }
-  else if (c.do_crc16 && pos + 2 == c.body_end)
+  else if (c.do_crc16 && pos + 2 == body_end)
   {
+    AddBytesToCrc(c, pos);
     unsigned char b[2];
-    if (!ReadRaw(2, b))
-    {
-      m_chunks.pop_back();
-      return Fail();
-    }
-    if (ON_CRC16(c.crc16, 2, b) != 0)
+    ok = ReadRaw(2, b);
+    if (ok && ON_CRC16(c.crc16, 2, b) != 0)
       m_bad_crc_count++;
   }
-  m_chunks.pop_back();
-  if (CurrentPosition() != c.body_end && !SeekFromStart(c.body_end))
-    return Fail();
-  return true;
+  if (ok && CurrentPosition() != body_end && !SeekFromStart(body_end))
+    ok = false;
+  PopChunk();
+  return ok ? true : Fail();
 }
 
 bool ON_BinaryArchive::PeekAt3dmChunkType(unsigned int* tcode, int* value)

@@ -442,6 +442,10 @@ protected:
   virtual const unsigned char* ReadInPlace(size_t count);
   // Size of the whole archive when known (reading), else 0.
   virtual size_t ArchiveSize() const { return 0; }
+  // The archive's bytes [offset, offset + count) when it holds them in memory (a buffer or
+  // a mapped file, reading), else null. The position does not move. With it, a chunk's CRC is
+  // computed in one pass over the chunk's bytes when the chunk closes.
+  virtual const unsigned char* BytesAt(size_t offset, size_t count) const;
 
 private:
   struct Chunk
@@ -453,6 +457,11 @@ private:
     bool is_long = false;
     bool do_crc16 = false;
     bool do_crc32 = false;
+    // The CRC is computed from the archive's bytes: those from crc_from to the next child
+    // chunk (or to the chunk end) are not in crc16/crc32 yet. Else every field read adds its
+    // bytes as it goes.
+    bool crc_from_bytes = false;
+    size_t crc_from = 0;
     ON__UINT16 crc16 = 1;
     ON__UINT32 crc32 = 0;
   };
@@ -460,6 +469,9 @@ private:
   bool ReadChecked(size_t count, void* p);
   const unsigned char* ReadSpan(size_t count);
   void UpdateCrc(size_t count, const void* p);
+  void AddBytesToCrc(Chunk& c, size_t to) const;
+  void PushChunk(const Chunk& c);
+  void PopChunk();
   bool WriteChecked(size_t count, const void* p);
   bool ReadRaw(size_t count, void* p);
   bool WriteRaw(size_t count, const void* p);
@@ -483,6 +495,8 @@ private:
   int m_bad_crc_count = 0;
   int m_error_count = 0;
   std::vector<Chunk> m_chunks;
+  // The innermost chunk takes a CRC of each field as it is read or written.
+  bool m_field_crc = false;
 };
 
 // Archive over a C file. In read mode the file size bounds every read.
@@ -508,6 +522,7 @@ private:
   // cannot seek (a pipe) is read into memory once; a file that cannot be mapped is read
   // through stdio.
   const unsigned char* ReadInPlace(size_t count) override;
+  const unsigned char* BytesAt(size_t offset, size_t count) const override;
   bool MapForReading();
   void ReleaseReadPages();
   void CopyStreamForReading();
@@ -556,6 +571,7 @@ protected:
   bool Flush() override { return true; }
   const unsigned char* ReadInPlace(size_t count) override;
   size_t ArchiveSize() const override { return Size(); }
+  const unsigned char* BytesAt(size_t offset, size_t count) const override;
 
 private:
   size_t Size() const { return m_read_data ? m_read_size : m_write_data.size(); }

@@ -344,8 +344,17 @@ bool ON_BinaryArchive::Seek3dmChunkFromCurrentPosition(unsigned int tcode)
     int v = 0;
     if (!SeekFromStart(pos) || !ReadChunkHeader(&t, &v))
       break;
-    if (t == tcode)
-      return SeekFromStart(pos);
+    if (t == tcode && SeekFromStart(pos))
+    {
+      // The chunks stepped over are not the open chunk's own bytes: its CRC leaves them out,
+      // as it leaves out a chunk that is read.
+      if (!m_chunks.empty() && pos != here)
+      {
+        AddBytesToCrc(m_chunks.back(), here);
+        m_chunks.back().crc_from = pos;
+      }
+      return true;
+    }
     size_t next = pos + 8;
     if ((t & TCODE_SHORT) == 0)
       next += (ON__UINT32)v;
@@ -882,6 +891,13 @@ const unsigned char* ON_BinaryFile::ReadInPlace(size_t count)
   return m_map ? SpanInPlace(m_map, m_map_length, &m_position, count) : nullptr;
 }
 
+const unsigned char* ON_BinaryFile::BytesAt(size_t offset, size_t count) const
+{
+  if (!m_map || offset > m_map_length || count > m_map_length - offset)
+    return nullptr;
+  return m_map + offset;
+}
+
 size_t ON_BinaryFile::Write(size_t count, const void* p)
 {
   if (!m_fp || !p)
@@ -996,6 +1012,13 @@ size_t ON_BinaryArchiveBuffer::Read(size_t count, void* p)
 const unsigned char* ON_BinaryArchiveBuffer::ReadInPlace(size_t count)
 {
   return SpanInPlace(m_read_data, m_read_size, &m_position, count);
+}
+
+const unsigned char* ON_BinaryArchiveBuffer::BytesAt(size_t offset, size_t count) const
+{
+  if (!m_read_data || offset > m_read_size || count > m_read_size - offset)
+    return nullptr;
+  return m_read_data + offset;
 }
 
 size_t ON_BinaryArchiveBuffer::Write(size_t count, const void* p)

@@ -1,6 +1,8 @@
 // BVK3DM: the library's class of static functions for 3DM files. The reading half opens a
 // file into the library's read model and hands out its tables and objects; the per-class
-// getters copy an object of the read model as its own class.
+// getters copy an object of the read model as its own class. The writing half fills the
+// library's write model step by step and writes it as an archive of version 2 or 3; the
+// one-shot converters run either half in one call; Get3DMExportOptions asks for the version.
 #pragma once
 
 #include "BVKIODefs.h"
@@ -47,6 +49,10 @@ class ON_Material;
 class ON_Object;
 class ON_3dmObjectAttributes;
 class ON_3dmProperties;
+class ON_Geometry;
+class ON_Line;
+class ON_Polyline;
+class ON_3dPointArray;
 
 class BVKIO_API BVK3DM {
 public:
@@ -191,4 +197,47 @@ public:
   static int ReadGetInstanceRef(int index, ON_InstanceRef& object,
                                 ON_3dmObjectAttributes& attributes, CString& error);
   static ON_InstanceRef ReadGetInstanceRef(int index);
+
+  // ----- Writing sequence: WriteStart, any filling and look-up functions, WriteEnd ----------
+  // No messages: each step reports by its result alone. Names compare exactly (case-sensitive).
+  static int WriteStart(const CString& path, ON_3dmProperties* properties);
+  static int WriteLayer(const CString& name, const unsigned long& colour);
+  static int WriteGetLayerIndex(CString name, int create, unsigned long colour);
+  static int WriteObject(const ON_Object* object, const ON_3dmObjectAttributes* attributes);
+  static int WriteInstanceDefinition(const ON_InstanceDefinition& definition);
+  static int WriteObjectToInstanceDefinition(const ON_Object* object,
+                                             const ON_3dmObjectAttributes* attributes,
+                                             int definitionIndex);
+  static void WriteGetInstanceDefinitionTable(ON_ClassArray<ON_InstanceDefinition>& table);
+  static int WriteGetInstanceDefinitionIndex(CString name);
+  // The write model's own definition; valid until the next definition is written or the write
+  // model is emptied. Null outside the table.
+  static ON_InstanceDefinition* WriteGetInstanceDefinition(int index);
+  static int WriteGetInstanceDefinition(CString name, ON_InstanceDefinition& definition);
+  static int WriteEnd(int version);
+
+  // ----- One-shot converters ---------------------------------------------------------------
+  // The readers append to the caller's container; the writers replace the write model.
+  static int _3DMToMesh(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& error);
+  static int _3DMToMesh(CString path, ON_Mesh& mesh, CString& error);
+  static int MeshTo3DM(const ON_Mesh& mesh, CString path, int version, CString& error);
+  static int MeshTo3DM(const ON_ClassArray<ON_Mesh>& meshes, CString path, int combine, int version,
+                       CString& error);
+  static int GeometryTo3DM(const ON_Geometry* geometry, CString path, int version, CString& error);
+  static int ReadPointsFrom3DMFile(CString path, int pointsOnly, ON_3dPointArray& points,
+                                   CString& error);
+  static int WritePointsTo3DMFile(CString path, int version, const ON_3dPointArray& points,
+                                  int cloud, CString& error);
+  static int ReadLinesFrom3DMFile(CString path, ON_ClassArray<ON_Line>& lines, CString& error);
+  static int WriteLinesTo3DMFile(CString path, int version, const ON_ClassArray<ON_Line>& lines,
+                                 CString& error);
+  static int ReadPolylinesFrom3DMFile(CString path, ON_ClassArray<ON_Polyline>& polylines,
+                                      CString& error);
+  static int WritePolylinesTo3DMFile(CString path, int version,
+                                     const ON_ClassArray<ON_Polyline>& polylines, CString& error);
+
+  // ----- The "3DM Export Options" dialog --------------------------------------------------
+  // On entry `version` is the version to preselect (2, else 3); 1 with the chosen version when
+  // the user confirmed, 0 when the user cancelled or the dialog could not be shown.
+  static int Get3DMExportOptions(int& version);
 };

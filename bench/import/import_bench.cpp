@@ -10,6 +10,7 @@
 // first step), with the same memory counters, so the two show how the import's time and
 // memory split between reading the file and building the drawing.
 #include <benchmark/benchmark.h>
+#include <bvk_cli.h>
 #include <bvkui.h>
 #include <bvkwin_registry.h>
 #include <malloc.h>
@@ -253,11 +254,27 @@ bool Prepare() {
   return true;
 }
 
+const char kHelp[] =
+    "usage: bench_import [BENCHMARK FLAGS]\n"
+    "Times the Raftel import through the host simulator, in-process, of a generated model of\n"
+    "mixed objects (Import/mixed, Import/mixed_exploded), and the toolkit's read of the same\n"
+    "file alone (ReadModel/mixed), with objects/s and memory counters. Not a test.\n"
+    "\n"
+    "  -h, --help            print this help and exit\n"
+    "  BVK_BENCH_OBJECTS=N   (environment) objects in the generated model, default 100000\n"
+    "\n"
+    "Google Benchmark's flags:\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (bvkcli::WantsHelp(argc, argv)) {
+    std::fputs(kHelp, stdout);
+    benchmark::PrintDefaultHelp();
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
   if (!Prepare()) {
     std::fprintf(stderr, "bench_import: cannot write the model\n");
     return 1;

@@ -5,6 +5,7 @@
 // inflating its compressed buffers with a CRC-32 of each result and a CRC-32 of the archive's
 // bytes. The run ends with the ratios read time / baseline time of the generated archive.
 #include <benchmark/benchmark.h>
+#include <bvk_cli.h>
 
 #include <algorithm>
 #include <chrono>
@@ -219,11 +220,27 @@ private:
   std::map<std::string, double> m_medians;
 };
 
+const char kHelp[] =
+    "usage: bench_read3dm [BENCHMARK FLAGS]\n"
+    "Times reads of 3DM archives from memory (the largest V3 sample of the shared test data,\n"
+    "when present, and a generated archive of compressed meshes) against zlib's own inflate and\n"
+    "CRC-32 of the same bytes, and prints the ratios. Not a test.\n"
+    "\n"
+    "  -h, --help       print this help and exit\n"
+    "  BVK_BENCH_MB=N   (environment) size of the generated archive in MB, default 200\n"
+    "\n"
+    "Google Benchmark's flags:\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (bvkcli::WantsHelp(argc, argv)) {
+    std::fputs(kHelp, stdout);
+    benchmark::PrintDefaultHelp();
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
   // Large blocks from the heap, and no automatic trimming: freed pages stay with the process
   // between reads unless a benchmark trims on purpose (the first-in-process variants).
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);

@@ -146,8 +146,8 @@ TEST(HostsimProgram, MessagesAndCommandExpectationsAcrossLoadUnloadLoad) {
 }
 
 TEST(HostsimProgram, UsageErrorsAnswerTwo) {
-  for (const char* args :
-       {"", "--fail '' load", "--ui-policy maybe load", "frobnicate", "--plugin"}) {
+  for (const char* args : {"", "--fail '' load", "--ui-policy maybe load", "frobnicate", "--plugin",
+                           "--bogus load", "--bogus", "-x load", "-- --plugin x load"}) {
     EXPECT_EQ(2, RunHostsim(args).exitCode) << args;
   }
 }

@@ -2,6 +2,7 @@
 // class records, tables, the start section and end mark, a golden file, and damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -1213,4 +1214,105 @@ TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive)
     EXPECT_TRUE(expected == ModelBytes(model));
     std::remove(path.c_str());
   }
+}
+
+// ---------------------------------------------------------------- CRC over a chunk's bytes
+
+namespace
+{
+// An archive over memory that lends none of its bytes: every read copies, so each chunk's
+// CRC is taken field by field as the fields are read (as through stdio).
+class CopyingArchive : public ON_BinaryArchive
+{
+public:
+  CopyingArchive(const Bytes& b) : ON_BinaryArchive(ON::read3dm), m_b(b) {}
+  size_t CurrentPosition() const override { return m_pos; }
+  bool SeekFromCurrentPosition(int offset) override
+  {
+    if (offset < 0 && (size_t)(-(long long)offset) > m_pos)
+      return false;
+    return SeekFromStart((size_t)((long long)m_pos + offset));
+  }
+  bool SeekFromStart(size_t offset) override
+  {
+    if (offset > m_b.size())
+      return false;
+    m_pos = offset;
+    return true;
+  }
+  bool AtEnd() const override { return m_pos >= m_b.size(); }
+
+protected:
+  size_t Read(size_t count, void* p) override
+  {
+    const size_t n = std::min(count, m_b.size() - std::min(m_pos, m_b.size()));
+    if (n > 0)
+      std::memcpy(p, m_b.data() + m_pos, n);
+    m_pos += n;
+    return n;
+  }
+  size_t Write(size_t, const void*) override { return 0; }
+  bool Flush() override { return false; }
+  size_t ArchiveSize() const override { return m_b.size(); }
+
+private:
+  const Bytes& m_b;
+  size_t m_pos = 0;
+};
+
+struct ReadOutcome
+{
+  bool read = false;
+  int bad_crc = 0;
+  int objects = 0;
+  bool operator==(const ReadOutcome& o) const
+  {
+    return read == o.read && bad_crc == o.bad_crc && objects == o.objects;
+  }
+};
+
+ReadOutcome ReadModelFrom(ON_BinaryArchive& archive)
+{
+  ONX_Model model;
+  ReadOutcome r;
+  r.read = model.Read(archive, nullptr);
+  r.bad_crc = archive.BadCRCCount();
+  r.objects = model.m_object_table.Count();
+  return r;
+}
+} // namespace
+
+// A chunk's CRC taken in one pass over its bytes when it closes (memory and mapped files)
+// finds exactly what the CRC taken field by field finds: the same damaged bytes give the same
+// count of bad CRCs and the same model, for records, their sub-chunks and compressed buffers.
+TEST(ArchiveDamage, CrcOverTheChunkFindsWhatTheCrcPerFieldFinds)
+{
+  ONX_Model source;
+  FillFileModel(source, 0);
+  const Bytes good = ModelBytes(source);
+  ASSERT_FALSE(good.empty());
+  {
+    ON_BinaryArchiveBuffer memory(ON::read3dm, good.data(), good.size());
+    const ReadOutcome intact = ReadModelFrom(memory);
+    EXPECT_TRUE(intact.read);
+    EXPECT_EQ(0, intact.bad_crc);
+    EXPECT_EQ(source.m_object_table.Count(), intact.objects);
+  }
+  int bad_crc_seen = 0;
+  for (size_t i = 0; i < good.size(); i += 5)
+  {
+    Bytes bad = good;
+    bad[i] ^= (unsigned char)(1u << (i % 8));
+    ON_BinaryArchiveBuffer memory(ON::read3dm, bad.data(), bad.size());
+    CopyingArchive copying(bad);
+    const ReadOutcome span = ReadModelFrom(memory);
+    const ReadOutcome per_field = ReadModelFrom(copying);
+    EXPECT_TRUE(span == per_field) << "byte " << i << ": " << span.read << "/" << per_field.read << " read, "
+                                   << span.bad_crc << "/" << per_field.bad_crc << " bad CRCs, " << span.objects
+                                   << "/" << per_field.objects << " objects";
+    if (span.bad_crc > 0)
+      bad_crc_seen++;
+  }
+  // Most flips land in CRC-checked bytes: the comparison is not one of clean reads only.
+  EXPECT_GT(bad_crc_seen, (int)(good.size() / 5 / 2));
 }

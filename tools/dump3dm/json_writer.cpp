@@ -1,12 +1,44 @@
-// JsonWriter: streaming JSON text with two-space indentation.
+// JsonWriter: JSON text with two-space indentation, streamed to a FILE* through a buffer.
 #include "json_writer.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+JsonWriter::JsonWriter(std::FILE* out) : m_file(out) {}
+
+JsonWriter::~JsonWriter() {
+  Flush();
+}
+
+bool JsonWriter::Flush() {
+  FlushBuffer();
+  return std::fflush(m_file) == 0 && !m_failed;
+}
+
+void JsonWriter::Put(char c) {
+  m_out += c;
+  if (m_out.size() >= kFlushAt) FlushBuffer();
+}
+
+void JsonWriter::Put(const char* s) {
+  m_out.append(s, std::strlen(s));
+  if (m_out.size() >= kFlushAt) FlushBuffer();
+}
+
+void JsonWriter::Put(const std::string& s) {
+  m_out += s;
+  if (m_out.size() >= kFlushAt) FlushBuffer();
+}
+
+void JsonWriter::FlushBuffer() {
+  if (std::fwrite(m_out.data(), 1, m_out.size(), m_file) != m_out.size()) m_failed = true;
+  m_out.clear();
+}
 
 void JsonWriter::Indent() {
-  m_text += '\n';
-  m_text.append(2 * m_has_element.size(), ' ');
+  Put('\n');
+  m_out.append(2 * m_has_element.size(), ' ');
 }
 
 void JsonWriter::BeforeValue() {
@@ -15,14 +47,14 @@ void JsonWriter::BeforeValue() {
     return;
   }
   if (m_has_element.empty()) return;
-  if (m_has_element.back()) m_text += ',';
+  if (m_has_element.back()) Put(',');
   m_has_element.back() = true;
   Indent();
 }
 
 void JsonWriter::BeginObject() {
   BeforeValue();
-  m_text += '{';
+  Put('{');
   m_has_element.push_back(false);
 }
 
@@ -30,12 +62,12 @@ void JsonWriter::EndObject() {
   const bool had = m_has_element.back();
   m_has_element.pop_back();
   if (had) Indent();
-  m_text += '}';
+  Put('}');
 }
 
 void JsonWriter::BeginArray() {
   BeforeValue();
-  m_text += '[';
+  Put('[');
   m_has_element.push_back(false);
 }
 
@@ -43,40 +75,40 @@ void JsonWriter::EndArray() {
   const bool had = m_has_element.back();
   m_has_element.pop_back();
   if (had) Indent();
-  m_text += ']';
+  Put(']');
 }
 
 void JsonWriter::Key(const char* key) {
   BeforeValue();
   Quoted(key);
-  m_text += ": ";
+  Put(": ");
   m_after_key = true;
 }
 
 void JsonWriter::Null() {
   BeforeValue();
-  m_text += "null";
+  Put("null");
 }
 
 void JsonWriter::Bool(bool b) {
   BeforeValue();
-  m_text += b ? "true" : "false";
+  Put(b ? "true" : "false");
 }
 
 void JsonWriter::Int(long long i) {
   BeforeValue();
-  m_text += std::to_string(i);
+  Put(std::to_string(i));
 }
 
 void JsonWriter::Number(double d) {
   BeforeValue();
   if (!std::isfinite(d)) {
-    m_text += "null";
+    Put("null");
     return;
   }
   char buffer[32];
   std::snprintf(buffer, sizeof(buffer), "%.15g", d);
-  m_text += buffer;
+  Put(buffer);
 }
 
 void JsonWriter::String(const char* utf8) {
@@ -85,36 +117,36 @@ void JsonWriter::String(const char* utf8) {
 }
 
 void JsonWriter::Quoted(const char* utf8) {
-  m_text += '"';
+  Put('"');
   for (const char* p = utf8 ? utf8 : ""; *p; p++) {
     const unsigned char c = static_cast<unsigned char>(*p);
     switch (c) {
     case '"':
-      m_text += "\\\"";
+      Put("\\\"");
       break;
     case '\\':
-      m_text += "\\\\";
+      Put("\\\\");
       break;
     case '\n':
-      m_text += "\\n";
+      Put("\\n");
       break;
     case '\r':
-      m_text += "\\r";
+      Put("\\r");
       break;
     case '\t':
-      m_text += "\\t";
+      Put("\\t");
       break;
     default:
       if (c < 0x20) {
         char buffer[8];
         std::snprintf(buffer, sizeof(buffer), "\\u%04x", c);
-        m_text += buffer;
+        Put(buffer);
       } else {
-        m_text += static_cast<char>(c);
+        Put(static_cast<char>(c));
       }
     }
   }
-  m_text += '"';
+  Put('"');
 }
 
 void JsonWriter::String(const wchar_t* s) {

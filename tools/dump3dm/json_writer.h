@@ -1,7 +1,9 @@
 // JsonWriter: a small streaming JSON writer (commas, escapes, UTF-8 from wide strings) and
-// helpers for the toolkit's value types.
+// helpers for the toolkit's value types. The text goes to a FILE* in pieces as it is made, so a
+// large model's dump is never held whole in memory.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,12 @@
 
 class JsonWriter {
 public:
+  explicit JsonWriter(std::FILE* out);
+  // Writes what is still buffered.
+  ~JsonWriter();
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+
   void BeginObject();
   void EndObject();
   void BeginArray();
@@ -30,14 +38,25 @@ public:
   void ColorRGB(const ON_Color& c);
   void BoundingBox(const ON_BoundingBox& box);
 
-  const std::string& Text() const { return m_text; }
+  // Writes raw text between values (such as the final newline).
+  void Raw(const char* text) { Put(text); }
+  // Writes out what is buffered; false when any write so far failed.
+  bool Flush();
 
 private:
+  static constexpr size_t kFlushAt = 1 << 16;
+
   void BeforeValue();
   void Quoted(const char* utf8);
   void Indent();
+  void Put(char c);
+  void Put(const char* s);
+  void Put(const std::string& s);
+  void FlushBuffer();
 
-  std::string m_text;
+  std::FILE* m_file;
+  std::string m_out; // text not yet written
+  bool m_failed = false;
   // One entry per open object or array: whether it has an element yet.
   std::vector<bool> m_has_element;
   bool m_after_key = false;

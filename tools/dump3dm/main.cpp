@@ -1,14 +1,57 @@
-// dump3dm FILE: reads a 3DM file with ONX_Model::Read and prints what the model holds as JSON
-// (archive version, read result, layers, objects with attributes and geometry summaries).
-// Exit status 1 when the read fails.
+// dump3dm FILE: reads a 3DM file once with ONX_Model::Read and prints what the model holds as
+// JSON, streamed as it is written (archive version, read result and the reason of a failed
+// read, layers, objects with attributes, geometry summaries and the library's class names).
+// Exit status 1 when the read fails, 2 on a usage error.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "bvk_cli.h"
 #include "geometry_json.h"
 #include "json_writer.h"
 #include "library_class.h"
 #include "opennurbs_extensions.h"
 
 namespace {
+
+const char kSynopsis[] = "usage: dump3dm [--] FILE.3dm\n";
+const char kHelp[] =
+    "usage: dump3dm [--] FILE.3dm\n"
+    "Reads FILE.3dm with the project's 3DM toolkit and prints what the model holds as JSON on\n"
+    "standard output: the archive version, whether the read succeeded (\"readOk\"; when it did\n"
+    "not, \"error\" says why, also on standard error), the layers, the light count and every\n"
+    "object with its attributes, a summary of its geometry and the library's class name.\n"
+    "\n"
+    "  -h, --help  print this help and exit\n"
+    "  --          end of the options (for a file name that starts with '-')\n"
+    "\n"
+    "Exit status: 0 when the file was read, 1 when the read failed, 2 on a usage error.\n";
+
+// Reads the file into `model`; on a failure `reason` says why.
+bool ReadModel(const char* path, ONX_Model& model, std::string& reason) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    reason = "a folder, not a file";
+    return false;
+  }
+  errno = 0;
+  FILE* fp = ON::OpenFile(path, "rb");
+  if (!fp) {
+    reason = std::string("cannot open the file: ") + std::strerror(errno);
+    return false;
+  }
+  bool ok = false;
+  {
+    ON_BinaryFile archive(ON::read3dm, fp);
+    ok = model.Read(archive);
+  }
+  ON::CloseFile(fp);
+  if (!ok) reason = "the archive could not be read";
+  return ok;
+}
+
 void WriteLayers(const ONX_Model& model, JsonWriter& json) {
   json.Key("layers");
   json.BeginArray();
@@ -30,7 +73,9 @@ void WriteLayers(const ONX_Model& model, JsonWriter& json) {
   json.EndArray();
 }
 
-void WriteObject(int index, const ONX_Model_Object& mo, JsonWriter& json) {
+// The library's class name is written only for a model that was read whole, as the library
+// answers nothing for a file it could not read.
+void WriteObject(int index, const ONX_Model_Object& mo, bool readOk, JsonWriter& json) {
   const ON_3dmObjectAttributes& a = mo.m_attributes;
   json.BeginObject();
   json.Key("index");
@@ -58,38 +103,60 @@ void WriteObject(int index, const ONX_Model_Object& mo, JsonWriter& json) {
     json.Key("geometry");
     json.Null();
   }
-  WriteLibraryClass(index, json);
+  if (readOk) WriteLibraryClass(mo.m_object, json);
   json.EndObject();
 }
 
-void WriteObjects(const ONX_Model& model, JsonWriter& json) {
+void WriteObjects(const ONX_Model& model, bool readOk, JsonWriter& json) {
   json.Key("objects");
   json.BeginArray();
   for (int i = 0; i < model.m_object_table.Count(); i++)
-    WriteObject(i, model.m_object_table[i], json);
+    WriteObject(i, model.m_object_table[i], readOk, json);
   json.EndArray();
 }
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dump3dm FILE.3dm\n");
-    return 2;
+  const bvkcli::Args args = bvkcli::Parse(argc, argv);
+  if (args.help) {
+    std::fputs(kHelp, stdout);
+    return 0;
   }
+  if (!args.unknown.empty())
+    return bvkcli::UsageError("dump3dm", "unknown option " + args.unknown, kSynopsis);
+  if (args.operands.size() != 1)
+    return bvkcli::UsageError("dump3dm", args.operands.empty() ? "no file" : "one file only",
+                              kSynopsis);
+  const char* path = args.operands[0].c_str();
+
   ONX_Model model;
-  const bool ok = model.Read(argv[1]);
-  LibraryReadStart(argv[1]);
-  JsonWriter json;
-  json.BeginObject();
-  json.Key("archiveVersion");
-  json.Int(model.m_3dm_file_version);
-  json.Key("readOk");
-  json.Bool(ok);
-  WriteLayers(model, json);
-  json.Key("lightCount");
-  json.Int(model.m_light_table.Count());
-  WriteObjects(model, json);
-  json.EndObject();
-  std::printf("%s\n", json.Text().c_str());
+  std::string reason;
+  const bool ok = ReadModel(path, model, reason);
+  if (!ok) std::fprintf(stderr, "dump3dm: %s: %s\n", path, reason.c_str());
+
+  bool written = false;
+  {
+    JsonWriter json(stdout);
+    json.BeginObject();
+    json.Key("archiveVersion");
+    json.Int(model.m_3dm_file_version);
+    json.Key("readOk");
+    json.Bool(ok);
+    if (!ok) {
+      json.Key("error");
+      json.String(reason.c_str());
+    }
+    WriteLayers(model, json);
+    json.Key("lightCount");
+    json.Int(model.m_light_table.Count());
+    WriteObjects(model, ok, json);
+    json.EndObject();
+    json.Raw("\n");
+    written = json.Flush();
+  }
+  if (!written) {
+    std::fprintf(stderr, "dump3dm: cannot write the output\n");
+    return 1;
+  }
   return ok ? 0 : 1;
 }

@@ -318,6 +318,14 @@ Acad::ErrorStatus AcDb3dPolylineVertex::setPosition(const AcGePoint3d& p) {
   return setChecked(this, m_position, p);
 }
 
+AcDb::Vertex3dType AcDb3dPolylineVertex::vertexType() const {
+  return getChecked(this, m_type);
+}
+
+Acad::ErrorStatus AcDb3dPolylineVertex::arxsimSetVertexType(AcDb::Vertex3dType type) {
+  return setChecked(this, m_type, type);
+}
+
 Acad::ErrorStatus AcDb3dPolylineVertex::transformBy(const AcGeMatrix3d& xform) {
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es == Acad::eOk) m_position.transformBy(xform);
@@ -370,10 +378,13 @@ AcDbObjectIterator* AcDb3dPolyline::vertexIterator() const {
   return new AcDbObjectIterator(childIds());
 }
 
+// The points the polyline passes through: the control vertices of a spline-fit polyline's
+// frame are not among them.
 std::vector<AcGePoint3d> AcDb3dPolyline::points() const {
   std::vector<AcGePoint3d> pts;
   for (AcDbObject* c : children()) {
-    if (auto* v = AcDb3dPolylineVertex::cast(c)) pts.push_back(v->m_position);
+    auto* v = AcDb3dPolylineVertex::cast(c);
+    if (v && v->m_type != AcDb::k3dControlVertex) pts.push_back(v->m_position);
   }
   if (m_closed && !pts.empty()) pts.push_back(pts.front());
   return pts;

@@ -88,3 +88,8 @@ private:
   static const ::bvkmfc::ResourceRegistrar name##_registrar(&name##_table)
 
 #define BVK_COUNT_OF(a) (sizeof(a) / sizeof((a)[0]))
+
+// A module's version block (bvkwin::VersionRes, see bvkwin_version.h), registered under the
+// module's handle while the module is loaded, as the dialog tables are.
+#define BVK_VERSION_RESOURCE(name, versionRes)                                                     \
+  static const ::bvkwin::VersionRegistrar name##_version_registrar(&(versionRes))

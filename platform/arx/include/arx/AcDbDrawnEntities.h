@@ -18,6 +18,13 @@ public:
   Acad::ErrorStatus setBasePoint(const AcGePoint3d& p);
   // Stored at unit length.
   Acad::ErrorStatus setUnitDir(const AcGeVector3d& v);
+  // The parameter is the distance from the base point; a ray has no end (eNotApplicable).
+  Acad::ErrorStatus getStartParam(double& param) const override;
+  Acad::ErrorStatus getEndParam(double& param) const override;
+  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
@@ -34,6 +41,14 @@ public:
   AcGeVector3d unitDir() const;
   Acad::ErrorStatus setBasePoint(const AcGePoint3d& p);
   Acad::ErrorStatus setUnitDir(const AcGeVector3d& v);
+  // The parameter is the signed distance from the base point; a construction line has
+  // neither start nor end, nor distances along it (eNotApplicable).
+  Acad::ErrorStatus getStartParam(double& param) const override;
+  Acad::ErrorStatus getEndParam(double& param) const override;
+  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
@@ -62,6 +77,13 @@ public:
   double paramAtAngle(double angle) const;
   // Closed when the angles span the whole ellipse.
   Adesk::Boolean isClosed() const override;
+  // Parameters run from that of the start angle to that of the end angle (taken above it).
+  Acad::ErrorStatus getStartParam(double& param) const override;
+  Acad::ErrorStatus getEndParam(double& param) const override;
+  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
@@ -92,6 +114,14 @@ public:
   Adesk::Boolean isClosed() const override;
   double elevation() const;
   void setElevation(double elevation);
+  // Vertex i stands at parameter i; the closing segment of a closed polyline ends at
+  // parameter numVerts().
+  Acad::ErrorStatus getStartParam(double& param) const override;
+  Acad::ErrorStatus getEndParam(double& param) const override;
+  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 

@@ -129,13 +129,17 @@ public:
   explicit AcDb3dPolylineVertex(const AcGePoint3d& position) : m_position(position) {}
   AcGePoint3d position() const;
   Acad::ErrorStatus setPosition(const AcGePoint3d& p);
-  AcDb::Vertex3dType vertexType() const { return AcDb::k3dSimpleVertex; }
+  AcDb::Vertex3dType vertexType() const;
+  // The host sets the type when it fits a spline to a polyline: the frame's vertices become
+  // control vertices and the vertices along the curve fit vertices. Tests set it here.
+  Acad::ErrorStatus arxsimSetVertexType(AcDb::Vertex3dType type);
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 
 private:
   friend class AcDb3dPolyline;
   AcGePoint3d m_position;
+  AcDb::Vertex3dType m_type = AcDb::k3dSimpleVertex;
 };
 
 class ARXSIM_API AcDb3dPolyline : public AcDbCurve {
@@ -310,6 +314,13 @@ public:
   Adesk::Boolean isClosed() const override;
   Adesk::Boolean isPeriodic() const;
   int numControlPoints() const;
+  // Parameters run over the knots' domain (from knot degree to knot count - degree - 1).
+  Acad::ErrorStatus getStartParam(double& param) const override;
+  Acad::ErrorStatus getEndParam(double& param) const override;
+  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void arxsimDump(arxsim::DumpWriter& out) const override;
 

@@ -1,9 +1,11 @@
 // The host database interface's status codes: one enumerator per code the host can answer.
+// The underlying type is int, so any code a caller passes on (also one without an enumerator)
+// is a defined value.
 #pragma once
 
 namespace Acad {
 
-enum ErrorStatus {
+enum ErrorStatus : int {
   eOk = 0,
   eNotYetImplemented = 1,
   eNotApplicable = 2,

@@ -1,0 +1,264 @@
+// The writing half of BVK3DM: WriteStart and WriteEnd over the library's write model and its
+// output file, the filling functions (layers, objects, instance definitions and their
+// members) and the look-ups into what has been written so far.
+//
+// The archive goes into a new file beside the target, which replaces the target only when the
+// whole write succeeded: an abandoned sequence, a fatal audit or a failed write leave the
+// user's existing file as it was.
+#include "StdAfx.h"
+
+#include "BVK3DM.h"
+
+#include <cerrno>
+#include <set>
+#include <vector>
+
+// The write model. Constructed after the read model and before the application object (this
+// file is linked second); holds what was written until the next WriteStart or one-shot writer.
+static ONX_Model m_writeModel;
+
+// The output file of the sequence under way: the new file beside the target; null when idle.
+static FILE* m_writeFile = nullptr;
+
+namespace {
+
+// Where the output file goes once it is complete, and its own name meanwhile.
+CString g_targetPath;
+CString g_tempPath;
+
+// Closes an output file that no WriteEnd finished and removes it; the target stays as it was.
+void AbandonOutput() {
+  if (m_writeFile) {
+    ON::CloseFile(m_writeFile);
+    m_writeFile = nullptr;
+  }
+  if (!g_tempPath.IsEmpty()) _tremove(g_tempPath);
+  g_tempPath.Empty();
+  g_targetPath.Empty();
+}
+
+// At unload, a sequence left unfinished is abandoned. Declared after the write model, so it
+// runs before the model is destroyed.
+struct OutputCloser {
+  ~OutputCloser() { AbandonOutput(); }
+};
+OutputCloser g_outputCloser;
+
+bool Exists(const CString& path) {
+  FILE* file = _tfopen(path, _T("rb"));
+  if (file) {
+    fclose(file);
+    return true;
+  }
+  return errno != ENOENT; // something is there that cannot be read: not a free name
+}
+
+// Whether the target can be written: an existing file must open for update (a folder, a
+// read-only or locked file cannot); a missing one is created by the move at WriteEnd.
+bool TargetWritable(const CString& path) {
+  FILE* file = _tfopen(path, _T("rb"));
+  if (!file) return errno == ENOENT;
+  fclose(file);
+  file = _tfopen(path, _T("r+b"));
+  if (!file) return false;
+  fclose(file);
+  return true;
+}
+
+// Opens a new file beside the target (same folder, so the final move never copies), named
+// after the target with a number that no file there has yet.
+FILE* OpenBeside(const CString& path, CString& tempPath) {
+  for (int n = 1; n < 1000; n++) {
+    CString candidate;
+    candidate.Format(_T("%s.~%03d.tmp"), path.GetString(), n);
+    if (Exists(candidate)) continue;
+    FILE* file = _tfopen(candidate, _T("wb"));
+    if (!file) return nullptr; // the folder refuses new files
+    tempPath = candidate;
+    return file;
+  }
+  return nullptr;
+}
+
+CString NameOf(const ON_Layer& layer) {
+  return CString(static_cast<const wchar_t*>(layer.LayerName()));
+}
+
+CString NameOf(const ON_InstanceDefinition& definition) {
+  const wchar_t* name = definition.Name();
+  return CString(name ? name : L"");
+}
+
+int AppendLayer(const CString& name, unsigned long colour) {
+  const int index = m_writeModel.m_layer_table.Count();
+  ON_Layer& layer = m_writeModel.m_layer_table.AppendNew();
+  const CStringW wideName(name);
+  layer.SetLayerName(wideName.GetString());
+  layer.SetColor(ON_Color(static_cast<unsigned int>(colour)));
+  layer.SetLayerIndex(index);
+  return index;
+}
+
+int FindLayer(const CString& name) {
+  for (int i = 0; i < m_writeModel.m_layer_table.Count(); i++) {
+    const ON_Layer layer = m_writeModel.m_layer_table[i]; // a copy per layer passed
+    if (NameOf(layer).Compare(name) == 0) return layer.LayerIndex();
+  }
+  return -1;
+}
+
+void AppendObject(const ON_Object& object, const ON_3dmObjectAttributes& attributes) {
+  ONX_Model_Object& entry = m_writeModel.m_object_table.AppendNew();
+  entry.m_object = object.DuplicateObject();
+  entry.m_bDeleteObject = true;
+  entry.m_attributes = attributes;
+}
+
+// Whether a reference to the definition `placed` would place `target` again: `placed` is the
+// target itself, or one of its members (at any depth) references the target. Each definition
+// is visited once, so the walk ends also on a cycle already in the model.
+bool PlacesDefinition(const ON_UUID& placed, const ON_UUID& target) {
+  std::vector<ON_UUID> pending{placed};
+  std::set<int> visited;
+  while (!pending.empty()) {
+    const ON_UUID uuid = pending.back();
+    pending.pop_back();
+    if (uuid == target) return true;
+    const int index = m_writeModel.IDefIndex(uuid);
+    if (index < 0 || !visited.insert(index).second) continue;
+    const ON_InstanceDefinition& definition = m_writeModel.m_idef_table[index];
+    for (int k = 0; k < definition.m_object_uuid.Count(); k++) {
+      const int member = m_writeModel.ObjectIndex(definition.m_object_uuid[k]);
+      if (member < 0) continue;
+      const ON_InstanceRef* ref =
+          ON_InstanceRef::Cast(m_writeModel.m_object_table[member].m_object);
+      if (ref) pending.push_back(ref->m_instance_definition_uuid);
+    }
+  }
+  return false;
+}
+
+// A member uuid that names no object of the model would make the file's definition
+// unreadable for importers that look each member up; such uuids are dropped before writing.
+void DropMissingMembers() {
+  for (int i = 0; i < m_writeModel.m_idef_table.Count(); i++) {
+    ON_SimpleArray<ON_UUID>& members = m_writeModel.m_idef_table[i].m_object_uuid;
+    for (int k = members.Count() - 1; k >= 0; k--) {
+      if (m_writeModel.ObjectIndex(members[k]) < 0) members.Remove(k);
+    }
+  }
+}
+
+} // namespace
+
+// ----- The sequence ----------------------------------------------------------------------------
+
+int BVK3DM::WriteStart(const CString& path, ON_3dmProperties* properties) {
+  AbandonOutput();
+  if (path.IsEmpty() || !TargetWritable(path)) return 0;
+  CString tempPath;
+  FILE* file = OpenBeside(path, tempPath);
+  if (!file) return 0;
+  m_writeFile = file;
+  g_tempPath = tempPath;
+  g_targetPath = path;
+
+  m_writeModel.Destroy();
+  if (properties) m_writeModel.m_properties = *properties;
+  return 1;
+}
+
+int BVK3DM::WriteEnd(int version) {
+  if (!m_writeFile) return 0;
+  bool written = false;
+  {
+    ON_BinaryFile archive(ON::write3dm, m_writeFile);
+    m_writeModel.Polish();
+    DropMissingMembers();
+    written = m_writeModel.Write(archive, version, nullptr, nullptr);
+  } // the archive ends here, handing its last bytes to the file before the file is closed
+  const bool closed = ON::CloseFile(m_writeFile) == 0;
+  m_writeFile = nullptr;
+
+  const CString tempPath = g_tempPath, targetPath = g_targetPath;
+  g_tempPath.Empty();
+  g_targetPath.Empty();
+  if (written && closed && MoveFileEx(tempPath, targetPath, MOVEFILE_REPLACE_EXISTING)) return 1;
+  _tremove(tempPath);
+  return 0;
+}
+
+// ----- Layers ----------------------------------------------------------------------------------
+
+int BVK3DM::WriteLayer(const CString& name, const unsigned long& colour) {
+  if (FindLayer(name) < 0) AppendLayer(name, colour);
+  return 1;
+}
+
+int BVK3DM::WriteGetLayerIndex(CString name, int create, unsigned long colour) {
+  const int index = FindLayer(name);
+  if (index >= 0 || !create) return index;
+  return AppendLayer(name, colour);
+}
+
+// ----- Objects ---------------------------------------------------------------------------------
+
+int BVK3DM::WriteObject(const ON_Object* object, const ON_3dmObjectAttributes* attributes) {
+  if (!object) return 0; // nothing to duplicate
+  AppendObject(*object, attributes ? *attributes : ON_3dmObjectAttributes());
+  return 1;
+}
+
+// ----- Instance definitions --------------------------------------------------------------------
+
+int BVK3DM::WriteInstanceDefinition(const ON_InstanceDefinition& definition) {
+  if (WriteGetInstanceDefinitionIndex(NameOf(definition)) >= 0) return 0;
+  ON_InstanceDefinition& added = m_writeModel.m_idef_table.AppendNew();
+  added = definition;
+  ON_UUID uuid;
+  UuidCreate(&uuid);
+  added.SetUuid(uuid);
+  return 1;
+}
+
+int BVK3DM::WriteObjectToInstanceDefinition(const ON_Object* object,
+                                            const ON_3dmObjectAttributes* attributes,
+                                            int definitionIndex) {
+  if (!object) return 0;
+  if (definitionIndex < 0 || definitionIndex >= m_writeModel.m_idef_table.Count()) return 0;
+  const ON_UUID definitionUuid = m_writeModel.m_idef_table[definitionIndex].Uuid();
+  if (ON_UuidIsNil(definitionUuid)) return 0;
+  // A definition may not place itself, directly or through the definitions it places.
+  const ON_InstanceRef* ref = ON_InstanceRef::Cast(object);
+  if (ref && PlacesDefinition(ref->m_instance_definition_uuid, definitionUuid)) return 0;
+
+  ON_3dmObjectAttributes member = attributes ? *attributes : ON_3dmObjectAttributes();
+  UuidCreate(&member.m_uuid);
+  member.SetMode(ON::idef_object);
+  AppendObject(*object, member);
+  m_writeModel.m_idef_table[definitionIndex].m_object_uuid.Append(member.m_uuid);
+  return 1;
+}
+
+void BVK3DM::WriteGetInstanceDefinitionTable(ON_ClassArray<ON_InstanceDefinition>& table) {
+  table = m_writeModel.m_idef_table;
+}
+
+int BVK3DM::WriteGetInstanceDefinitionIndex(CString name) {
+  for (int i = 0; i < m_writeModel.m_idef_table.Count(); i++) {
+    if (NameOf(m_writeModel.m_idef_table[i]).Compare(name) == 0) return i;
+  }
+  return -1;
+}
+
+ON_InstanceDefinition* BVK3DM::WriteGetInstanceDefinition(int index) {
+  if (index < 0 || index >= m_writeModel.m_idef_table.Count()) return nullptr;
+  return &m_writeModel.m_idef_table[index];
+}
+
+int BVK3DM::WriteGetInstanceDefinition(CString name, ON_InstanceDefinition& definition) {
+  const int index = WriteGetInstanceDefinitionIndex(name);
+  if (index < 0) return 0;
+  definition = m_writeModel.m_idef_table[index];
+  return 1;
+}
