@@ -150,7 +150,9 @@ int BVKAcadUtils::SelectPoints(AcGePoint3dArray& points, CString& error) {
     AcDbEntity* entity = nullptr;
     if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) return;
     AcadObjectGuard guard(entity);
-    if (AcDbPoint* point = AcDbPoint::cast(entity)) points.append(point->position());
+    // The class itself, not classes derived from it.
+    if (CString(entity->isA()->name()) == _T("AcDbPoint"))
+      points.append(static_cast<AcDbPoint*>(entity)->position());
   });
   return 1;
 }

@@ -5,6 +5,7 @@
 #include "opennurbs_uuid.h"
 #include "opennurbs_array.h"
 #include "opennurbs_string.h"
+#include "opennurbs_textlog.h"
 #include "opennurbs_point.h"
 #include "opennurbs_bounding_box.h"
 #include "opennurbs_xform.h"

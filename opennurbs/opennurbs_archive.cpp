@@ -3,6 +3,7 @@
 #include "opennurbs_archive.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -41,6 +42,11 @@ void PutLE32(unsigned char* b, ON__UINT32 v)
   b[3] = (unsigned char)((v >> 24) & 0xFF);
 }
 
+// Records nest as deep as the objects in them (a poly-curve's segments are class records inside
+// its own record), and reading them recurses: a bound far above any real file (which nests a
+// dozen deep) keeps a forged nesting from exhausting the stack. A deeper chunk fails to read.
+const size_t kMaxChunkDepth = 128;
+
 // count * size without overflow; false when it would not fit in size_t.
 bool Bytes(size_t count, size_t size, size_t* total)
 {
@@ -75,10 +81,60 @@ const unsigned char* ON_BinaryArchive::BytesAt(size_t, size_t) const
   return nullptr;
 }
 
-bool ON_BinaryArchive::Fail()
+bool ON_BinaryArchive::Fail(const char* reason)
+{
+  return FailAt(reason, CurrentChunkTypecode(), CurrentPosition());
+}
+
+bool ON_BinaryArchive::FailAt(const char* reason, unsigned int tcode, size_t offset)
 {
   m_error_count++;
+  NoteFailure(reason, tcode, offset);
   return false;
+}
+
+void ON_BinaryArchive::NoteFailure(const char* reason, unsigned int tcode, size_t offset)
+{
+  if (!m_failure_reason.IsEmpty())
+    return; // the first failure is the cause; what follows is mostly its echo
+  m_failure_reason = (reason && reason[0]) ? reason : "failed";
+  m_failure_tcode = tcode;
+  m_failure_offset = offset;
+}
+
+ON_String ON_BinaryArchive::FailureText() const
+{
+  ON_String text;
+  if (m_failure_reason.IsEmpty())
+    return text;
+  if (m_failure_tcode != 0)
+    text.Format("%s in chunk 0x%08X at offset %zu", m_failure_reason.Array(), m_failure_tcode,
+                m_failure_offset);
+  else
+    text.Format("%s at offset %zu", m_failure_reason.Array(), m_failure_offset);
+  return text;
+}
+
+ON_ReadChunkGuard::~ON_ReadChunkGuard()
+{
+  while (m_open > 0)
+    Close();
+}
+
+bool ON_ReadChunkGuard::Begin(unsigned int* tcode, int* value)
+{
+  if (!m_archive.BeginRead3dmChunk(tcode, value))
+    return false;
+  m_open++;
+  return true;
+}
+
+bool ON_ReadChunkGuard::Close()
+{
+  if (m_open <= 0)
+    return false;
+  m_open--;
+  return m_archive.EndRead3dmChunk();
 }
 
 // ---------------------------------------------------------------- bounds and raw I/O
@@ -165,10 +221,12 @@ bool ON_BinaryArchive::ReadChecked(size_t count, void* p)
 {
   if (count == 0)
     return true;
-  if (!ReadMode() || !p || count > RemainingBytes())
-    return Fail();
+  if (!ReadMode() || !p)
+    return Fail("read in write mode");
+  if (count > RemainingBytes())
+    return Fail(m_chunks.empty() ? "read past the end of the file" : "read past the end of its chunk");
   if (!ReadRaw(count, p))
-    return Fail();
+    return Fail("the file ends early");
   UpdateCrc(count, p);
   return true;
 }
@@ -188,9 +246,9 @@ bool ON_BinaryArchive::WriteChecked(size_t count, const void* p)
   if (count == 0)
     return true;
   if (!WriteMode() || !p)
-    return Fail();
+    return Fail("write in read mode");
   if (!WriteRaw(count, p))
-    return Fail();
+    return Fail("write error");
   UpdateCrc(count, p);
   return true;
 }
@@ -213,7 +271,7 @@ bool ON_BinaryArchive::ReadBool(bool* b)
   if (!b || !ReadChecked(1, &c))
     return false;
   if (c > 1)
-    return Fail();
+    return Fail("bool byte is neither 0 nor 1");
   *b = (c == 1);
   return true;
 }
@@ -239,7 +297,7 @@ bool ON_BinaryArchive::WriteChar(unsigned char c) { return WriteChecked(1, &c); 
   {                                                                     \
     size_t total_ = 0;                                                  \
     if (!Bytes((count), sizeof(*(p)), &total_))                         \
-      return Fail();                                                    \
+      return Fail("element count too large");                                                    \
     if (!ReadChecked(total_, (p)))                                       \
       return false;                                                     \
     SwapElements((count), sizeof(*(p)), (p));                           \
@@ -252,7 +310,7 @@ bool ON_BinaryArchive::WriteChar(unsigned char c) { return WriteChecked(1, &c); 
   {                                                                     \
     size_t total_ = 0;                                                  \
     if (!Bytes((count), sizeof(*(p)), &total_))                         \
-      return Fail();                                                    \
+      return Fail("element count too large");                                                    \
     if (!kBigEndianHost)                                                \
       return WriteChecked(total_, (p));                                 \
     bool ok_ = true;                                                    \
@@ -304,14 +362,14 @@ bool ON_BinaryArchive::ReadLong(unsigned long* p)
 bool ON_BinaryArchive::WriteLong(long l)
 {
   if (l < INT_MIN || l > INT_MAX)
-    return Fail();
+    return Fail("long value out of range");
   return WriteInt((int)l);
 }
 
 bool ON_BinaryArchive::WriteLong(unsigned long l)
 {
   if (l > UINT_MAX)
-    return Fail();
+    return Fail("long value out of range");
   return WriteInt((unsigned int)l);
 }
 
@@ -327,7 +385,7 @@ bool ON_BinaryArchive::ReadSize(size_t* p)
 bool ON_BinaryArchive::WriteSize(size_t sz)
 {
   if (sz > UINT_MAX)
-    return Fail();
+    return Fail("size out of range");
   return WriteInt((unsigned int)sz);
 }
 
@@ -475,7 +533,7 @@ bool ON_BinaryArchive::ReadTime(struct tm& t)
   static const int kMax[8] = {60, 60, 24, 31, 12, INT_MAX, 7, 366};
   for (int i = 0; i < 8; i++)
     if (i != 5 && (v[i] < 0 || v[i] > kMax[i]))
-      return Fail();
+      return Fail("time field out of range");
   std::memset(&t, 0, sizeof(t));
   t.tm_sec = v[0];
   t.tm_min = v[1];
@@ -506,7 +564,7 @@ bool ON_BinaryArchive::ReadStringSize(size_t* sizeof_string)
   if (!sizeof_string || !ReadInt(&n))
     return false;
   if (n & 0x0F000000u)
-    return Fail();
+    return Fail("string length out of range");
   *sizeof_string = n;
   return true;
 }
@@ -524,7 +582,7 @@ bool ON_BinaryArchive::ReadString(ON_String& s)
   if (n == 0)
     return true;
   if (!CountFitsInChunk(n, 1))
-    return Fail();
+    return Fail("string longer than its chunk");
   char* dst = s.ReserveArray(n);
   (void)dst;
   s.SetLength(n);
@@ -546,7 +604,7 @@ bool ON_BinaryArchive::ReadString(ON_wString& s)
   if (n == 0)
     return true;
   if (!CountFitsInChunk(n, 2))
-    return Fail();
+    return Fail("string longer than its chunk");
   std::vector<unsigned char> copy;
   const unsigned char* b = ReadSpan(2 * n);
   if (!b)
@@ -576,7 +634,7 @@ bool ON_BinaryArchive::WriteString(const char* s)
   if (len == 0)
     return WriteInt(0);
   if (len + 1 > 0x00FFFFFFu)
-    return Fail();
+    return Fail("string too long");
   return WriteInt((unsigned int)(len + 1)) && WriteChar(len + 1, s);
 }
 
@@ -593,7 +651,7 @@ bool ON_BinaryArchive::WriteString(const unsigned short* s)
   if (len == 0)
     return WriteInt(0);
   if (len + 1 > 0x00FFFFFFu)
-    return Fail();
+    return Fail("string too long");
   return WriteInt((unsigned int)(len + 1)) && WriteShort(len + 1, s);
 }
 
@@ -608,7 +666,7 @@ bool ON_BinaryArchive::WriteString(const ON_wString& s)
   if (units.empty())
     return WriteInt(0);
   if (units.size() + 1 > 0x00FFFFFFu)
-    return Fail();
+    return Fail("string too long");
   std::vector<unsigned char> b(2 * (units.size() + 1), 0);
   for (size_t i = 0; i < units.size(); i++)
   {
@@ -632,13 +690,12 @@ bool ON_BinaryArchive::ReadPodArray(ON_SimpleArray<T>& a, bool (ON_BinaryArchive
   if (!ReadInt(&count))
     return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, sizeof(T)))
-    return Fail();
+    return Fail("array count longer than its chunk");
   if (count == 0)
     return true;
-  a.SetCapacity(count);
-  if (a.Capacity() < count)
-    return Fail();
-  a.SetCount(count);
+  a.SetCountForOverwrite(count); // the read fills every element
+  if (a.Count() != count)
+    return Fail("array too large");
   if (!(this->*reader)((size_t)count * (sizeof(T) / sizeof(S)), (S*)(void*)a.Array()))
   {
     a.Empty();
@@ -725,7 +782,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<bool>& a)
     if ((unsigned char)c[i] > 1)
     {
       a.Empty();
-      return Fail();
+      return Fail("bool array byte is neither 0 nor 1");
     }
     a.Append(c[i] == 1);
   }
@@ -792,7 +849,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_UUID>& a)
   if (!ReadInt(&count))
     return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 16))
-    return Fail();
+    return Fail("array count longer than its chunk");
   a.SetCapacity(count);
   for (int i = 0; i < count; i++)
   {
@@ -819,7 +876,7 @@ bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_String>& a)
   if (!ReadInt(&count))
     return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 4)) // each string holds at least its count
-    return Fail();
+    return Fail("array count longer than its chunk");
   a.Reserve(count);
   for (int i = 0; i < count; i++)
     if (!ReadString(a.AppendNew()))
@@ -842,7 +899,7 @@ bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_wString>& a)
   if (!ReadInt(&count))
     return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 4))
-    return Fail();
+    return Fail("array count longer than its chunk");
   a.Reserve(count);
   for (int i = 0; i < count; i++)
     if (!ReadString(a.AppendNew()))
@@ -885,7 +942,7 @@ unsigned int ON_BinaryArchive::CurrentChunkTypecode() const
 bool ON_BinaryArchive::BeginWrite3dmChunk(unsigned int tcode, int value)
 {
   if (!WriteMode())
-    return Fail();
+    return Fail("chunk written in read mode");
   Chunk c;
   c.tcode = tcode;
   c.is_long = (tcode & TCODE_SHORT) == 0;
@@ -895,7 +952,7 @@ bool ON_BinaryArchive::BeginWrite3dmChunk(unsigned int tcode, int value)
   PutLE32(h, tcode);
   PutLE32(h + 4, (ON__UINT32)c.value);
   if (!WriteRaw(8, h))
-    return Fail();
+    return Fail("chunk end without a begun chunk");
   SetChunkCrcMode(c);
   if (m_3dm_version == 1)
     c.do_crc16 = false; // this writer never produces version-1 CRCs
@@ -907,7 +964,7 @@ bool ON_BinaryArchive::BeginWrite3dmChunk(unsigned int tcode, int value)
 bool ON_BinaryArchive::EndWrite3dmChunk()
 {
   if (!WriteMode() || m_chunks.empty())
-    return Fail();
+    return Fail("write error");
   const Chunk c = m_chunks.back();
   PopChunk();
   if (!c.is_long)
@@ -917,16 +974,16 @@ bool ON_BinaryArchive::EndWrite3dmChunk()
     unsigned char b[4];
     PutLE32(b, c.crc32);
     if (!WriteRaw(4, b))
-      return Fail();
+      return Fail("chunk too long");
   }
   const size_t end = CurrentPosition();
   const size_t body_start = c.header_offset + 8;
   if (end < body_start || end - body_start > (size_t)INT_MAX)
-    return Fail();
+    return Fail("write error");
   unsigned char len[4];
   PutLE32(len, (ON__UINT32)(end - body_start));
   if (!SeekFromStart(c.header_offset + 4) || !WriteRaw(4, len) || !SeekFromStart(end))
-    return Fail();
+    return FailAt("chunk length not written", c.tcode, c.header_offset);
   return true;
 }
 
@@ -943,14 +1000,17 @@ bool ON_BinaryArchive::ReadChunkHeader(unsigned int* tcode, int* value)
 bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value)
 {
   if (!ReadMode())
-    return Fail();
+    return Fail("chunk read in write mode");
+  if (m_chunks.size() >= kMaxChunkDepth)
+    return Fail("chunks nested too deeply");
   const size_t start = CurrentPosition();
   unsigned int t = 0;
   int v = 0;
   if (!ReadChunkHeader(&t, &v))
   {
     SeekFromStart(start);
-    return Fail();
+    return Fail(m_chunks.empty() ? "chunk header cut short by the end of the file"
+                                 : "chunk header cut short by the end of its enclosing chunk");
   }
   Chunk c;
   c.tcode = t;
@@ -965,7 +1025,10 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value)
     if (length > room)
     {
       SeekFromStart(start);
-      return Fail();
+      char reason[128];
+      std::snprintf(reason, sizeof(reason), "chunk length %zu runs past the end of %s (%zu bytes left)",
+                    length, m_chunks.empty() ? "the file" : "its enclosing chunk", room);
+      return FailAt(reason, t, start);
     }
     c.body_end = start + 8 + length;
   }
@@ -976,7 +1039,7 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value)
   if (c.is_long && (size_t)(ON__UINT32)v < crc_size)
   {
     SeekFromStart(start);
-    return Fail();
+    return FailAt("chunk too short for its CRC", t, start);
   }
   if (t == TCODE_ENDOFFILE && m_3dm_version == 1 && ArchiveSize() > 0 && c.body_end != ArchiveSize())
     t = TCODE_ENDOFFILE_GOO; // version-1 files can carry a stray end mark mid-file
@@ -999,41 +1062,52 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value)
 bool ON_BinaryArchive::EndRead3dmChunk()
 {
   if (!ReadMode() || m_chunks.empty())
-    return Fail();
+    return Fail("chunk end without a begun chunk");
   Chunk& c = m_chunks.back();
   if (!c.is_long)
   {
     PopChunk();
     return true;
   }
+  // PopChunk releases c: what the failures name is taken first.
+  const unsigned int tcode = c.tcode;
+  const size_t header_offset = c.header_offset;
+  const size_t body_end = c.body_end;
   const size_t pos = CurrentPosition();
-  if (pos > c.body_end)
+  if (pos > body_end)
   {
     PopChunk();
-    return Fail();
+    return FailAt("read past the end of the chunk", tcode, header_offset);
   }
-  const size_t body_end = c.body_end;
-  bool ok = true;
+  const char* failure = nullptr;
   if (c.do_crc32 && pos + 4 == body_end)
   {
     AddBytesToCrc(c, pos);
     unsigned char b[4];
-    ok = ReadRaw(4, b);
-    if (ok && LE32(b) != c.crc32)
+    if (!ReadRaw(4, b))
+      failure = "chunk CRC not readable";
+    else if (LE32(b) != c.crc32)
+    {
       m_bad_crc_count++;
+      NoteFailure("CRC mismatch", tcode, header_offset);
+    }
   }
   else if (c.do_crc16 && pos + 2 == body_end)
   {
     AddBytesToCrc(c, pos);
     unsigned char b[2];
-    ok = ReadRaw(2, b);
-    if (ok && ON_CRC16(c.crc16, 2, b) != 0)
+    if (!ReadRaw(2, b))
+      failure = "chunk CRC not readable";
+    else if (ON_CRC16(c.crc16, 2, b) != 0)
+    {
       m_bad_crc_count++;
+      NoteFailure("CRC mismatch", tcode, header_offset);
+    }
   }
-  if (ok && CurrentPosition() != body_end && !SeekFromStart(body_end))
-    ok = false;
+  if (!failure && CurrentPosition() != body_end && !SeekFromStart(body_end))
+    failure = "chunk end not reachable";
   PopChunk();
-  return ok ? true : Fail();
+  return failure ? FailAt(failure, tcode, header_offset) : true;
 }
 
 bool ON_BinaryArchive::PeekAt3dmChunkType(unsigned int* tcode, int* value)
@@ -1057,7 +1131,7 @@ bool ON_BinaryArchive::PeekAt3dmChunkType(unsigned int* tcode, int* value)
 bool ON_BinaryArchive::Write3dmChunkVersion(int major_version, int minor_version)
 {
   if (major_version < 0 || major_version > 15 || minor_version < 0 || minor_version > 15)
-    return Fail();
+    return Fail("chunk version out of range");
   return WriteChar((unsigned char)(major_version * 16 + minor_version));
 }
 

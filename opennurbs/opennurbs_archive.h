@@ -229,6 +229,20 @@ public:
   // Number of failed reads/writes (out of bounds, bad framing, I/O errors) so far.
   int ErrorCount() const { return m_error_count; }
 
+  // Records a failure and returns false, so that a reader can `return archive.Fail("...")`.
+  // The first failure is kept with the typecode of the innermost open chunk (0 when none)
+  // and the offset where it happened; later ones only count.
+  bool Fail(const char* reason);
+  // The same, for a failure found after the fact: its chunk typecode and offset are given.
+  bool FailAt(const char* reason, unsigned int tcode, size_t offset);
+  // The first failure or CRC mismatch, as recorded; an empty reason when there was none.
+  const ON_String& FailureReason() const { return m_failure_reason; }
+  unsigned int FailureTypecode() const { return m_failure_tcode; }
+  size_t FailureOffset() const { return m_failure_offset; }
+  // The first failure as one line: "<reason> in chunk 0x<typecode> at offset <n>" (without
+  // the chunk when none was open); empty when there was none.
+  ON_String FailureText() const;
+
   // Primitives. Every read is bounded by the innermost open chunk and by the archive end;
   // a read that would pass either fails without touching the output.
   bool ReadByte(size_t count, void* p);
@@ -475,7 +489,7 @@ private:
   bool WriteChecked(size_t count, const void* p);
   bool ReadRaw(size_t count, void* p);
   bool WriteRaw(size_t count, const void* p);
-  bool Fail();
+  void NoteFailure(const char* reason, unsigned int tcode, size_t offset);
   bool ReadChunkHeader(unsigned int* tcode, int* value);
   bool SetChunkCrcMode(Chunk& c) const;
   size_t Limit() const;
@@ -494,9 +508,34 @@ private:
   size_t m_start_offset = 0;
   int m_bad_crc_count = 0;
   int m_error_count = 0;
+  ON_String m_failure_reason;
+  unsigned int m_failure_tcode = 0;
+  size_t m_failure_offset = 0;
   std::vector<Chunk> m_chunks;
   // The innermost chunk takes a CRC of each field as it is read or written.
   bool m_field_crc = false;
+};
+
+// Closes, on every way out of a scope, the chunks it opened or was told were opened,
+// innermost first. Close() closes one at once where its result matters.
+class ON_ReadChunkGuard
+{
+public:
+  explicit ON_ReadChunkGuard(ON_BinaryArchive& archive) : m_archive(archive) {}
+  ~ON_ReadChunkGuard();
+  ON_ReadChunkGuard(const ON_ReadChunkGuard&) = delete;
+  ON_ReadChunkGuard& operator=(const ON_ReadChunkGuard&) = delete;
+
+  // BeginRead3dmChunk; the chunk is held when it opened.
+  bool Begin(unsigned int* tcode, int* value);
+  // Holds a chunk the caller opened itself.
+  void Opened() { m_open++; }
+  // Closes the innermost chunk held; false when none is held or the archive refuses.
+  bool Close();
+
+private:
+  ON_BinaryArchive& m_archive;
+  int m_open = 0;
 };
 
 // Archive over a C file. In read mode the file size bounds every read.
@@ -538,6 +577,7 @@ private:
   const unsigned char* m_map = nullptr; // the whole file, [0, m_file_size)
   size_t m_map_length = 0;
   bool m_mapped = false;                  // m_map is a mapping, else it points into m_copy
+  int m_guard = -1;                       // the mapping's guard against the file shrinking
   size_t m_released = 0;                  // mapped pages before this were handed back
   std::vector<unsigned char> m_copy;      // a pipe's bytes
   std::vector<unsigned char> m_pending; // bytes from m_pending_start on, not yet in the file

@@ -3,7 +3,9 @@
 // two concrete archives, ON_BinaryFile and ON_BinaryArchiveBuffer.
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <zlib.h>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -16,6 +18,7 @@
 #endif
 
 #include "opennurbs_archive.h"
+#include "opennurbs_mapguard.h"
 #include "opennurbs_userdata.h"
 
 namespace
@@ -38,9 +41,9 @@ ON__UINT32 LE32(const unsigned char* b)
 bool ON_BinaryArchive::WriteCompressedBuffer(size_t sizeof_inbuffer, const void* inbuffer)
 {
   if (!WriteMode())
-    return Fail();
+    return Fail("compressed buffer written in read mode");
   if (sizeof_inbuffer > UINT_MAX || (sizeof_inbuffer > 0 && !inbuffer))
-    return Fail();
+    return Fail("compressed buffer too large");
   if (!WriteSize(sizeof_inbuffer))
     return false;
   if (sizeof_inbuffer == 0)
@@ -98,7 +101,7 @@ bool ON_BinaryArchive::ReadCompressedBufferSize(size_t* sizeof_outbuffer)
   if (!ok)
   {
     *sizeof_outbuffer = 0;
-    return Fail();
+    return Fail("compressed buffer size does not fit the bytes that follow");
   }
   return true;
 }
@@ -107,15 +110,13 @@ bool ON_BinaryArchive::ReadCompressedBufferSize(size_t* sizeof_outbuffer)
 // gets the CRC-32 of the inflated bytes, computed slice by slice while they are in cache.
 bool ON_BinaryArchive::ReadInflate(size_t sizeof_outbuffer, void* outbuffer, ON__UINT32* crc)
 {
+  ON_ReadChunkGuard chunk(*this);
   unsigned int tcode = 0;
   int value = 0;
-  if (!BeginRead3dmChunk(&tcode, &value))
+  if (!chunk.Begin(&tcode, &value))
     return false;
   if (tcode != TCODE_ANONYMOUS_CHUNK || (ON__UINT32)value < 4)
-  {
-    EndRead3dmChunk();
-    return Fail();
-  }
+    return Fail("compressed data is not in its anonymous chunk");
   const size_t packed_size = (ON__UINT32)value - 4;
   std::vector<unsigned char> copy;
   const unsigned char* packed = ReadSpan(packed_size);
@@ -123,10 +124,7 @@ bool ON_BinaryArchive::ReadInflate(size_t sizeof_outbuffer, void* outbuffer, ON_
   {
     copy.resize(packed_size);
     if (!ReadByte(packed_size, copy.data()))
-    {
-      EndRead3dmChunk();
       return false;
-    }
     packed = copy.data();
   }
 
@@ -167,10 +165,9 @@ bool ON_BinaryArchive::ReadInflate(size_t sizeof_outbuffer, void* outbuffer, ON_
     ok = rc == Z_STREAM_END && done == sizeof_outbuffer;
     inflateEnd(&zs);
   }
-  const bool closed = EndRead3dmChunk();
   if (!ok)
-    return Fail();
-  return closed;
+    Fail("compressed data does not inflate to its stated size");
+  return chunk.Close() && ok;
 }
 
 bool ON_BinaryArchive::ReadCompressedBuffer(size_t sizeof_outbuffer, void* outbuffer, int* bFailedCRC)
@@ -178,11 +175,11 @@ bool ON_BinaryArchive::ReadCompressedBuffer(size_t sizeof_outbuffer, void* outbu
   if (bFailedCRC)
     *bFailedCRC = false;
   if (!ReadMode())
-    return Fail();
+    return Fail("compressed buffer read in write mode");
   if (sizeof_outbuffer == 0)
     return true;
   if (!outbuffer || sizeof_outbuffer > UINT_MAX)
-    return Fail();
+    return Fail("compressed buffer too large");
   unsigned int stored_crc = 0;
   unsigned char method = 0;
   if (!ReadInt(&stored_crc) || !ReadChar(&method))
@@ -198,7 +195,7 @@ bool ON_BinaryArchive::ReadCompressedBuffer(size_t sizeof_outbuffer, void* outbu
   else if (method == 1)
     ok = ReadInflate(sizeof_outbuffer, outbuffer, bFailedCRC ? &crc : nullptr);
   else
-    return Fail();
+    return Fail("unknown compression method");
   if (ok && bFailedCRC && crc != stored_crc)
     *bFailedCRC = true;
   return ok;
@@ -209,11 +206,11 @@ bool ON_BinaryArchive::ReadCompressedBuffer(size_t sizeof_outbuffer, void* outbu
 bool ON_BinaryArchive::Write3dmStartSection(int version, const char* sStartSectionComment)
 {
   if (!WriteMode() || (version != 2 && version != 3) || !m_chunks.empty())
-    return Fail();
+    return Fail("start section written in read mode or at a bad version");
   char header[33];
   std::snprintf(header, sizeof(header), "%s%8d", kSignature, version);
   if (!WriteRaw(32, header))
-    return Fail();
+    return Fail("write error");
   m_3dm_version = version;
   m_start_offset = CurrentPosition() - 32;
 
@@ -232,21 +229,21 @@ bool ON_BinaryArchive::Read3dmStartSection(int* version, ON_String& sStartSectio
   if (version)
     *version = 0;
   if (!ReadMode() || !m_chunks.empty())
-    return Fail();
+    return Fail("start section read in write mode");
 
   // Find the signature, allowing leading bytes (files wrapped in another container).
   const size_t origin = CurrentPosition();
   unsigned char b[32];
   if (!ReadRaw(32, b))
-    return Fail();
+    return Fail("no 3DM signature");
   size_t offset = origin;
   while (0 != std::memcmp(b, kSignature, kSignatureLength))
   {
     if (offset - origin >= kMaxLeadingJunk)
-      return Fail();
+      return Fail("no 3DM signature");
     std::memmove(b, b + 1, 31);
     if (!ReadRaw(1, b + 31))
-      return Fail();
+      return Fail("no 3DM signature");
     offset++;
   }
 
@@ -257,32 +254,30 @@ bool ON_BinaryArchive::Read3dmStartSection(int* version, ON_String& sStartSectio
   while (i < 32 && b[i] == ' ')
     i++;
   if (i == 32)
-    return Fail();
+    return FailAt("archive version missing", 0, offset + kSignatureLength);
   int v = 0;
   for (; i < 32; i++)
   {
     if (b[i] < '0' || b[i] > '9')
-      return Fail();
+      return FailAt("archive version is not a number", 0, offset + kSignatureLength);
     v = v * 10 + (b[i] - '0');
   }
   if (v < 1)
-    return Fail();
+    return FailAt("archive version 0", 0, offset + kSignatureLength);
   if (version)
     *version = v;
   m_3dm_version = v;
   m_start_offset = offset;
-  if (v >= 50)
-    return Fail(); // 8-byte chunk lengths: not readable by this toolkit
+  if (v >= 50) // 8-byte chunk lengths: not readable by this toolkit
+    return FailAt("archive version with 8-byte chunk lengths", 0, offset + kSignatureLength);
 
+  ON_ReadChunkGuard chunk(*this);
   unsigned int tcode = 0;
   int length = 0;
-  if (!BeginRead3dmChunk(&tcode, &length))
+  if (!chunk.Begin(&tcode, &length))
     return false;
   if (tcode != TCODE_COMMENTBLOCK)
-  {
-    EndRead3dmChunk();
-    return Fail();
-  }
+    return Fail("start section without its comment block");
   size_t n = (ON__UINT32)length;
   std::vector<char> text(n + 1, 0);
   bool ok = ReadByte(n, text.data());
@@ -290,7 +285,7 @@ bool ON_BinaryArchive::Read3dmStartSection(int* version, ON_String& sStartSectio
     n--;
   if (ok)
     sStartSectionComment = ON_String(text.data(), (int)n);
-  return EndRead3dmChunk() && ok;
+  return chunk.Close() && ok;
 }
 
 // ---------------------------------------------------------------- searches and tables
@@ -369,21 +364,21 @@ bool ON_BinaryArchive::Seek3dmChunkFromCurrentPosition(unsigned int tcode)
 bool ON_BinaryArchive::BeginWrite3dmTable(unsigned int tcode)
 {
   if (!m_chunks.empty() || (tcode & TCODE_SHORT))
-    return Fail();
+    return Fail("table begun inside a chunk");
   return BeginWrite3dmChunk(tcode, 0);
 }
 
 bool ON_BinaryArchive::EndWrite3dmTable(unsigned int tcode)
 {
   if (m_chunks.size() != 1 || m_chunks.back().tcode != tcode)
-    return Fail();
+    return Fail("table end without its table");
   return BeginWrite3dmChunk(TCODE_ENDOFTABLE, 0) && EndWrite3dmChunk() && EndWrite3dmChunk();
 }
 
 bool ON_BinaryArchive::BeginRead3dmTable(unsigned int tcode)
 {
   if (!ReadMode() || !m_chunks.empty())
-    return Fail();
+    return Fail("table read inside a chunk");
   unsigned int t = 0;
   int v = 0;
   const bool here = PeekAt3dmChunkType(&t, &v) && t == tcode;
@@ -393,8 +388,9 @@ bool ON_BinaryArchive::BeginRead3dmTable(unsigned int tcode)
     return false;
   if (t != tcode)
   {
+    Fail("table typecode changed under the reader");
     EndRead3dmChunk();
-    return Fail();
+    return false;
   }
   return true;
 }
@@ -402,14 +398,14 @@ bool ON_BinaryArchive::BeginRead3dmTable(unsigned int tcode)
 bool ON_BinaryArchive::EndRead3dmTable(unsigned int tcode)
 {
   if (m_chunks.size() != 1 || m_chunks.back().tcode != tcode)
-    return Fail();
+    return Fail("table end without its table");
   return EndRead3dmChunk();
 }
 
 bool ON_BinaryArchive::Write3dmEndMark()
 {
   if (!WriteMode() || !m_chunks.empty())
-    return Fail();
+    return Fail("end mark written inside a chunk");
   if (!BeginWrite3dmChunk(TCODE_ENDOFFILE, 0))
     return false;
   const size_t sizeof_archive = CurrentPosition() + 4;
@@ -471,7 +467,7 @@ bool ON_BinaryArchive::WriteObject(const ON_Object& obj)
     ok = EndWrite3dmChunk() && ok;
   }
   delete substitute;
-  return ok ? true : Fail();
+  return ok ? true : Fail("object not written");
 }
 
 bool ON_BinaryArchive::WriteObjectUserData(const ON_Object& obj)
@@ -523,17 +519,18 @@ bool ON_BinaryArchive::ReadObjectUserData(ON_Object& obj)
   if (!Read3dmChunkVersion(&major, &minor))
     return false;
   UserDataHeader h;
+  unsigned int t = 0;
+  int v = 0;
   if (major == 2)
   {
-    unsigned int t = 0;
-    int v = 0;
-    if (!BeginRead3dmChunk(&t, &v))
+    ON_ReadChunkGuard header(*this);
+    if (!header.Begin(&t, &v))
       return false;
     bool ok = t == TCODE_OPENNURBS_CLASS_USERDATA_HEADER && ReadUuid(h.class_uuid) && ReadUuid(h.item_uuid) &&
               ReadInt(&h.copy_count) && ReadXform(h.xform);
     if (ok && minor >= 1)
       ok = ReadUuid(h.application_uuid);
-    if (!EndRead3dmChunk())
+    if (!header.Close())
       return false;
     if (!ok)
       return true; // bogus header: skip this piece
@@ -546,133 +543,130 @@ bool ON_BinaryArchive::ReadObjectUserData(ON_Object& obj)
   else
     return true; // unknown layout: skipped by the caller's chunk end
 
-  unsigned int t = 0;
-  int v = 0;
-  if (!BeginRead3dmChunk(&t, &v))
+  ON_ReadChunkGuard data(*this);
+  if (!data.Begin(&t, &v))
     return false;
-  ON_UserData* ud = nullptr;
-  if (t == TCODE_ANONYMOUS_CHUNK)
-  {
-    const ON_ClassId* cid = ON_ClassId::ClassId(h.class_uuid);
-    ON_Object* created = (cid && cid->IsDerivedFrom(&ON_UserData::m_ON_UserData_class_id)) ? cid->Create() : nullptr;
-    ud = ON_UserData::Cast(created);
-    if (!ud)
-      delete created;
-    if (ud)
-    {
-      ud->m_userdata_uuid = h.item_uuid;
-      ud->m_application_uuid = h.application_uuid;
-      ud->m_userdata_copycount = h.copy_count;
-      ud->m_userdata_xform = h.xform;
-      const int bad_crc_before = m_bad_crc_count;
-      const bool read_ok = ud->Read(*this);
-      const bool closed = EndRead3dmChunk();
-      if (!closed)
-      {
-        delete ud;
-        return false;
-      }
-      if (!read_ok || m_bad_crc_count != bad_crc_before || !obj.AttachUserData(ud))
-        delete ud;
-      return true;
-    }
-  }
-  return EndRead3dmChunk();
+  if (t != TCODE_ANONYMOUS_CHUNK)
+    return data.Close();
+  const ON_ClassId* cid = ON_ClassId::ClassId(h.class_uuid);
+  std::unique_ptr<ON_Object> created(
+      (cid && cid->IsDerivedFrom(&ON_UserData::m_ON_UserData_class_id)) ? cid->Create() : nullptr);
+  ON_UserData* ud = ON_UserData::Cast(created.get());
+  if (!ud)
+    return data.Close();
+  ud->m_userdata_uuid = h.item_uuid;
+  ud->m_application_uuid = h.application_uuid;
+  ud->m_userdata_copycount = h.copy_count;
+  ud->m_userdata_xform = h.xform;
+  const int bad_crc_before = m_bad_crc_count;
+  const bool read_ok = ud->Read(*this);
+  if (!data.Close())
+    return false;
+  if (read_ok && m_bad_crc_count == bad_crc_before && obj.AttachUserData(ud))
+    created.release(); // the object owns it now
+  return true;
 }
 
 int ON_BinaryArchive::ReadObjectHelper(ON_Object** ppObject, ON_Object* existing)
 {
+  ON_ReadChunkGuard record(*this);
   unsigned int t = 0;
   int v = 0;
-  if (!BeginRead3dmChunk(&t, &v))
+  if (!record.Begin(&t, &v))
     return 0;
   if (t != TCODE_OPENNURBS_CLASS)
   {
-    EndRead3dmChunk();
-    Fail();
+    Fail("class record expected");
     return 0;
   }
 
   // Class uuid chunk: exactly 16 bytes plus the CRC.
   ON_UUID uuid = ON_nil_uuid;
-  if (!BeginRead3dmChunk(&t, &v))
   {
-    EndRead3dmChunk();
-    return 0;
-  }
-  bool ok = t == TCODE_OPENNURBS_CLASS_UUID && v == 20 && ReadUuid(uuid);
-  ok = EndRead3dmChunk() && ok;
-  if (!ok)
-  {
-    EndRead3dmChunk();
-    Fail();
-    return 0;
+    ON_ReadChunkGuard id(*this);
+    if (!id.Begin(&t, &v))
+      return 0;
+    const bool read = t == TCODE_OPENNURBS_CLASS_UUID && v == 20 && ReadUuid(uuid);
+    if (!id.Close() || !read)
+    {
+      Fail("class uuid chunk damaged");
+      return 0;
+    }
   }
   if (ON_UuidIsNil(uuid))
-    return EndRead3dmChunk() ? 1 : 0; // a stored null object
+    return record.Close() ? 1 : 0; // a stored null object
 
   const ON_ClassId* cid = ON_ClassId::ClassId(uuid);
   if (!cid)
-    return EndRead3dmChunk() ? 3 : 0; // a class this toolkit does not know
+    return record.Close() ? 3 : 0; // a class this toolkit does not know
 
+  std::unique_ptr<ON_Object> created;
   ON_Object* obj = existing;
   if (existing)
   {
     if (!existing->ClassId() || !(existing->ClassId()->Uuid() == cid->Uuid()))
-      return EndRead3dmChunk() ? 2 : 0;
+      return record.Close() ? 2 : 0;
   }
   else
   {
-    obj = cid->Create();
+    created.reset(cid->Create());
+    obj = created.get();
     if (!obj)
     {
-      EndRead3dmChunk();
-      Fail();
-      return 0; // abstract class
+      Fail("class record of an abstract class");
+      return 0;
     }
   }
 
   // Class data.
-  ok = BeginRead3dmChunk(&t, &v);
-  if (ok)
+  bool ok = false;
   {
-    const bool data_ok = t == TCODE_OPENNURBS_CLASS_DATA && obj->Read(*this);
-    ok = EndRead3dmChunk() && data_ok;
+    ON_ReadChunkGuard data(*this);
+    ok = data.Begin(&t, &v);
+    if (ok)
+    {
+      const bool data_ok = t == TCODE_OPENNURBS_CLASS_DATA && obj->Read(*this);
+      if (!data_ok)
+      {
+        char reason[160];
+        std::snprintf(reason, sizeof(reason), "%s data not readable", cid->ClassName());
+        NoteFailure(reason, CurrentChunkTypecode(), CurrentPosition()); // counted once below
+      }
+      ok = data.Close() && data_ok;
+    }
   }
 
   // User data until the class end mark.
   while (ok)
   {
-    if (!BeginRead3dmChunk(&t, &v))
+    ON_ReadChunkGuard piece(*this);
+    if (!piece.Begin(&t, &v))
     {
       ok = false;
       break;
     }
     if (t == TCODE_OPENNURBS_CLASS_END)
     {
-      EndRead3dmChunk();
+      piece.Close();
       break;
     }
     if (t == TCODE_OPENNURBS_CLASS_USERDATA && !ReadObjectUserData(*obj))
     {
-      EndRead3dmChunk();
       ok = false;
       break;
     }
-    if (!EndRead3dmChunk())
+    if (!piece.Close())
       ok = false;
   }
 
-  const bool closed = EndRead3dmChunk();
+  const bool closed = record.Close();
   if (!ok || !closed)
   {
-    if (!existing)
-      delete obj;
-    Fail();
+    Fail("class record damaged");
     return 0;
   }
   if (ppObject)
-    *ppObject = obj;
+    *ppObject = created ? created.release() : obj;
   return 1;
 }
 
@@ -761,6 +755,14 @@ bool ON_BinaryFile::MapForReading()
   void* m = mmap(nullptr, m_file_size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (m == MAP_FAILED)
     return false;
+  // A file that shrinks while it is read must fail the read, not end the process: unguarded,
+  // the file is read through stdio instead.
+  m_guard = ON_MapGuard::Register(m, m_file_size);
+  if (m_guard < 0)
+  {
+    munmap(m, m_file_size);
+    return false;
+  }
   madvise(m, m_file_size, MADV_SEQUENTIAL);
   m_map = (const unsigned char*)m;
   m_map_length = m_file_size;
@@ -807,6 +809,7 @@ ON_BinaryFile::~ON_BinaryFile()
 #if ON_BINARYFILE_CAN_MAP
   if (m_mapped)
   {
+    ON_MapGuard::Unregister(m_guard);
     munmap(const_cast<unsigned char*>(m_map), m_map_length);
     // The FILE stands where the reading ended, as it would after reading through stdio.
     if (m_fp && m_position <= (size_t)LONG_MAX)
@@ -877,7 +880,10 @@ size_t ON_BinaryFile::Read(size_t count, void* p)
     // Between the records of a table no byte lent in place is still in use.
     if (m_mapped && ChunkDepth() <= 1)
       ReleaseReadPages();
-    return SpanRead(m_map, m_map_length, &m_position, count, p);
+    const size_t n = SpanRead(m_map, m_map_length, &m_position, count, p);
+    // Bytes of a page that vanished under the copy (or under an earlier in-place read) are
+    // zeros, not the file's: the read fails from there on.
+    return m_mapped && ON_MapGuard::Faulted(m_guard) ? 0 : n;
   }
   if (!m_fp || !p)
     return 0;
@@ -888,6 +894,8 @@ size_t ON_BinaryFile::Read(size_t count, void* p)
 
 const unsigned char* ON_BinaryFile::ReadInPlace(size_t count)
 {
+  if (m_mapped && ON_MapGuard::Faulted(m_guard))
+    return nullptr;
   return m_map ? SpanInPlace(m_map, m_map_length, &m_position, count) : nullptr;
 }
 

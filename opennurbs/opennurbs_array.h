@@ -8,8 +8,16 @@
 
 #include "opennurbs_defines.h"
 
+// A block of at least bytes for an array that is filled at once (inflated or read), to be
+// freed with std::free: from bytes of ON_LARGE_ARRAY_BYTES on it is aligned to and asks for
+// huge pages where the system offers them, so that filling it touches few pages. Null when out
+// of memory.
+#define ON_LARGE_ARRAY_BYTES ((size_t)4 << 20)
+void* ON_AllocArrayBlock(size_t bytes);
+
 // Array of values that can be moved and copied as raw bytes (points, indices, pointers).
-// New elements from AppendNew() and SetCount() growth are zero filled.
+// New elements from AppendNew() and SetCount() growth are zero filled; SetCountForOverwrite()
+// leaves them as they are, for a reader that fills them at once.
 template <class T>
 class ON_SimpleArray
 {
@@ -210,6 +218,32 @@ public:
       SetCapacity(count);
     if (count > m_count)
       std::memset((void*)(m_a + m_count), 0, sizeof(T) * (size_t)(count - m_count));
+    m_count = count;
+  }
+
+  // Count elements the caller fills at once (a read or inflate into Array()): no zero fill,
+  // and an array that must grow and holds nothing gets a new block from ON_AllocArrayBlock.
+  // When the memory cannot be had the count stays as it was.
+  void SetCountForOverwrite(int count)
+  {
+    if (count < 0)
+      return;
+    if (count > m_capacity)
+    {
+      if (m_count == 0 && sizeof(T) * (size_t)count >= ON_LARGE_ARRAY_BYTES)
+      {
+        T* p = (T*)ON_AllocArrayBlock(sizeof(T) * (size_t)count);
+        if (!p)
+          return;
+        std::free(m_a);
+        m_a = p;
+        m_capacity = count;
+      }
+      else
+        SetCapacity(count);
+      if (count > m_capacity)
+        return;
+    }
     m_count = count;
   }
 
@@ -422,6 +456,32 @@ public:
       AppendNew();
     while (m_count > count)
       Remove();
+  }
+
+  // Count elements the caller fills at once (a read or inflate into Array()): no zero fill,
+  // and an array that must grow and holds nothing gets a new block from ON_AllocArrayBlock.
+  // When the memory cannot be had the count stays as it was.
+  void SetCountForOverwrite(int count)
+  {
+    if (count < 0)
+      return;
+    if (count > m_capacity)
+    {
+      if (m_count == 0 && sizeof(T) * (size_t)count >= ON_LARGE_ARRAY_BYTES)
+      {
+        T* p = (T*)ON_AllocArrayBlock(sizeof(T) * (size_t)count);
+        if (!p)
+          return;
+        std::free(m_a);
+        m_a = p;
+        m_capacity = count;
+      }
+      else
+        SetCapacity(count);
+      if (count > m_capacity)
+        return;
+    }
+    m_count = count;
   }
 
   void SetCapacity(int capacity)

@@ -409,3 +409,12 @@ bool ON_Brep::Write(ON_BinaryArchive& archive) const {
   if (!ON_BrepArchiveIO::MakeV2Copy(*this, v2)) return false;
   return ON_BrepArchiveIO::WriteV3Record(archive, v2);
 }
+
+bool ON_BrepArchiveIO::CurveDomainsIncrease(const ON_Brep& brep) {
+  for (const ON_CurveArray* curves : {&brep.m_C2, &brep.m_C3})
+    for (int i = 0; i < curves->Count(); i++) {
+      const ON_Curve* curve = (*curves)[i];
+      if (curve && !curve->Domain().IsIncreasing()) return false;
+    }
+  return true;
+}

@@ -40,6 +40,12 @@ public:
   static bool SkipMeshes(ON_BinaryArchive& archive, int face_count);
   static bool WriteNoMeshes(ON_BinaryArchive& archive, int face_count);
 
+  // True when every 2-D and 3-D curve of the brep has an increasing domain. The legacy forms
+  // store curves without the proxy domains that the 3.x record holds; an empty or reversed
+  // curve domain would give an element that this toolkit writes and then cannot read again,
+  // so the legacy readers refuse such a brep.
+  static bool CurveDomainsIncrease(const ON_Brep& brep);
+
   static bool HookUpCurveProxy(ON_CurveProxy& proxy, const ON_Curve* curve,
                                const EdgeProxy& stored);
   static bool HookUp(ON_Brep& brep, const std::vector<EdgeProxy>& edges,

@@ -283,7 +283,7 @@ private:
     m_brep.SetTrimTypeFlags();
     BuildVertices();
     SetIsoFlags();
-    return m_brep.IndicesAreValid();
+    return m_brep.IndicesAreValid() && ON_BrepArchiveIO::CurveDomainsIncrease(m_brep);
   }
 
   void SetIsoFlags() {

@@ -36,7 +36,7 @@ typedef uint32_t ON__UINT32;
 typedef int64_t ON__INT64;
 typedef uint64_t ON__UINT64;
 
-// Only ever passed as a null pointer by the callers of this toolkit.
+// Declared in opennurbs_textlog.h.
 class ON_TextLog;
 
 // True when x is a finite number that is not the "unset" marker.

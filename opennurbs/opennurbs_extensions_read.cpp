@@ -2,9 +2,11 @@
 // keeping what was read when a later part fails.
 #include "opennurbs_extensions.h"
 
+#include <cstdio>
 #include <deque>
 
 #include "opennurbs_archive.h"
+#include "opennurbs_textlog.h"
 #include "opennurbs_v1.h"
 
 namespace {
@@ -57,6 +59,8 @@ private:
   // Moves to the table with the typecode when it comes next, passing chunks that are no table
   // of these archives. absent: the table is not in the file at this place.
   Entry FindTable(unsigned int table_tcode);
+  // FindTable for a table every archive holds: false, with the reason, when it is not next.
+  bool FindRequiredTable(unsigned int table_tcode);
   bool SkipChunk();
   bool CanHaveTable(unsigned int table_tcode) const;
 
@@ -64,6 +68,10 @@ private:
   // when the record's own chunk could not be read as framed.
   template <class Handler>
   bool ReadTable(unsigned int table_tcode, unsigned int record_tcode, Handler handler);
+  // A table whose length runs past the end of the file (the file was cut short inside it):
+  // its records up to the cut are read, so that the partly read model holds them.
+  template <class Handler>
+  void ReadRecordsOfCutTable(unsigned int table_tcode, unsigned int record_tcode, Handler handler);
   template <class Handler>
   bool ReadTableIfPresent(unsigned int table_tcode, unsigned int record_tcode, Handler handler);
 
@@ -111,7 +119,11 @@ bool ONX_ModelReader::ReadStartSection() {
   m_model.m_3dm_file_version = m_archive.Archive3dmVersion();
   if (!ok) return false;
   // Version 1 archives have no tables; versions after 3 are not archives this toolkit reads.
-  return version == 2 || version == 3;
+  if (version == 1 || version == 2 || version == 3) return version != 1;
+  char reason[96];
+  std::snprintf(reason, sizeof(reason), "archive version %d is not one this toolkit reads (1 to 3)",
+                version);
+  return m_archive.FailAt(reason, 0, m_archive.ArchiveStartOffset() + 24);
 }
 
 bool ONX_ModelReader::SkipChunk() {
@@ -121,18 +133,33 @@ bool ONX_ModelReader::SkipChunk() {
 }
 
 bool ONX_ModelReader::ReadPropertiesAndSettings() {
-  if (FindTable(TCODE_PROPERTIES_TABLE) != Entry::found) return false;
+  if (!FindRequiredTable(TCODE_PROPERTIES_TABLE)) return false;
   if (!m_archive.BeginRead3dmTable(TCODE_PROPERTIES_TABLE)) return false;
   int opennurbs_version = 0;
   const bool properties_ok = m_model.m_properties.Read(m_archive, &opennurbs_version);
+  if (!properties_ok) m_archive.Fail("properties not readable");
   if (!m_archive.EndRead3dmTable(TCODE_PROPERTIES_TABLE) || !properties_ok) return false;
   m_model.m_3dm_opennurbs_version = opennurbs_version;
   m_archive.SetArchiveOpenNURBSVersion(opennurbs_version);
 
-  if (FindTable(TCODE_SETTINGS_TABLE) != Entry::found) return false;
+  if (!FindRequiredTable(TCODE_SETTINGS_TABLE)) return false;
   if (!m_archive.BeginRead3dmTable(TCODE_SETTINGS_TABLE)) return false;
   const bool settings_ok = m_model.m_settings.Read(m_archive);
+  if (!settings_ok) m_archive.Fail("settings not readable");
   return m_archive.EndRead3dmTable(TCODE_SETTINGS_TABLE) && settings_ok;
+}
+
+bool ONX_ModelReader::FindRequiredTable(unsigned int table_tcode) {
+  switch (FindTable(table_tcode)) {
+  case Entry::found:
+    return true;
+  case Entry::absent:
+    return m_archive.FailAt("table missing", table_tcode, m_archive.CurrentPosition());
+  case Entry::failed:
+    break;
+  }
+  return m_archive.FailAt("the file ends before the table", table_tcode,
+                          m_archive.CurrentPosition());
 }
 
 bool ONX_ModelReader::CanHaveTable(unsigned int table_tcode) const {
@@ -169,7 +196,10 @@ ONX_ModelReader::Entry ONX_ModelReader::FindTable(unsigned int table_tcode) {
 template <class Handler>
 bool ONX_ModelReader::ReadTable(unsigned int table_tcode, unsigned int record_tcode,
                                 Handler handler) {
-  if (!m_archive.BeginRead3dmTable(table_tcode)) return false;
+  if (!m_archive.BeginRead3dmTable(table_tcode)) {
+    ReadRecordsOfCutTable(table_tcode, record_tcode, handler);
+    return false;
+  }
   const int crc_errors_before = m_archive.BadCRCCount();
   bool ok = true;
   for (;;) {
@@ -184,6 +214,7 @@ bool ONX_ModelReader::ReadTable(unsigned int table_tcode, unsigned int record_tc
       break;
     }
     // A chunk of another kind inside a table means the table's framing is broken.
+    if (tcode != record_tcode) m_archive.Fail("chunk of another kind inside a table");
     const bool record_ok = tcode == record_tcode && handler();
     if (!m_archive.EndRead3dmChunk() || !record_ok) {
       ok = false;
@@ -196,15 +227,35 @@ bool ONX_ModelReader::ReadTable(unsigned int table_tcode, unsigned int record_tc
 }
 
 template <class Handler>
+void ONX_ModelReader::ReadRecordsOfCutTable(unsigned int table_tcode, unsigned int record_tcode,
+                                           Handler handler) {
+  unsigned int tcode = 0;
+  int value = 0;
+  // The table's header is here (FindTable found it), and the chunk was refused for its length.
+  if (m_archive.ChunkDepth() != 0 || !m_archive.PeekAt3dmChunkType(&tcode, &value) ||
+      tcode != table_tcode || !m_archive.SeekFromCurrentPosition(8))
+    return;
+  for (;;) {
+    if (!m_archive.BeginRead3dmChunk(&tcode, &value)) return;
+    const bool record_ok = tcode == record_tcode && handler();
+    if (!m_archive.EndRead3dmChunk() || !record_ok) return;
+  }
+}
+
+template <class Handler>
 bool ONX_ModelReader::ReadTableIfPresent(unsigned int table_tcode, unsigned int record_tcode,
                                          Handler handler) {
   switch (FindTable(table_tcode)) {
   case Entry::failed:
-    return false;
+    return m_archive.FailAt("the file ends before the table", table_tcode,
+                            m_archive.CurrentPosition());
   case Entry::absent:
     // A table that this file's writer could have written and did not: the file is damaged,
     // but what follows may still be read.
-    if (CanHaveTable(table_tcode)) m_result = false;
+    if (CanHaveTable(table_tcode)) {
+      m_result = false;
+      m_archive.FailAt("table missing", table_tcode, m_archive.CurrentPosition());
+    }
     return true;
   case Entry::found:
     break;
@@ -416,10 +467,12 @@ bool ONX_ModelReader::ReadTail() {
     unsigned int tcode = 0;
     int value = 0;
     // Archives of versions 2 and 3 always end with the end mark: without it the file was cut.
-    if (!m_archive.PeekAt3dmChunkType(&tcode, &value)) return false;
+    if (!m_archive.PeekAt3dmChunkType(&tcode, &value))
+      return m_archive.Fail("the file ends before its end mark");
     if (tcode == TCODE_ENDOFFILE) {
       size_t file_length = 0;
-      if (!m_archive.Read3dmEndMark(&file_length)) return false;
+      if (!m_archive.Read3dmEndMark(&file_length))
+        return m_archive.FailAt("end mark damaged", TCODE_ENDOFFILE, m_archive.CurrentPosition());
       m_model.m_file_length = static_cast<unsigned int>(file_length);
       return true;
     }
@@ -428,18 +481,28 @@ bool ONX_ModelReader::ReadTail() {
   }
 }
 
-bool ONX_Model::Read(ON_BinaryArchive& archive, ON_TextLog*) {
+// A failed read writes one line to the error log: the archive's first failure, what failed and
+// where.
+bool ONX_Model::Read(ON_BinaryArchive& archive, ON_TextLog* error_log) {
   Destroy();
   ONX_ModelReader reader(*this, archive);
   const bool ok = reader.Run();
   m_crc_error_count = archive.BadCRCCount();
+  if (!ok && error_log) {
+    ON_String text = archive.FailureText();
+    if (text.IsEmpty()) text.Format("read stopped at offset %zu", archive.CurrentPosition());
+    error_log->Print("%s\n", text.Array());
+  }
   return ok;
 }
 
 // A file that does not open leaves the model as it was.
 bool ONX_Model::Read(const char* filename, ON_TextLog* error_log) {
   FILE* fp = ON::OpenFile(filename, "rb");
-  if (!fp) return false;
+  if (!fp) {
+    if (error_log) error_log->Print("cannot open %s\n", filename ? filename : "(null)");
+    return false;
+  }
   bool ok = false;
   {
     ON_BinaryFile archive(ON::read3dm, fp);
@@ -451,7 +514,10 @@ bool ONX_Model::Read(const char* filename, ON_TextLog* error_log) {
 
 bool ONX_Model::Read(const wchar_t* filename, ON_TextLog* error_log) {
   FILE* fp = ON::OpenFile(filename, L"rb");
-  if (!fp) return false;
+  if (!fp) {
+    if (error_log) error_log->Print("cannot open %ls\n", filename ? filename : L"(null)");
+    return false;
+  }
   bool ok = false;
   {
     ON_BinaryFile archive(ON::read3dm, fp);

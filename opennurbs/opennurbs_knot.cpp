@@ -1,13 +1,14 @@
 // Knot-vector and span arithmetic of B-splines (see opennurbs_knot.h for the convention).
 #include "opennurbs_knot.h"
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
 #include "opennurbs_defines.h"
 
 int ON_KnotCount(int order, int cv_count) {
-  if (order < 2 || cv_count < order) return 0;
+  if (order < 2 || cv_count < order || cv_count > INT_MAX - order) return 0;
   return order + cv_count - 2;
 }
 

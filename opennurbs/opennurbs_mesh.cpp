@@ -186,9 +186,8 @@ bool ReadCompressedArray(ON_BinaryArchive& file, ON_SimpleArray<T>& a, int count
   if (!file.ReadCompressedBufferSize(&size)) return false;
   if (size == 0) return true;
   if (size != (size_t)count * sizeof(T)) return false;
-  a.SetCapacity(count);
-  a.SetCount(count);
-  if (a.Capacity() < count) return false;
+  a.SetCountForOverwrite(count); // the inflate fills every element
+  if (a.Count() != count) return false;
   int bFailedCRC = 0;
   if (!file.ReadCompressedBuffer(size, a.Array(), &bFailedCRC)) {
     a.Destroy();
@@ -236,16 +235,18 @@ bool ON_Mesh::ReadFaces(ON_BinaryArchive& file, int fcount) {
   if (!file.ReadInt(&s) || (s != 1 && s != 2 && s != 4)) return false;
   if (fcount == 0) return true;
   if (!file.CountFitsInChunk((size_t)fcount, (size_t)4 * s)) return false;
-  m_F.SetCapacity(fcount);
-  m_F.SetCount(fcount);
-  if (m_F.Capacity() < fcount) return false;
+  m_F.SetCountForOverwrite(fcount); // the read fills every face
+  if (m_F.Count() != fcount) return false;
   int* ints = &m_F[0].vi[0];
   const size_t n = (size_t)fcount * 4;
-  if (s == 4) return file.ReadInt(n, ints);
   // Read the packed bytes into the face array itself and widen them from the back, so that
   // no index is overwritten before it has been widened.
   unsigned char* bytes = reinterpret_cast<unsigned char*>(ints);
-  if (!file.ReadByte(n * s, bytes)) return false;
+  if (!(s == 4 ? file.ReadInt(n, ints) : file.ReadByte(n * s, bytes))) {
+    m_F.Destroy(); // no face of unread bytes is left behind
+    return false;
+  }
+  if (s == 4) return true;
   if (s == 1) {
     for (size_t i = n; i-- > 0;)
       ints[i] = bytes[i];
@@ -261,9 +262,11 @@ bool ON_Mesh::ReadVertexArraysV1(ON_BinaryArchive& file) {
   int kcount = 0;
   if (!file.ReadInt(&kcount) || kcount < 0 || !file.CountFitsInChunk((size_t)kcount, 16))
     return false;
-  m_K.SetCapacity(kcount);
-  m_K.SetCount(kcount);
-  if (kcount > 0 && !file.ReadDouble((size_t)kcount * 2, &m_K[0].k1)) return false;
+  m_K.SetCountForOverwrite(kcount);
+  if (m_K.Count() != kcount || (kcount > 0 && !file.ReadDouble((size_t)kcount * 2, &m_K[0].k1))) {
+    m_K.Destroy();
+    return false;
+  }
   return file.ReadArray(m_C);
 }
 

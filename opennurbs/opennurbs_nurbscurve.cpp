@@ -3,6 +3,7 @@
 #include "opennurbs_nurbscurve.h"
 
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,11 @@ static ON_ClassIdAlias s_old_nurbs_curve("76A709D5-1550-11d4-8000-0010830122F0",
 static ON_ClassIdAlias s_tl_nurbs_curve("5EAF1119-0B51-11d4-BFFE-0010830122F0", "ON_NurbsCurve");
 
 namespace {
+
+// Upper bound for the order, as for surfaces: far above any real curve (evaluation works on
+// order x order tables, so a forged order of tens of thousands would take minutes and
+// gigabytes), and with it every count sum below stays inside int.
+constexpr int kMaxOrder = 64;
 
 // A curve unpacked into plain vectors: what the structure edits work on before the result is
 // stored back into the curve.
@@ -294,8 +300,11 @@ bool ON_NurbsCurve::ReserveCVs(int double_count) {
 }
 
 bool ON_NurbsCurve::Create(int dimension, bool bIsRational, int order, int cv_count) {
-  if (dimension < 1 || order < 2 || cv_count < order) return false;
+  if (dimension < 1 || dimension > 64 || order < 2 || order > kMaxOrder || cv_count < order)
+    return false;
   const int cvdim = dimension + (bIsRational ? 1 : 0);
+  // Knots and CVs are counted in int: refuse sizes whose counts would not fit.
+  if (cv_count > INT_MAX / cvdim || cv_count > INT_MAX - order) return false;
   if (m_knot_capacity == 0) m_knot = nullptr;
   if (m_cv_capacity == 0) m_cv = nullptr;
   if (!ReserveKnots(order + cv_count - 2) || !ReserveCVs(cv_count * cvdim)) return false;
@@ -514,7 +523,8 @@ bool ON_NurbsCurve::Read(ON_BinaryArchive& file) {
     int empty_cv_count = 0;
     return file.ReadInt(&empty_cv_count) && empty_cv_count == 0;
   }
-  if (dim < 1 || dim > 64 || (is_rat != 0 && is_rat != 1) || order < 2 || cv_count < order)
+  if (dim < 1 || dim > 64 || (is_rat != 0 && is_rat != 1) || order < 2 || order > kMaxOrder ||
+      cv_count < order || cv_count > INT_MAX - order)
     return false;
   if (knot_count != 0 && knot_count != order + cv_count - 2) return false;
   const int cvdim = dim + is_rat;

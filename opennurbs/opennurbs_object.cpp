@@ -1,6 +1,7 @@
 // ON_ClassId registry (by name, class uuid and alias uuid), ON_Object and ON_UserData.
 #include "opennurbs_object.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
@@ -37,6 +38,18 @@ const BuiltInAlias kBuiltInAliases[] = {
   {"665F6331-2A66-4cce-81D0-B5EEBD9B5417", "ON_SumSurface"},  // TL_SumSurface
 };
 
+// Changes with every registration, removal and alias, so that a class's cached base class is
+// looked up again after any of them. Constant-initialised: valid before any static initialiser.
+std::atomic<unsigned int> g_registry_generation{1};
+
+void RegistryChanged()
+{
+  unsigned int next = g_registry_generation.load(std::memory_order_relaxed) + 1;
+  if (next == 0)
+    next = 1; // 0 marks a cache never filled
+  g_registry_generation.store(next, std::memory_order_relaxed);
+}
+
 // Function-local so that registration from any static initialiser finds it constructed.
 Registry& TheRegistry()
 {
@@ -65,6 +78,7 @@ ON_ClassId::ON_ClassId(const char* sClassName, const char* sBaseClassName, ON_Ob
     m_create(create), m_uuid(ON_UuidFromString(sUUID))
 {
   Registry& r = TheRegistry();
+  RegistryChanged();
   // The first registration of a name or uuid wins; a duplicate stays unreachable by look-up.
   if (r.by_name.count(m_sClassName) || r.by_uuid.count(m_uuid))
     return;
@@ -77,6 +91,7 @@ ON_ClassId::ON_ClassId(const char* sClassName, const char* sBaseClassName, ON_Ob
 ON_ClassId::~ON_ClassId()
 {
   Registry& r = TheRegistry();
+  RegistryChanged();
   auto n = r.by_name.find(m_sClassName);
   if (n != r.by_name.end() && n->second == this)
     r.by_name.erase(n);
@@ -111,6 +126,7 @@ void ON_ClassId::AddAlias(ON_UUID alias_uuid, const char* sTargetClassName)
   if (ON_UuidIsNil(alias_uuid) || !sTargetClassName || !sTargetClassName[0])
     return;
   TheRegistry().aliases[alias_uuid] = sTargetClassName;
+  RegistryChanged();
 }
 
 int ON_ClassId::ClassCount()
@@ -120,9 +136,16 @@ int ON_ClassId::ClassCount()
 
 const ON_ClassId* ON_ClassId::BaseClass() const
 {
-  if (!m_sBaseClassName[0] || 0 == std::strcmp(m_sBaseClassName, m_sClassName))
-    return nullptr;
-  return LookUpName(TheRegistry(), m_sBaseClassName);
+  // Found by name once; class tests walk this chain for every object they look at.
+  const unsigned int generation = g_registry_generation.load(std::memory_order_relaxed);
+  if (m_base_generation.load(std::memory_order_relaxed) == generation)
+    return m_base.load(std::memory_order_relaxed);
+  const ON_ClassId* base = nullptr;
+  if (m_sBaseClassName[0] && 0 != std::strcmp(m_sBaseClassName, m_sClassName))
+    base = LookUpName(TheRegistry(), m_sBaseClassName);
+  m_base.store(base, std::memory_order_relaxed);
+  m_base_generation.store(generation, std::memory_order_relaxed);
+  return base;
 }
 
 bool ON_ClassId::IsDerivedFrom(const ON_ClassId* potential_parent) const
@@ -134,7 +157,7 @@ bool ON_ClassId::IsDerivedFrom(const ON_ClassId* potential_parent) const
   const ON_ClassId* c = this;
   for (int depth = 0; c && depth < 64; depth++)
   {
-    if (c->m_uuid == target)
+    if (c == potential_parent || c->m_uuid == target)
       return true;
     c = c->BaseClass();
   }

@@ -3,6 +3,8 @@
 // ON_OBJECT_DECLARE / ON_OBJECT_IMPLEMENT macros.
 #pragma once
 
+#include <atomic>
+
 #include "opennurbs_defines.h"
 #include "opennurbs_uuid.h"
 
@@ -46,6 +48,10 @@ private:
   const char* m_sBaseClassName;
   ON_Object* (*m_create)();
   ON_UUID m_uuid;
+  // BaseClass() as last found, valid while the registry has not changed since (its
+  // generation is m_base_generation; 0 before the first look-up).
+  mutable std::atomic<const ON_ClassId*> m_base{nullptr};
+  mutable std::atomic<unsigned int> m_base_generation{0};
 };
 
 // A static object of this type registers an alias uuid for a class name.

@@ -78,7 +78,8 @@ bool ON_PolyCurve::Read(ON_BinaryArchive& file) {
             file.ReadInt(&reserved) && file.ReadInt(&reserved) && file.ReadBoundingBox(bbox) &&
             file.ReadArray(m_t);
   // Every segment record takes more than its chunk header: refuse counts the chunk cannot hold.
-  rc = rc && count >= 0 && m_t.Count() == count + 1 && file.CountFitsInChunk((size_t)count, 8);
+  // (The parameter count is compared less one, so that no count read can overflow.)
+  rc = rc && count >= 0 && m_t.Count() - 1 == count && file.CountFitsInChunk((size_t)count, 8);
   if (rc) m_segment.Reserve(count);
   for (int i = 0; rc && i < count; ++i) {
     ON_Object* obj = nullptr;

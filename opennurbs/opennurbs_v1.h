@@ -3,9 +3,9 @@
 // into the toolkit's classes. Everything here works through ON_BinaryArchive's public calls.
 #pragma once
 
+#include "opennurbs_archive.h"
 #include "opennurbs_string.h"
 
-class ON_BinaryArchive;
 class ON_Brep;
 class ON_Curve;
 class ON_Geometry;
@@ -24,21 +24,8 @@ bool ON_ReadVersion1Model(ON_BinaryArchive& archive, ONX_Model& model);
 // before it. False (nothing left open) when the enclosing chunk ends first.
 bool ON_V1_BeginFindChunk(ON_BinaryArchive& archive, unsigned int tcode, int* value = nullptr);
 
-// Closes chunks it was told were opened, also on early returns.
-class ON_V1_ChunkGuard {
-public:
-  explicit ON_V1_ChunkGuard(ON_BinaryArchive& archive) : m_archive(archive) {}
-  ~ON_V1_ChunkGuard();
-  ON_V1_ChunkGuard(const ON_V1_ChunkGuard&) = delete;
-  ON_V1_ChunkGuard& operator=(const ON_V1_ChunkGuard&) = delete;
-  void Opened() { m_open++; }
-  // Closes the innermost chunk this guard holds; false when the archive refuses.
-  bool Close();
-
-private:
-  ON_BinaryArchive& m_archive;
-  int m_open = 0;
-};
+// The version-1 readers close their chunks with the archive's guard.
+using ON_V1_ChunkGuard = ON_ReadChunkGuard;
 
 // 8-bit text of the given length (i32 count first when read with ON_V1_ReadCountedText),
 // cut at its first NUL and widened byte by byte.

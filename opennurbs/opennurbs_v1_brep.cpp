@@ -10,6 +10,7 @@
 
 #include "opennurbs_archive.h"
 #include "opennurbs_brep.h"
+#include "opennurbs_brep_io.h"
 #include "opennurbs_nurbscurve.h"
 #include "opennurbs_nurbssurface.h"
 #include "opennurbs_polycurve.h"
@@ -313,7 +314,7 @@ private:
     }
     BuildVertices();
     brep.SetTrimIsoFlags();
-    if (!brep.IndicesAreValid()) return nullptr;
+    if (!brep.IndicesAreValid() || !ON_BrepArchiveIO::CurveDomainsIncrease(brep)) return nullptr;
     return m_brep.release();
   }
 
@@ -517,7 +518,8 @@ public:
       return nullptr;
     ON_3dPoint box[2];
     if (!m_a.ReadPoint(box[0]) || !m_a.ReadPoint(box[1])) return nullptr;
-    if (!m_brep->IndicesAreValid()) return nullptr;
+    if (!m_brep->IndicesAreValid() || !ON_BrepArchiveIO::CurveDomainsIncrease(*m_brep))
+      return nullptr;
     m_brep->SetTrimIsoFlags();
     return m_brep.release();
   }

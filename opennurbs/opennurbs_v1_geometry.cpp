@@ -16,17 +16,6 @@
 
 // ---------------------------------------------------------------- shared helpers
 
-ON_V1_ChunkGuard::~ON_V1_ChunkGuard() {
-  while (m_open > 0)
-    Close();
-}
-
-bool ON_V1_ChunkGuard::Close() {
-  if (m_open <= 0) return false;
-  m_open--;
-  return m_archive.EndRead3dmChunk();
-}
-
 bool ON_V1_BeginFindChunk(ON_BinaryArchive& archive, unsigned int tcode, int* value) {
   // Every turn consumes at least a chunk header, so the walk ends with the enclosing chunk.
   for (;;) {

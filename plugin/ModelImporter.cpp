@@ -90,7 +90,7 @@ void SetNewDimStyleValues(const ON_DimStyle& style, AcDbDimStyleTableRecord* rec
   record->setDimadec(style.AngleResolution());
   record->setDimaunit(style.AngularUnits() != 0 ? 3 : 0);
   // Text in the dimension line stays centred on it; every other placement goes above it.
-  record->setDimtad(style.TextAlignment() == 3 ? 0 : 1);
+  record->setDimtad(style.TextAlignment() == ON::dtInLine ? 0 : 1);
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ int CModelImporter::ImportLayers() {
     int rgb = static_cast<int>(static_cast<unsigned int>(layer.Color()));
     // Black would vanish on the host's dark background.
     if (rgb == 0) rgb = 0xFFFFFF;
-    const BOOL locked = static_cast<int>(layer.Mode()) == 2 ? TRUE : FALSE;
+    const BOOL locked = layer.Mode() == ON::locked_layer ? TRUE : FALSE;
     const BOOL off = layer.IsVisible() ? FALSE : TRUE;
     BVKAcadUtils::CreateLayer(CString(static_cast<const wchar_t*>(layer.LayerName())), rgb, FALSE, locked, off);
   }
@@ -147,15 +147,26 @@ int CModelImporter::ImportLayers() {
 int CModelImporter::ImportObjects() {
   int imported = 0;
   int ignored = 0;
+  // Each file layer's name once per run; "0" stands for any index the file does not hold.
+  const int layerCount = BVK3DM::ReadGetLayerTableSize();
+  std::vector<CString> layerNames(layerCount > 0 ? layerCount : 0);
+  std::vector<bool> layerNamed(layerNames.size(), false);
+  const CString layerZero(_T("0"));
   for (int i = 0; i < BVK3DM::ReadGetObjectTableSize(); i++) {
     const ON_3dmObjectAttributes attributes = BVK3DM::ReadGetObjectAttributes(i);
     // Members of instance definitions arrive with their definitions, not on their own.
     if (attributes.Mode() == ON::idef_object) continue;
-    const ON_Layer layer = BVK3DM::ReadGetLayer(attributes.m_layer_index);
-    CString layerName(static_cast<const wchar_t*>(layer.LayerName()));
-    // The host refuses an empty layer name, so an object whose layer the file does not hold
-    // would lose its entities while counting as imported: it goes to the layer "0" instead.
-    if (layerName.IsEmpty()) layerName = _T("0");
+    const int index = attributes.m_layer_index;
+    const bool inFile = index >= 0 && index < layerCount;
+    if (inFile && !layerNamed[index]) {
+      layerNames[index] =
+          CString(static_cast<const wchar_t*>(BVK3DM::ReadGetLayer(index).LayerName()));
+      // The host refuses an empty layer name, so an object whose layer has none would lose
+      // its entities while counting as imported: it goes to the layer "0" instead.
+      if (layerNames[index].IsEmpty()) layerNames[index] = layerZero;
+      layerNamed[index] = true;
+    }
+    const CString& layerName = inFile ? layerNames[index] : layerZero;
     const AcCmColor color = BVKAcadGeometry::ToAcCmColor(attributes);
     if (ImportObject(BVK3DM::ReadGetObject(i), layerName, color) == 1) {
       imported++;
@@ -172,11 +183,9 @@ int CModelImporter::ImportObjects() {
 
 namespace {
 
-typedef int (CModelImporter::*Importer)(const ON_Object*, const CString&, const AcCmColor&);
-
 struct ImporterEntry {
   const wchar_t* className;
-  Importer importer;
+  int (CModelImporter::*importer)(const ON_Object*, const CString&, const AcCmColor&);
 };
 
 const ImporterEntry kImporters[] = {
@@ -208,12 +217,29 @@ const ImporterEntry kImporters[] = {
 }  // namespace
 
 int CModelImporter::ImportObject(const ON_Object* object, const CString& layer, const AcCmColor& color) {
-  const CString className = BVK3DM::GetObjectClassName(object);
-  if (className.IsEmpty()) return 0;
-  for (const ImporterEntry& entry : kImporters) {
-    if (className == entry.className) return (this->*entry.importer)(object, layer, color);
+  if (object == NULL) return 0;
+  // The class name, and so the importer, depends on the object's class alone.
+  const ON_ClassId* classId = object->ClassId();
+  Importer importer = NULL;
+  bool known = false;
+  for (const std::pair<const ON_ClassId*, Importer>& entry : m_importers) {
+    if (entry.first == classId) {
+      importer = entry.second;
+      known = true;
+      break;
+    }
   }
-  return 0;
+  if (!known) {
+    const CString className = BVK3DM::GetObjectClassName(object);
+    for (const ImporterEntry& entry : kImporters) {
+      if (!className.IsEmpty() && className == entry.className) {
+        importer = entry.importer;
+        break;
+      }
+    }
+    m_importers.emplace_back(classId, importer);
+  }
+  return importer != NULL ? (this->*importer)(object, layer, color) : 0;
 }
 
 void CModelImporter::ApplyTransform(AcDbEntity* entity) {
@@ -226,11 +252,54 @@ void CModelImporter::ApplyTransform(AcDbEntity* entity) {
   entity->transformBy(BVKAcadGeometry::ToAcGeMatrix3d(m_xform));
 }
 
+// What BVKAcadUtils::AddEntity does, with the layer and model space found once per run
+// instead of by name for every entity.
 void CModelImporter::AddEntity(AcDbEntity* entity, const CString& layer, const AcCmColor& color) {
   ApplyTransform(entity);
-  if (BVKAcadUtils::AddEntity(entity, layer, color, m_targetBlock) == Acad::eOk) {
+  AcDbObjectId layerId;
+  Acad::ErrorStatus es = LayerId(layer, layerId);
+  if (es == Acad::eOk) es = entity->setLayer(layerId);
+  if (es == Acad::eOk) es = entity->setColor(color);
+  if (es == Acad::eOk) es = AppendToDrawing(entity);
+  if (es == Acad::eOk) {
     entity->close();
   } else {
     delete entity;
   }
+}
+
+Acad::ErrorStatus CModelImporter::LayerId(const CString& layer, AcDbObjectId& id) {
+  const std::wstring_view name(layer.GetString(), static_cast<size_t>(layer.GetLength()));
+  const auto found = m_layerIds.find(name);
+  if (found != m_layerIds.end()) {
+    id = found->second;
+    return Acad::eOk;
+  }
+  const Acad::ErrorStatus es = BVKAcadUtils::GetLayerId(layer, TRUE, id);
+  if (es == Acad::eOk) m_layerIds.emplace(std::wstring(name), id);
+  return es;
+}
+
+Acad::ErrorStatus CModelImporter::AppendToDrawing(AcDbEntity* entity) {
+  AcDbObjectId id;
+  // A target stays open: its owner closes it.
+  if (m_targetBlock != NULL) return m_targetBlock->appendAcDbEntity(id, entity);
+  Acad::ErrorStatus es = Acad::eOk;
+  if (m_modelSpaceId.isNull()) {
+    AcDbBlockTable* table = NULL;
+    es = acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForRead);
+    if (es != Acad::eOk) return es;
+    es = table->getAt(ACDB_MODEL_SPACE, m_modelSpaceId);
+    table->close();
+    if (es != Acad::eOk) {
+      m_modelSpaceId = AcDbObjectId::kNull;
+      return es;
+    }
+  }
+  AcDbBlockTableRecord* modelSpace = NULL;
+  es = acdbOpenObject(modelSpace, m_modelSpaceId, AcDb::kForWrite);
+  if (es != Acad::eOk) return es;
+  es = modelSpace->appendAcDbEntity(id, entity);
+  modelSpace->close();
+  return es;
 }

@@ -5,6 +5,12 @@
 
 #include <afxwin.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "arx/arx.h"
 #include "opennurbs.h"
 
@@ -70,9 +76,20 @@ class CModelImporter {
   AcDbObjectIdArray m_blockIds;
 
  private:
+  typedef int (CModelImporter::*Importer)(const ON_Object*, const CString&, const AcCmColor&);
+
   // The part of the run that holds the plug-in's resources current.
   bool ImportWithOwnResources(const CString& path);
   // Transforms, appends with layer and colour, then closes the entity (deletes it when the
   // drawing refused it).
   void AddEntity(AcDbEntity* entity, const CString& layer, const AcCmColor& color);
+  // The drawing's layer of that name, created when missing; found once per name and run.
+  Acad::ErrorStatus LayerId(const CString& layer, AcDbObjectId& id);
+  // Appends to the target block, else to model space (whose id is found once per run).
+  Acad::ErrorStatus AppendToDrawing(AcDbEntity* entity);
+
+  std::map<std::wstring, AcDbObjectId, std::less<>> m_layerIds;
+  AcDbObjectId m_modelSpaceId;
+  // The importer of each toolkit class met so far (null: none), decided once per class.
+  std::vector<std::pair<const ON_ClassId*, Importer>> m_importers;
 };

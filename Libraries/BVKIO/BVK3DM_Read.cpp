@@ -4,10 +4,10 @@
 
 #include "BVK3DM.h"
 
-// The read model. Constructed when the library loads, ahead of the write model and the
-// application object (this file is linked first), and destroyed after them. Every pointer the
-// getters hand out points into it and lives until ReadStart next empties it.
-static ONX_Model m_readModel;
+// The read model (BVKIOStatics.h): constructed when the library loads, ahead of the write model
+// and the application object, and destroyed after them. Every pointer the getters hand out
+// points into it and lives until ReadStart next empties it.
+#include "BVKIOStatics.h"
 
 namespace {
 

@@ -1,9 +1,12 @@
-// The library's shell: its one application object. This file is linked last among the
-// library's own sources, so theApp is constructed after the read and write models and
-// destroyed before them; the framework's DLL entry then calls InitInstance once.
+// The library's shell: its one application object, and the list of the library's file-scope
+// objects (BVKIOStatics.h) that puts theApp after the read and write models. The framework's DLL
+// entry then calls InitInstance once.
 #include "StdAfx.h"
 
 #include "BVKIO80.h"
+#include "BVKIOStatics.h"
+
+#include <cstdio>
 
 BEGIN_MESSAGE_MAP(CBVKIO80App, CWinApp)
 END_MESSAGE_MAP()
@@ -18,5 +21,24 @@ BOOL CBVKIO80App::InitInstance() {
   return TRUE;
 }
 
-// Found by the framework through the library's module state, never by name.
-static CBVKIO80App theApp;
+// The order test's build of the library reports, through a marker after each object, when the
+// object was constructed and when it was destroyed.
+#ifdef BVKIO_TRACE_STATICS
+namespace {
+struct StaticTrace {
+  explicit StaticTrace(const char* name) : m_name(name) { std::fprintf(stderr, "%s constructed\n", name); }
+  ~StaticTrace() { std::fprintf(stderr, "%s destroyed\n", m_name); }
+  const char* m_name;
+};
+} // namespace
+#define BVKIO_STATIC(type, name)                                                                  \
+  type name;                                                                                       \
+  static StaticTrace name##_trace(#name)
+#else
+#define BVKIO_STATIC(type, name) type name
+#endif
+
+// The library's file-scope objects, in the order of their construction. theApp is found by the
+// framework through the library's module state, never by name.
+BVKIO_STATIC(ONX_Model, m_readModel);
+static BVKIO_STATIC(CBVKIO80App, theApp);

@@ -4,7 +4,8 @@
 // build byte b becomes character U+00b, as everywhere on this platform. Internal to the library.
 #pragma once
 
-#include <windows.h> // TCHAR and the _t names
+#include <windows.h>
+#include <tchar.h>
 
 #include <cstdio>
 #include <string>

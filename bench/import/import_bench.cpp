@@ -6,6 +6,7 @@
 // peak resident size during the command), growth_MB (that peak less the resident size before
 // the command), imported (the summary line's count) and entities (in model space afterwards:
 // exploded poly-curves and meshes, box breps as twelve lines and clouds as points count singly).
+// Import/mixed_warm is Import/mixed with the memory of the run before kept in the process.
 // Beside it, ReadModel/mixed times the toolkit's read of the same file alone (the import's
 // first step), with the same memory counters, so the two show how the import's time and
 // memory split between reading the file and building the drawing.
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,10 +73,20 @@ long PeakKb() {
 struct Switches {
   bool polycurves = false;
   bool meshes = false;
+  // The memory the last run freed stays with the process (a host importing file after file)
+  // instead of going back to the system before the run.
+  bool warm = false;
 };
+
+long MinorFaults() {
+  struct rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 struct Run {
   double seconds = 0;
+  long faults = 0; // minor page faults: pages touched for the first time
   long beforeKb = 0;
   long peakKb = 0;
   long imported = -1;
@@ -131,13 +143,16 @@ Run ImportOnce(const Switches& switches) {
           d.Ok();
         });
     if (host.Load(RAFTEL_PATH)) {
-      // What the last run freed goes back to the system, so it is not counted as this run's.
-      malloc_trim(0);
+      // What the last run freed goes back to the system, so it is not counted as this run's
+      // (a warm run keeps it: the run then finds its pages touched already).
+      if (!switches.warm) malloc_trim(0);
       ResetPeak();
       run.beforeKb = StatusKb("VmRSS");
+      const long faults = MinorFaults();
       const auto start = std::chrono::steady_clock::now();
       host.Command(L"Raftel");
       run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      run.faults = MinorFaults() - faults;
       run.peakKb = PeakKb();
       run.entities = ModelSpaceEntities(host.Database());
       host.Unload();
@@ -149,13 +164,20 @@ Run ImportOnce(const Switches& switches) {
     if (run.failure.empty() && run.imported < 0)
       run.failure = "no summary line: " + WhyLine(host.Transcript());
   }
-  malloc_trim(0);
+  if (!switches.warm) malloc_trim(0);
   return run;
 }
 
 void BM_Import(benchmark::State& state, Switches switches) {
-  long peakKb = 0, growthKb = 0, imported = 0;
+  long peakKb = 0, growthKb = 0, imported = 0, faults = 0;
   size_t entities = 0;
+  if (switches.warm) {
+    const Run first = ImportOnce(switches); // untimed: leaves the pages with the process
+    if (!first.failure.empty()) {
+      state.SkipWithError(first.failure.c_str());
+      return;
+    }
+  }
   for (auto _ : state) {
     const Run run = ImportOnce(switches);
     if (!run.failure.empty()) {
@@ -167,7 +189,9 @@ void BM_Import(benchmark::State& state, Switches switches) {
     growthKb = std::max(growthKb, run.peakKb - run.beforeKb);
     imported = run.imported;
     entities = run.entities;
+    faults = run.faults;
   }
+  state.counters["page_faults"] = static_cast<double>(faults);
   state.counters["objects_per_second"] =
       benchmark::Counter(g_settings.objects, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = peakKb / 1024.0;
@@ -257,8 +281,9 @@ bool Prepare() {
 const char kHelp[] =
     "usage: bench_import [BENCHMARK FLAGS]\n"
     "Times the Raftel import through the host simulator, in-process, of a generated model of\n"
-    "mixed objects (Import/mixed, Import/mixed_exploded), and the toolkit's read of the same\n"
-    "file alone (ReadModel/mixed), with objects/s and memory counters. Not a test.\n"
+    "mixed objects (Import/mixed, Import/mixed_warm, Import/mixed_exploded), and the toolkit's\n"
+    "read of the same file alone (ReadModel/mixed), with objects/s, memory and page-fault\n"
+    "counters. Not a test.\n"
     "\n"
     "  -h, --help            print this help and exit\n"
     "  BVK_BENCH_OBJECTS=N   (environment) objects in the generated model, default 100000\n"
@@ -274,7 +299,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   benchmark::Initialize(&argc, argv);
+<<<<<<< HEAD
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Large blocks from the heap and no automatic trimming, so that a warm run finds the pages
+  // the last one freed; the other runs give them back on purpose (malloc_trim).
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+=======
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
+>>>>>>> main
   if (!Prepare()) {
     std::fprintf(stderr, "bench_import: cannot write the model\n");
     return 1;
@@ -284,7 +317,11 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
-  benchmark::RegisterBenchmark("Import/mixed_exploded", BM_Import, Switches{true, true})
+  benchmark::RegisterBenchmark("Import/mixed_warm", BM_Import, Switches{false, false, true})
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("Import/mixed_exploded", BM_Import, Switches{true, true, false})
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);

@@ -1,9 +1,11 @@
-// Reading 3DM archives from memory (ON_BinaryArchiveBuffer + ONX_Model::Read): the largest
-// version 3 sample of the shared test data, when present, and a generated version 3 archive
-// of meshes with compressed vertex arrays (about BVK_BENCH_MB megabytes, default 200, written
-// by the toolkit at start-up). Beside each read, the zlib baseline for the same archive:
-// inflating its compressed buffers with a CRC-32 of each result and a CRC-32 of the archive's
-// bytes. The run ends with the ratios read time / baseline time of the generated archive.
+// Reading 3DM archives from memory (ON_BinaryArchiveBuffer + ONX_Model::Read), three sets:
+// every version 2 and 3 sample of the shared test data (when present), a generated mixed model
+// of BVK_BENCH_OBJECTS objects (default 100,000; the import benchmark's model) and a generated
+// version 3 archive of meshes with compressed vertex arrays (about BVK_BENCH_MB megabytes,
+// default 200). Beside each read, zlib's limit for the same bytes: the CRC-32 of every byte
+// alone, and that with every compressed buffer inflated and checked. The run ends with the
+// ratios read time / limit. BVK_BENCH_SAVE=DIR also writes each set's files there (for
+// rhino3dm_read.js, the same reads through rhino3dm).
 #include <benchmark/benchmark.h>
 #include <bvk_cli.h>
 
@@ -21,17 +23,26 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "compressed_buffers.h"
+#include "mixed_model.h"
 #include "opennurbs.h"
 
 namespace {
 
+struct File {
+  std::vector<unsigned char> bytes;
+  std::vector<CompressedBuffer> buffers; // pointing into bytes
+};
+
+// A set of archives read one after the other.
 struct Archive {
   std::string name;
-  std::vector<unsigned char> bytes;
-  std::vector<CompressedBuffer> buffers;
+  std::vector<File> files;
+  size_t bytes = 0;
+  size_t buffer_count = 0;
   size_t inflated_bytes = 0;
 };
 
@@ -76,11 +87,22 @@ std::vector<unsigned char> WriteMeshes(const std::vector<std::unique_ptr<ON_Mesh
   return std::vector<unsigned char>(archive.Buffer(), archive.Buffer() + archive.SizeOfBuffer());
 }
 
-void FindBuffers(Archive& a) {
-  a.buffers = FindCompressedBuffers(a.bytes.data(), a.bytes.size());
-  a.inflated_bytes = 0;
-  for (const CompressedBuffer& b : a.buffers)
+void AddFile(Archive& a, std::vector<unsigned char> bytes) {
+  if (bytes.empty()) return;
+  a.files.emplace_back();
+  File& f = a.files.back();
+  f.bytes = std::move(bytes);
+  f.buffers = FindCompressedBuffers(f.bytes.data(), f.bytes.size());
+  a.bytes += f.bytes.size();
+  a.buffer_count += f.buffers.size();
+  for (const CompressedBuffer& b : f.buffers)
     a.inflated_bytes += b.size;
+}
+
+std::vector<unsigned char> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
 }
 
 // Meshes of 250 x 250 vertices (2-byte face indices) until the archive has about target bytes.
@@ -94,38 +116,59 @@ Archive GeneratedArchive(size_t target) {
   const int count = static_cast<int>(std::max<size_t>(1, target / per_mesh));
   Archive a;
   a.name = "generated";
-  a.bytes = WriteMeshes(meshes, count);
-  FindBuffers(a);
+  AddFile(a, WriteMeshes(meshes, count));
   return a;
 }
 
-Archive LargestV3Sample() {
+// Every version 2 and 3 sample, in name order.
+Archive SharedSamples() {
   namespace fs = std::filesystem;
   Archive a;
-  std::error_code ec;
-  fs::path best;
-  uintmax_t best_size = 0;
-  for (const auto& e : fs::directory_iterator(fs::path(BVK_TESTDATA_DIR) / "samples" / "V3", ec)) {
-    if (e.path().extension() != ".3dm") continue;
-    const uintmax_t size = e.file_size(ec);
-    if (!ec && size > best_size) {
-      best = e.path();
-      best_size = size;
+  a.name = "samples";
+  std::vector<fs::path> paths;
+  for (const char* version : {"V2", "V3"}) {
+    std::error_code ec;
+    for (const auto& e :
+         fs::directory_iterator(fs::path(BVK_TESTDATA_DIR) / "samples" / version, ec)) {
+      if (e.path().extension() == ".3dm") paths.push_back(e.path());
     }
   }
-  if (best.empty()) return a;
-  std::ifstream in(best, std::ios::binary);
-  a.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  a.name = best.filename().string();
-  FindBuffers(a);
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& p : paths)
+    AddFile(a, FileBytes(p));
   return a;
+}
+
+// The import benchmark's model, written to a scratch file by the toolkit and held in memory.
+Archive MixedModel(int objects) {
+  Archive a;
+  a.name = "mixed";
+  char pattern[] = "/tmp/bench_read3dm_XXXXXX";
+  const char* folder = mkdtemp(pattern);
+  if (!folder) return a;
+  const std::string path = std::string(folder) + "/mixed.3dm";
+  if (import_bench::WriteMixedModel(path, objects)) AddFile(a, FileBytes(path));
+  std::filesystem::remove_all(folder);
+  return a;
+}
+
+void Save(const Archive& a, const char* folder) {
+  for (size_t i = 0; i < a.files.size(); i++) {
+    const std::string path = std::string(folder) + "/" + a.name + "_" + std::to_string(i) + ".3dm";
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(a.files[i].bytes.data()),
+              static_cast<std::streamsize>(a.files[i].bytes.size()));
+  }
 }
 
 bool ReadOnce(const Archive* a, size_t& objects) {
-  ON_BinaryArchiveBuffer archive(ON::read3dm, a->bytes.data(), a->bytes.size());
-  ONX_Model model;
-  if (!model.Read(archive)) return false;
-  objects = static_cast<size_t>(model.m_object_table.Count());
+  objects = 0;
+  for (const File& f : a->files) {
+    ON_BinaryArchiveBuffer archive(ON::read3dm, f.bytes.data(), f.bytes.size());
+    ONX_Model model;
+    if (!model.Read(archive)) return false;
+    objects += static_cast<size_t>(model.m_object_table.Count());
+  }
   benchmark::DoNotOptimize(objects);
   return true;
 }
@@ -139,6 +182,8 @@ void ReadArchive(benchmark::State& state, const Archive* a, bool bFirstInProcess
     state.SkipWithError("the archive does not read");
     return;
   }
+  struct rusage before = {}, after = {};
+  getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) {
     if (bFirstInProcess) {
       state.PauseTiming();
@@ -150,12 +195,16 @@ void ReadArchive(benchmark::State& state, const Archive* a, bool bFirstInProcess
       return;
     }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a->bytes.size()));
-  state.counters["archive_MB"] = a->bytes.size() / 1e6;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a->bytes));
+  getrusage(RUSAGE_SELF, &after);
+  state.counters["archive_MB"] = a->bytes / 1e6;
+  // Pages touched for the first time, per read.
+  state.counters["page_faults"] =
+      static_cast<double>(after.ru_minflt - before.ru_minflt) / std::max<int64_t>(1, state.iterations());
   state.counters["objects"] = static_cast<double>(objects);
 }
 
-enum class Baseline { full, inflate_only, fresh_memory };
+enum class Baseline { full, inflate_only, crc_only, fresh_memory };
 
 void BaselineBench(benchmark::State& state, const Archive* a, Baseline kind) {
   std::vector<unsigned char> scratch;
@@ -165,9 +214,16 @@ void BaselineBench(benchmark::State& state, const Archive* a, Baseline kind) {
       malloc_trim(0);
       state.ResumeTiming();
     }
-    const uint32_t crc =
-        ZlibBaseline(a->buffers, a->bytes.data(), a->bytes.size(), scratch,
-                     kind != Baseline::inflate_only, kind == Baseline::fresh_memory);
+    static const std::vector<CompressedBuffer> none;
+    uint32_t crc = 1;
+    for (const File& f : a->files) {
+      const uint32_t one =
+          ZlibBaseline(kind == Baseline::crc_only ? none : f.buffers, f.bytes.data(),
+                       f.bytes.size(), scratch, kind != Baseline::inflate_only,
+                       kind == Baseline::fresh_memory);
+      crc = one == 0 ? 0 : (crc ^ one) | 1u;
+      if (crc == 0) break;
+    }
     if (crc == 0) {
       state.SkipWithError("a buffer does not inflate");
       return;
@@ -175,8 +231,8 @@ void BaselineBench(benchmark::State& state, const Archive* a, Baseline kind) {
     benchmark::DoNotOptimize(crc);
   }
   // Per archive byte, so that the MB/s compare with the read's.
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a->bytes.size()));
-  state.counters["buffers"] = static_cast<double>(a->buffers.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a->bytes));
+  state.counters["buffers"] = static_cast<double>(a->buffer_count);
   state.counters["inflated_MB"] = a->inflated_bytes / 1e6;
 }
 
@@ -200,19 +256,24 @@ public:
     ConsoleReporter::Finalize();
     for (const auto& [name, seconds] : m_medians)
       m_seconds[name] = seconds;
-    // Only the generated archive is mostly compressed data; a sample's read is mostly parsing.
-    const char* const pairs[][2] = {
-        {"Read/generated", "ZlibBaseline/generated"},
-        {"Read/generated", "ZlibInflateOnly/generated"},
-        {"ReadFirstInProcess/generated", "ZlibBaseline/generated"},
-        {"ReadFirstInProcess/generated", "ZlibBaselineFreshMemory/generated"}};
-    for (const auto& pair : pairs) {
-      const auto read = m_seconds.find(pair[0]);
-      const auto base = m_seconds.find(pair[1]);
-      if (read != m_seconds.end() && base != m_seconds.end() && base->second > 0)
-        std::printf("%s / %s = %.2f\n", pair[0], pair[1], read->second / base->second);
+    // Each set's reads against zlib's limits for its bytes.
+    const char* const pairs[][2] = {{"Read", "ZlibCrcOnly"},
+                                    {"Read", "ZlibBaseline"},
+                                    {"ReadFirstInProcess", "ZlibBaseline"},
+                                    {"ReadFirstInProcess", "ZlibBaselineFreshMemory"}};
+    for (const char* set : {"samples", "mixed", "generated"}) {
+      for (const auto& pair : pairs) {
+        const std::string read_name = std::string(pair[0]) + "/" + set;
+        const std::string base_name = std::string(pair[1]) + "/" + set;
+        const auto read = m_seconds.find(read_name);
+        const auto base = m_seconds.find(base_name);
+        if (read != m_seconds.end() && base != m_seconds.end() && base->second > 0)
+          std::printf("%s / %s = %.2f\n", read_name.c_str(), base_name.c_str(),
+                      read->second / base->second);
+      }
     }
-    std::printf("target: Read/generated within 1.3x of ZlibBaseline/generated\n");
+    std::printf("targets: Read/samples within 1.5x of zlib's limit, ReadFirstInProcess/generated "
+                "within 1.3x of ZlibBaselineFreshMemory/generated\n");
   }
 
 private:
@@ -222,12 +283,14 @@ private:
 
 const char kHelp[] =
     "usage: bench_read3dm [BENCHMARK FLAGS]\n"
-    "Times reads of 3DM archives from memory (the largest V3 sample of the shared test data,\n"
-    "when present, and a generated archive of compressed meshes) against zlib's own inflate and\n"
-    "CRC-32 of the same bytes, and prints the ratios. Not a test.\n"
+    "Times reads of 3DM archives from memory (the V2/V3 samples of the shared test data, when\n"
+    "present, a generated mixed model and a generated archive of compressed meshes) against\n"
+    "zlib's own CRC-32 and inflate of the same bytes, and prints the ratios. Not a test.\n"
     "\n"
-    "  -h, --help       print this help and exit\n"
-    "  BVK_BENCH_MB=N   (environment) size of the generated archive in MB, default 200\n"
+    "  -h, --help            print this help and exit\n"
+    "  BVK_BENCH_MB=N        (environment) size of the mesh archive in MB, default 200\n"
+    "  BVK_BENCH_OBJECTS=N   (environment) objects of the mixed model, default 100000\n"
+    "  BVK_BENCH_SAVE=DIR    (environment) also write each set's files to DIR as SET_N.3dm\n"
     "\n"
     "Google Benchmark's flags:\n";
 
@@ -248,50 +311,50 @@ int main(int argc, char** argv) {
   const char* mb = std::getenv("BVK_BENCH_MB");
   const size_t target = static_cast<size_t>((mb ? std::atof(mb) : 200.0) * 1e6);
 
+  const char* objects = std::getenv("BVK_BENCH_OBJECTS");
+  const int object_count = objects ? std::max(1, std::atoi(objects)) : 100000;
+
   static std::vector<Archive> archives;
-  archives.push_back(LargestV3Sample());
-  if (archives.back().bytes.empty()) {
-    std::printf("note: no V3 sample under %s; only the generated archive is read\n",
-                BVK_TESTDATA_DIR);
+  archives.push_back(SharedSamples());
+  if (archives.back().files.empty()) {
+    std::printf("note: no V2/V3 sample under %s\n", BVK_TESTDATA_DIR);
     archives.pop_back();
   }
-  const auto start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
+  archives.push_back(MixedModel(object_count));
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("mixed model written in %.1f s\n", took.count());
+  start = std::chrono::steady_clock::now();
   archives.push_back(GeneratedArchive(target));
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  took = std::chrono::steady_clock::now() - start;
   std::printf("generated archive written and scanned in %.1f s\n", took.count());
-  if (archives.back().bytes.empty()) {
-    std::fprintf(stderr, "the generated archive could not be written\n");
-    return 1;
+  const char* save = std::getenv("BVK_BENCH_SAVE");
+  for (const Archive& a : archives) {
+    if (a.files.empty()) {
+      std::fprintf(stderr, "the %s archive could not be written\n", a.name.c_str());
+      return 1;
+    }
+    if (save) Save(a, save);
   }
   for (const Archive& a : archives) {
-    std::printf("%s: %.1f MB, %zu compressed buffers inflating to %.1f MB\n", a.name.c_str(),
-                a.bytes.size() / 1e6, a.buffers.size(), a.inflated_bytes / 1e6);
+    std::printf("%s: %zu file(s), %.1f MB, %zu compressed buffers inflating to %.1f MB\n",
+                a.name.c_str(), a.files.size(), a.bytes / 1e6, a.buffer_count,
+                a.inflated_bytes / 1e6);
     const Archive* p = &a;
     // A few iterations at least, also of a read that takes seconds.
-    const double min_time = a.bytes.size() > 50000000 ? 5.0 : 0.5;
-    benchmark::RegisterBenchmark(("Read/" + a.name).c_str(), ReadArchive, p, false)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(min_time)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("ReadFirstInProcess/" + a.name).c_str(), ReadArchive, p, true)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(min_time)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("ZlibBaseline/" + a.name).c_str(), BaselineBench, p,
-                                 Baseline::full)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(min_time)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("ZlibInflateOnly/" + a.name).c_str(), BaselineBench, p,
-                                 Baseline::inflate_only)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(min_time)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("ZlibBaselineFreshMemory/" + a.name).c_str(), BaselineBench, p,
-                                 Baseline::fresh_memory)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(min_time)
-        ->UseRealTime();
+    const double min_time = a.bytes > 50000000 ? 5.0 : 0.5;
+    auto add = [min_time](const std::string& name, auto function, auto... args) {
+      benchmark::RegisterBenchmark(name.c_str(), function, args...)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(min_time)
+          ->UseRealTime();
+    };
+    add("Read/" + a.name, ReadArchive, p, false);
+    add("ReadFirstInProcess/" + a.name, ReadArchive, p, true);
+    add("ZlibCrcOnly/" + a.name, BaselineBench, p, Baseline::crc_only);
+    add("ZlibBaseline/" + a.name, BaselineBench, p, Baseline::full);
+    add("ZlibInflateOnly/" + a.name, BaselineBench, p, Baseline::inflate_only);
+    add("ZlibBaselineFreshMemory/" + a.name, BaselineBench, p, Baseline::fresh_memory);
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -158,10 +158,17 @@ FILE* CreateTemp(const std::string& folder, const std::string& prefix, const std
   return nullptr;
 }
 
+// A backslash is a separator, as the system's code writes paths; but a Linux file name may
+// hold one, so a name that exists only as it stands (the separator reading names nothing) is
+// taken as it stands.
 std::string NativePath(std::string path) {
-  for (char& c : path)
+  if (path.find('\\') == std::string::npos) return path;
+  std::string mapped = path;
+  for (char& c : mapped)
     if (c == '\\') c = '/';
-  return path;
+  struct stat st;
+  if (::stat(mapped.c_str(), &st) != 0 && ::stat(path.c_str(), &st) == 0) return path;
+  return mapped;
 }
 
 std::string NativePath(const wchar_t* path) {

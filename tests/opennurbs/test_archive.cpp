@@ -205,6 +205,63 @@ TEST(ArchiveChunk, ChildMustEndInsideParent)
   EXPECT_TRUE(r3.ReadDouble(2, d));
 }
 
+TEST(ArchiveChunk, TheFirstFailureIsKeptWithItsChunkAndOffset)
+{
+  // Parent 0x40008000 of length 16 holding a child header that claims 100 bytes.
+  const Bytes b = FromHex("008000401000000001000000640000000000000000000000");
+  ON_BinaryArchiveBuffer r(ON::read, b.data(), b.size());
+  r.SetArchive3dmVersion(3);
+  EXPECT_TRUE(r.FailureText().IsEmpty());
+  unsigned int t = 0;
+  int v = 0;
+  ASSERT_TRUE(r.BeginRead3dmChunk(&t, &v));
+  EXPECT_FALSE(r.BeginRead3dmChunk(&t, &v));
+  EXPECT_EQ(0x00000001u, r.FailureTypecode());
+  EXPECT_EQ(8u, r.FailureOffset());
+  EXPECT_STREQ("chunk length 100 runs past the end of its enclosing chunk (8 bytes left) in chunk "
+               "0x00000001 at offset 8",
+               r.FailureText().Array());
+  // A later failure counts but does not replace the cause.
+  double d[3];
+  EXPECT_FALSE(r.ReadDouble(3, d));
+  EXPECT_EQ(2, r.ErrorCount());
+  EXPECT_EQ(8u, r.FailureOffset());
+  // A reader's own reason, in the innermost open chunk at the current position.
+  ON_BinaryArchiveBuffer r2(ON::read, b.data(), b.size());
+  r2.SetArchive3dmVersion(3);
+  ASSERT_TRUE(r2.BeginRead3dmChunk(&t, &v));
+  EXPECT_FALSE(r2.ReadDouble(3, d));
+  EXPECT_STREQ("read past the end of its chunk in chunk 0x40008000 at offset 8", r2.FailureText().Array());
+  ON_BinaryArchiveBuffer r3(ON::read, b.data(), b.size());
+  EXPECT_FALSE(r3.Fail("nothing here"));
+  EXPECT_STREQ("nothing here at offset 0", r3.FailureText().Array());
+}
+
+TEST(ArchiveChunk, TheGuardClosesWhatItHoldsOnEveryWayOut)
+{
+  // Parent of length 16 holding two empty children.
+  const Bytes b = FromHex("008000401000000001000000000000000000000000000000");
+  ON_BinaryArchiveBuffer r(ON::read, b.data(), b.size());
+  r.SetArchive3dmVersion(3);
+  unsigned int t = 0;
+  int v = 0;
+  {
+    ON_ReadChunkGuard guard(r);
+    ASSERT_TRUE(guard.Begin(&t, &v));
+    ASSERT_TRUE(guard.Begin(&t, &v));
+    EXPECT_EQ(2, r.ChunkDepth());
+    EXPECT_TRUE(guard.Close());
+    EXPECT_EQ(1, r.ChunkDepth());
+    ASSERT_TRUE(r.BeginRead3dmChunk(&t, &v));
+    guard.Opened();
+  }
+  EXPECT_EQ(0, r.ChunkDepth());
+  EXPECT_EQ(24u, r.CurrentPosition());
+  ON_ReadChunkGuard empty(r);
+  EXPECT_FALSE(empty.Close());
+  EXPECT_EQ(0, r.ErrorCount());
+}
+
 TEST(ArchivePrimitives, RoundTripAndLayout)
 {
   ON_BinaryArchiveBuffer w(ON::write);

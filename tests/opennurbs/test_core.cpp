@@ -423,6 +423,53 @@ struct VoidAssign
 };
 } // namespace
 
+// Sizing for a reader: the count is set without a zero fill, small and large (a large new block
+// is aligned for huge pages), the contents stay when the array then grows or is copied.
+TEST(CoreArray, SetCountForOverwriteSizesWithoutFilling)
+{
+  struct Case
+  {
+    const char* name;
+    int count;
+    bool aligned;
+  };
+  const int large = (int)(ON_LARGE_ARRAY_BYTES / sizeof(double)) + 3;
+  const Case cases[] = {{"none", 0, false}, {"small", 100, false}, {"large", large, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ON_SimpleArray<double> a;
+    a.SetCountForOverwrite(c.count);
+    ASSERT_EQ(c.count, a.Count());
+    ASSERT_GE(a.Capacity(), c.count);
+    for (int i = 0; i < c.count; i++)
+      a[i] = 0.5 * i;
+#if defined(__linux__)
+    if (c.aligned)
+    {
+      EXPECT_EQ(0u, (size_t)a.Array() % ((size_t)2 << 20));
+    }
+#endif
+    a.Append(-1.0);
+    ON_SimpleArray<double> copy(a);
+    ASSERT_EQ(c.count + 1, copy.Count());
+    for (int i = 0; i < c.count; i++)
+      ASSERT_EQ(0.5 * i, copy[i]) << i;
+    EXPECT_EQ(-1.0, copy[c.count]);
+  }
+  // An array holding elements keeps them and gains the new count; a negative count is ignored.
+  ON_SimpleArray<int> b;
+  b.Append(7);
+  b.SetCountForOverwrite(5);
+  ASSERT_EQ(5, b.Count());
+  EXPECT_EQ(7, b[0]);
+  b.SetCountForOverwrite(-1);
+  EXPECT_EQ(5, b.Count());
+  b.SetCountForOverwrite(2);
+  EXPECT_EQ(2, b.Count());
+  EXPECT_EQ(7, b[0]);
+}
+
 TEST(CoreArray, ClassArrayConstructsAndDestroysElements)
 {
   {
@@ -522,6 +569,24 @@ TEST(CoreObject, RegistryLookUpsAndCreation)
   delete made;
   EXPECT_EQ(nullptr, CoreTestBase::m_CoreTestBase_class_id.Create()); // abstract
   EXPECT_STREQ("ON_Object", ON_ClassId::ClassId(ON_UuidFromString("60B5DBBD-E660-11d3-BFE4-0010830122F0"))->ClassName());
+}
+
+// Class tests keep each class's base class once found: a base that registers later (a module
+// loaded after) is found then, and one that goes away (a module unloaded) is no longer used.
+TEST(CoreObject, BaseClassFollowsRegistrationsAndRemovals)
+{
+  const ON_ClassId child("CoreTestLateChild", "CoreTestLateBase", nullptr, "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0B01");
+  EXPECT_EQ(nullptr, child.BaseClass());
+  EXPECT_FALSE(child.IsDerivedFrom(&ON_Object::m_ON_Object_class_id));
+  {
+    const ON_ClassId base("CoreTestLateBase", "ON_Object", nullptr, "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0B02");
+    EXPECT_EQ(&base, child.BaseClass());
+    EXPECT_TRUE(child.IsDerivedFrom(&base));
+    EXPECT_TRUE(child.IsDerivedFrom(&ON_Object::m_ON_Object_class_id));
+    EXPECT_FALSE(base.IsDerivedFrom(&child));
+  }
+  EXPECT_EQ(nullptr, child.BaseClass());
+  EXPECT_FALSE(child.IsDerivedFrom(&ON_Object::m_ON_Object_class_id));
 }
 
 TEST(CoreObject, DuplicateCopiesDataAndCopyableUserData)

@@ -3,6 +3,8 @@
 // look-ups with the lazily rebuilt index, Polish and Audit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "opennurbs_extensions.h"
 #include "opennurbs_pointcloud.h"
 #include "opennurbs_pointgeometry.h"
+#include "opennurbs_textlog.h"
 
 // A geometry class of the tests only, so that object records do not depend on any particular
 // geometry class of the toolkit.
@@ -46,9 +49,16 @@ bool WriteModel(ONX_Model& model, int version, Bytes& bytes) {
   return ok;
 }
 
-bool ReadModel(const Bytes& bytes, ONX_Model& model) {
+bool ReadModel(const Bytes& bytes, ONX_Model& model, std::string* error_log = nullptr) {
   ON_BinaryArchiveBuffer archive(ON::read3dm, bytes.data(), bytes.size());
-  return model.Read(archive);
+  if (!error_log) return model.Read(archive);
+  ON_wString text;
+  ON_TextLog log(text);
+  const bool ok = model.Read(archive, &log);
+  error_log->clear();
+  for (int i = 0; i < text.Length(); i++)
+    error_log->push_back(static_cast<char>(text[i]));
+  return ok;
 }
 
 void AddMarker(ONX_Model& model, int value, const ON_3dmObjectAttributes& attributes) {
@@ -461,11 +471,18 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
   const size_t marker_offset = Find(good, marker_data, 5, object_offset);
   ASSERT_NE(std::string::npos, marker_offset);
 
+  const size_t end = good.size();
+  const size_t any = SIZE_MAX;
+  // The error log names what failed, the chunk it failed in (0: none) and an offset in
+  // [first, last].
   const struct {
     const char* name;
     Bytes bytes;
     int min_layers; // what the partial model must still hold
     int min_objects;
+    const char* what;
+    unsigned int tcode;
+    size_t first, last;
   } cases[] = {
       {"no signature",
        [&] {
@@ -473,45 +490,71 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
          b[0] = 'X';
          return b;
        }(),
-       0, 0},
+       0, 0, "no 3DM signature", 0, 0, any},
       {"version 0",
        [&] {
          Bytes b = good;
          b[31] = '0';
          return b;
        }(),
-       0, 0},
+       0, 0, "archive version 0", 0, 24, 24},
       {"version 4",
        [&] {
          Bytes b = good;
          b[31] = '4';
          return b;
        }(),
-       0, 0},
-      {"cut in the object table", Bytes(good.begin(), good.begin() + object_offset + 40), 4, 0},
-      {"cut before the end mark", Bytes(good.begin(), good.end() - 12), 4, 2},
+       0, 0, "archive version 4 is not one this toolkit reads", 0, 24, 24},
+      {"cut in the object table", Bytes(good.begin(), good.begin() + object_offset + 40), 4, 0,
+       "runs past the end of the file", TCODE_OBJECT_TABLE, object_offset, object_offset},
+      {"cut before the end mark", Bytes(good.begin(), good.end() - 12), 4, 2,
+       "the file ends before its end mark", 0, end - 12, end - 12},
       {"crc error in a layer record",
        [&] {
          Bytes b = good;
          b[name_offset] ^= 0x20;
          return b;
        }(),
-       4, 2},
+       4, 2, "CRC mismatch", TCODE_OPENNURBS_CLASS_DATA, layer_offset, name_offset},
       {"crc error in an object record",
        [&] {
          Bytes b = good;
          b[marker_offset + 1] = 9;
          return b;
        }(),
-       4, 2},
-      {"empty", Bytes(), 0, 0},
+       4, 2, "CRC mismatch", TCODE_OPENNURBS_CLASS_DATA, object_offset, marker_offset},
+      {"empty", Bytes(), 0, 0, "no 3DM signature", 0, 0, 0},
   };
   for (const auto& c : cases) {
     ONX_Model model;
-    EXPECT_FALSE(ReadModel(c.bytes, model)) << c.name;
+    std::string log;
+    EXPECT_FALSE(ReadModel(c.bytes, model, &log)) << c.name;
     EXPECT_GE(model.m_layer_table.Count(), c.min_layers) << c.name;
     EXPECT_GE(model.m_object_table.Count(), c.min_objects) << c.name;
+
+    EXPECT_NE(std::string::npos, log.find(c.what)) << c.name << ": " << log;
+    char chunk[32];
+    std::snprintf(chunk, sizeof(chunk), " in chunk 0x%08X ", c.tcode);
+    EXPECT_EQ(c.tcode != 0, log.find(chunk) != std::string::npos) << c.name << ": " << log;
+    const size_t at = log.rfind(" at offset ");
+    ASSERT_NE(std::string::npos, at) << c.name << ": " << log;
+    const size_t offset = std::stoul(log.substr(at + 11));
+    EXPECT_GE(offset, c.first) << c.name << ": " << log;
+    EXPECT_LE(offset, c.last) << c.name << ": " << log;
+    EXPECT_EQ('\n', log.back()) << c.name;
   }
+}
+
+TEST(ModelRead, ASuccessfulReadLeavesTheErrorLogEmptyAndAFileThatDoesNotOpenIsNamed) {
+  ONX_Model model;
+  std::string log = "untouched";
+  EXPECT_TRUE(ReadModel(SampleArchive(), model, &log));
+  EXPECT_TRUE(log.empty()) << log;
+
+  ON_wString text;
+  ON_TextLog error_log(text);
+  EXPECT_FALSE(model.Read("/nonexistent/folder/model.3dm", &error_log));
+  EXPECT_STREQ(L"cannot open /nonexistent/folder/model.3dm\n", text.Array());
 }
 
 TEST(ModelRead, EveryTruncationFailsCleanly) {

@@ -120,6 +120,32 @@ TEST(WinTextMode, WidePathsWithBackslashesAndNonAsciiOpen) {
   EXPECT_EQ(_wfopen((wdir + L"\\missing.txt").c_str(), L"r"), nullptr);
 }
 
+// A Linux file name may hold a backslash: such a file opens when the separator reading of its
+// name finds nothing, and the separator reading wins when it names a file too.
+TEST(WinTextMode, ABackslashInAFileNameThatExistsOnlyAsItStands) {
+  const std::string dir = TempPath("bs");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  const std::string literal = dir + "/a\\b.txt";
+  WriteBytes(literal, "literal");
+  FILE* f = _wfopen(bvkwin::Widen(literal).c_str(), L"rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fgetc(f), 'l');
+  fclose(f);
+
+  ASSERT_EQ(::mkdir((dir + "/a").c_str(), 0700), 0);
+  WriteBytes(dir + "/a/b.txt", "separated");
+  f = _wfopen(bvkwin::Widen(literal).c_str(), L"rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fgetc(f), 's');
+  fclose(f);
+
+  EXPECT_EQ(_wremove(bvkwin::Widen(literal).c_str()), 0); // removes a/b.txt
+  EXPECT_EQ(ReadBytes(literal), "literal");
+  EXPECT_EQ(_wremove(bvkwin::Widen(literal).c_str()), 0); // now the literal name
+  ::rmdir((dir + "/a").c_str());
+  EXPECT_EQ(::rmdir(dir.c_str()), 0);
+}
+
 TEST(WinPaths, SplitPathGivesDriveDirectoryNameAndExtension) {
   struct Case {
     const wchar_t* path;

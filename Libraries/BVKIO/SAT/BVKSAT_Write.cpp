@@ -17,30 +17,27 @@
 #include "BVKSAT.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Formatted records into a block buffer, handed to the stream a block at a time.
+// Records into a block buffer, handed to the stream a block at a time. Put takes a format
+// of the C formatting rules with "%d", "%f" and "%s" only and gives the same text as printf
+// ("%f": fixed notation, six decimals, correctly rounded), at a fraction of its cost.
 class RecordOut {
 public:
   explicit RecordOut(FILE* file) : m_file(file) { m_text.reserve(kBlock + 1024); }
   ~RecordOut() { Flush(); }
-  template <class... Args> void Put(const char* format, Args... args) {
-    char text[512];
-    const int n = std::snprintf(text, sizeof text, format, args...);
-    if (n < 0) return;
-    if (static_cast<size_t>(n) < sizeof text) {
-      m_text.append(text, static_cast<size_t>(n));
-    } else {
-      std::string big(static_cast<size_t>(n) + 1, '\0');
-      std::snprintf(&big[0], big.size(), format, args...);
-      m_text.append(big.data(), static_cast<size_t>(n));
-    }
+  template <class... Args> void Put(const char* format, const Args&... args) {
+    const char* p = format;
+    (Next(p, args), ...);
+    m_text.append(p);
     if (m_text.size() >= kBlock) Flush();
   }
   void Flush() {
@@ -49,6 +46,27 @@ public:
   }
 
 private:
+  // The literal text up to the next directive, then the value in its place.
+  template <class T> void Next(const char*& p, const T& value) {
+    const char* percent = std::strchr(p, '%');
+    if (!percent) return;
+    m_text.append(p, static_cast<size_t>(percent - p));
+    p = percent + 2;
+    Append(value);
+  }
+  void Append(int value) {
+    char text[16];
+    m_text.append(text,
+                  static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
+  }
+  void Append(double value) {
+    char text[400]; // the longest double in fixed notation with six decimals fits
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    m_text.append(text, static_cast<size_t>(r.ptr - text));
+  }
+  void Append(const char* value) { m_text.append(value); }
+
   static const size_t kBlock = 1 << 16;
   FILE* m_file;
   std::string m_text;
@@ -116,7 +134,8 @@ void FillFaceRecord(stSATPlanarFace& record, const LogicalFace& face, int r, boo
     record.m_partner[k] = -1;
   }
   const ON_Plane plane(record.m_corner[0], record.m_corner[1], record.m_corner[2]);
-  record.m_normal = plane.zaxis;
+  // A zero from the plane's arithmetic may carry a sign; "-0.000000" would be printed.
+  record.m_normal = ON_3dVector(plane.zaxis.x + 0.0, plane.zaxis.y + 0.0, plane.zaxis.z + 0.0);
   record.m_uDirection = record.m_corner[1] - record.m_corner[0];
 }
 

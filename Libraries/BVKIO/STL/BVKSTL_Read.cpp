@@ -20,6 +20,7 @@ const int kFacetSize = 50;
 // Three vertices a facet must still fit the mesh's int counts.
 const long long kMaxFacets = INT_MAX / 3;
 const int kFacetsPerBlock = 4096;
+static_assert(sizeof(ON_3fPoint) == 12, "corners are copied as three floats");
 
 FILE* OpenForReading(const CString& path, bool binary) {
   return _tfopen(path, binary ? _T("rb") : _T("r"));
@@ -64,8 +65,12 @@ BVKSTL& BVKSTL::operator=(const BVKSTL&) {
   return *this;
 }
 
+// The facet lines are counted over the file's bytes as they stand: the text mode's only change,
+// CR LF read as LF, never changes a line's first word, and the binary stream counts a large
+// binary file many times faster. A file without facet lines is then read as binary from the
+// same stream; an ASCII file is opened again in text mode.
 int BVKSTL::STLToMesh(CString path, ON_Mesh& mesh, CString& error) {
-  FILE* file = OpenForReading(path, false);
+  FILE* file = OpenForReading(path, true);
   if (!file) {
     error = "Unable to read STL file";
     return 0;
@@ -73,14 +78,15 @@ int BVKSTL::STLToMesh(CString path, ON_Mesh& mesh, CString& error) {
   ON_Mesh read;
   const int count = GetNumFacets(file);
   if (count == 0) {
+    std::rewind(file);
+    ReadBinarySTLFile(file, read);
+  } else {
     std::fclose(file);
-    file = OpenForReading(path, true);
+    file = OpenForReading(path, false);
     if (!file) {
       error = "Unable to read STL file";
       return 0;
     }
-    ReadBinarySTLFile(file, read);
-  } else {
     ReadAsciiSTLFile(file, count, read);
   }
   std::fclose(file);
@@ -102,8 +108,10 @@ int BVKSTL::GetNumFacets(FILE* file) {
   return static_cast<int>(count);
 }
 
+// The mesh is built in the argument itself (the caller's own local mesh), so a large file
+// is not copied once more.
 void BVKSTL::ReadBinarySTLFile(FILE* file, ON_Mesh& mesh) {
-  mesh = ON_Mesh();
+  mesh.Destroy();
   const long long size = FileSize(file);
   unsigned char head[kHeaderSize + 4];
   if (size < kHeaderSize + 4 || std::fread(head, 1, sizeof head, file) != sizeof head) return;
@@ -114,38 +122,37 @@ void BVKSTL::ReadBinarySTLFile(FILE* file, ON_Mesh& mesh) {
   if (count <= 0) return;
   if (count > (size - kHeaderSize - 4) / kFacetSize || count > kMaxFacets) return;
 
-  ON_Mesh read(count, 3 * count, false, false);
-  read.m_V.SetCount(3 * count);
-  read.m_F.SetCount(count);
-  ON_3fPoint* vertices = read.m_V.Array();
-  ON_MeshFace* faces = read.m_F.Array();
+  mesh.m_V.Reserve(3 * count);
+  mesh.m_F.Reserve(count);
   std::vector<unsigned char> block(static_cast<size_t>(kFacetsPerBlock) * kFacetSize);
+  std::vector<ON_3fPoint> corners(static_cast<size_t>(kFacetsPerBlock) * 3);
+  std::vector<ON_MeshFace> faces(static_cast<size_t>(kFacetsPerBlock));
   for (int done = 0; done < count;) {
     const int n = count - done < kFacetsPerBlock ? count - done : kFacetsPerBlock;
     if (std::fread(block.data(), kFacetSize, static_cast<size_t>(n), file) !=
-        static_cast<size_t>(n))
-      return; // cut short after all: the mesh stays empty
-    for (int i = 0; i < n; ++i) {
-      const unsigned char* record = block.data() + static_cast<size_t>(i) * kFacetSize;
-      const int v = 3 * (done + i);
-      float xyz[9]; // the three corners after the normal; the attribute word is not used
-      std::memcpy(xyz, record + 12, sizeof xyz);
-      for (int k = 0; k < 3; ++k)
-        vertices[v + k] = ON_3fPoint(xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]);
-      ON_MeshFace& face = faces[done + i];
-      face.vi[0] = v;
-      face.vi[1] = v + 1;
-      face.vi[2] = face.vi[3] = v + 2;
+        static_cast<size_t>(n)) {
+      mesh.Destroy(); // cut short after all
+      return;
     }
+    for (int i = 0; i < n; ++i) {
+      // The three corners after the normal; the attribute word is not used.
+      std::memcpy(&corners[static_cast<size_t>(3 * i)],
+                  block.data() + static_cast<size_t>(i) * kFacetSize + 12, 36);
+      const int v = 3 * (done + i);
+      faces[static_cast<size_t>(i)] = ON_MeshFace{{v, v + 1, v + 2, v + 2}};
+    }
+    mesh.m_V.Append(3 * n, corners.data());
+    mesh.m_F.Append(n, faces.data());
     done += n;
   }
-  mesh = read;
 }
 
 void BVKSTL::ReadAsciiSTLFile(FILE* file, int count, ON_Mesh& mesh) {
-  mesh = ON_Mesh();
+  mesh.Destroy();
   if (count < 0 || count > kMaxFacets) return;
-  ON_Mesh read(count, 3 * count, false, false);
+  ON_Mesh& read = mesh;
+  read.m_V.Reserve(3 * count);
+  read.m_F.Reserve(count);
   std::rewind(file);
   bvkio::LineReader reader(file);
   std::string_view line;
@@ -159,12 +166,14 @@ void BVKSTL::ReadAsciiSTLFile(FILE* file, int count, ON_Mesh& mesh) {
     // "endloop", "endfacet": a record cut short or a corner without three numbers fails the
     // whole read.
     ON_3fPoint corners[3];
-    if (!reader.Next(line)) return;
-    for (ON_3fPoint& corner : corners) {
-      if (!reader.Next(line) || !ReadCorner(line, corner)) return;
+    bool whole = reader.Next(line);
+    for (ON_3fPoint& corner : corners)
+      whole = whole && reader.Next(line) && ReadCorner(line, corner);
+    whole = whole && reader.Next(line) && reader.Next(line);
+    if (!whole) {
+      mesh.Destroy();
+      return;
     }
-    if (!reader.Next(line) || !reader.Next(line)) return;
     AppendFacet(read, corners);
   }
-  mesh = read;
 }

@@ -78,6 +78,7 @@ void BVKSTL::WriteFace(FILE* file, ON_3dPoint first, ON_3dPoint second, ON_3dPoi
                        int binary) {
   ON_3dVector normal;
   if (!normal.PerpendicularTo(first, second, third)) normal = ON_3dVector(0.0, 0.0, 0.0);
+  normal = ON_3dVector(normal.x + 0.0, normal.y + 0.0, normal.z + 0.0); // no "-0.000000"
   if (binary) {
     unsigned char record[50];
     unsigned char* out = record;

@@ -197,7 +197,8 @@ int acutPrintf(const ACHAR* format, ...) {
 int acedGetVar(const ACHAR* name, resbuf* result) {
   if (!name || !result) return RTERROR;
   std::wstring key = upper(name);
-  if (arxsim::faultAt("getVar:" + arxsim::utf8(key)) != Acad::eOk) return RTERROR;
+  if (arxsim::anyFaults() && arxsim::faultAt("getVar:" + arxsim::utf8(key)) != Acad::eOk)
+    return RTERROR;
   auto it = sysVars().find(key);
   if (it == sysVars().end()) return RTERROR;
   result->restype = RTSTR;

@@ -350,7 +350,7 @@ Acad::ErrorStatus AcDb3dPolyline::appendVertex(AcDbObjectId& id, AcDb3dPolylineV
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
   if (!vertex) return Acad::eNullObjectPointer;
-  es = arxsim::faultAt("appendVertex");
+  es = arxsim::anyFaults() ? arxsim::faultAt("appendVertex") : Acad::eOk;
   if (es != Acad::eOk) return es;
   if (!vertex->isNewObject()) return Acad::eAlreadyInDb;
   adoptChild(vertex);

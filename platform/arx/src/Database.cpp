@@ -170,7 +170,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
   if (!entity) return Acad::eNullEntityPointer;
-  es = arxsim::faultAt("append");
+  es = arxsim::anyFaults() ? arxsim::faultAt("append") : Acad::eOk;
   if (es != Acad::eOk) return es;
   if (!entity->isNewObject()) return Acad::eAlreadyInDb;
   adoptChild(entity);

@@ -324,7 +324,7 @@ void AcDbCompoundEntity::arxsimSetPartMaker(PartMaker maker) {
 Acad::ErrorStatus AcDbCompoundEntity::explode(AcDbVoidPtrArray& entitySet) const {
   Acad::ErrorStatus es = assertReadEnabled();
   if (es != Acad::eOk) return es;
-  es = arxsim::faultAt("explode:" + arxsim::utf8(isA()->name()));
+  es = arxsim::anyFaults() ? arxsim::faultAt("explode:" + arxsim::utf8(isA()->name())) : Acad::eOk;
   if (es != Acad::eOk) return es;
   if (m_maker) return m_maker(entitySet);
   for (const auto& line : m_lines)

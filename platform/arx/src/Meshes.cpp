@@ -64,7 +64,7 @@ Acad::ErrorStatus AcDbPolyFaceMesh::appendSub(AcDbObjectId* id, AcDbVertex* sub,
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
   if (!sub) return Acad::eNullObjectPointer;
-  es = arxsim::faultAt("appendVertex");
+  es = arxsim::anyFaults() ? arxsim::faultAt("appendVertex") : Acad::eOk;
   if (es != Acad::eOk) return es;
   if (!sub->isNewObject()) return Acad::eAlreadyInDb;
   if (isFace) {
@@ -206,7 +206,7 @@ Acad::ErrorStatus AcDbPolygonMesh::appendVertex(AcDbPolygonMeshVertex* vertex) {
   Acad::ErrorStatus es = assertWriteEnabled();
   if (es != Acad::eOk) return es;
   if (!vertex) return Acad::eNullObjectPointer;
-  es = arxsim::faultAt("appendVertex");
+  es = arxsim::anyFaults() ? arxsim::faultAt("appendVertex") : Acad::eOk;
   if (es != Acad::eOk) return es;
   if (!vertex->isNewObject()) return Acad::eAlreadyInDb;
   adoptChild(vertex);

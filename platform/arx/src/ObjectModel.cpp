@@ -305,8 +305,11 @@ Acad::ErrorStatus openObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode m
   if (id.isNull()) return Acad::eNullObjectId;
   AcDbObject* o = Lifecycle::byId(id.asOldId());
   if (!o) return Acad::eUnknownHandle;
-  Acad::ErrorStatus injected = faultAt("open:" + utf8(o->isA()->name()));
-  if (injected != Acad::eOk) return injected;
+  // The key is composed only when a fault is armed: every open passes here.
+  if (anyFaults()) {
+    const Acad::ErrorStatus injected = faultAt("open:" + utf8(o->isA()->name()));
+    if (injected != Acad::eOk) return injected;
+  }
   if (o->isErased() && !openErased) return Acad::eWasErased;
   if (cls && !o->isKindOf(cls)) return Acad::eNotThatKindOfClass;
   Acad::ErrorStatus es = openState(o, mode);
