@@ -68,7 +68,7 @@ END_MESSAGE_MAP()
 
 BOOL CPointFileDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_pPoints->Empty();
+  if (m_pPoints) m_pPoints->Empty();
   m_nFormat = 0;
   m_bComma = m_bSemicolon = m_bSpace = m_bTab = TRUE;
   m_bOther = FALSE;
@@ -121,7 +121,7 @@ void CPointFileDlg::ParsePoints() {
   CWaitCursor wait;
   m_listOutput.ResetContent();
   UpdateData(TRUE);
-  if (m_strFile.IsEmpty()) return;
+  if (m_strFile.IsEmpty() || !m_pPoints) return;
   CString delimiters;
   if (m_bComma) delimiters += _T(",");
   if (m_bSemicolon) delimiters += _T(";");
