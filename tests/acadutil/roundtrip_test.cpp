@@ -284,23 +284,6 @@ private:
   std::vector<ON_UUID> m_exploding;
 };
 
-// Whether the drawing has the layer an object's entities go on: the host refuses some names
-// (and the empty one), and an entity whose layer cannot be made is not appended.
-bool DrawingHasLayer(AcDbDatabase* db, const ONX_Model& model,
-                     const ON_3dmObjectAttributes& attributes, bool emptyMeansZero) {
-  const int index = attributes.m_layer_index;
-  ON_wString name;
-  if (index >= 0 && index < model.m_layer_table.Count())
-    name = model.m_layer_table[index].LayerName();
-  if (name.IsEmpty() && emptyMeansZero) name = L"0";
-  if (name.IsEmpty()) return false;
-  AcDbLayerTable* layers = nullptr;
-  if (db->getSymbolTable(layers, AcDb::kForRead) != Acad::eOk) return false;
-  const bool has = layers->has(static_cast<const wchar_t*>(name));
-  layers->close();
-  return has;
-}
-
 std::string Text(const ON_3dPoint& p) {
   std::ostringstream s;
   s.precision(17);
@@ -507,7 +490,7 @@ void RoundTrip(const std::string& path, Switches switches) {
       std::vector<Expected> members;
       for (int k = 0; k < definition.m_object_uuid.Count(); k++) {
         const ONX_Model_Object* member = expectation.ModelObjectOf(definition.m_object_uuid[k]);
-        if (member && DrawingHasLayer(db, model, member->m_attributes, false))
+        if (member)
           expectation.Object(member->m_object, identity, members);
       }
       CompareRecord(label + " block " + bvkui::ToUtf8(definition.Name()), members,
@@ -521,7 +504,6 @@ void RoundTrip(const std::string& path, Switches switches) {
   for (int i = 0; i < model.m_object_table.Count(); i++) {
     const ONX_Model_Object& object = model.m_object_table[i];
     if (object.m_attributes.Mode() == ON::idef_object) continue;
-    if (!DrawingHasLayer(db, model, object.m_attributes, true)) continue;
     expectation.Object(object.m_object, identity, expected);
   }
   AcDbBlockTableRecord* modelSpace = nullptr;
