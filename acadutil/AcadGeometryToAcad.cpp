@@ -5,7 +5,9 @@
 
 #include "BVKAcadUtils.h"
 
-AcGePoint3d BVKAcadGeometry::ToAcGePoint3d(const ON_3dPoint& point) { return AcGePoint3d(point.x, point.y, point.z); }
+AcGePoint3d BVKAcadGeometry::ToAcGePoint3d(const ON_3dPoint& point) {
+  return AcGePoint3d(point.x, point.y, point.z);
+}
 
 AcGeVector3d BVKAcadGeometry::ToAcGeVector3d(const ON_3dVector& vector) {
   return AcGeVector3d(vector.x, vector.y, vector.z);
@@ -14,27 +16,29 @@ AcGeVector3d BVKAcadGeometry::ToAcGeVector3d(const ON_3dVector& vector) {
 AcGeMatrix3d BVKAcadGeometry::ToAcGeMatrix3d(const ON_Xform& xform) {
   AcGeMatrix3d matrix;
   for (unsigned i = 0; i < 4; i++)
-    for (unsigned j = 0; j < 4; j++) matrix(i, j) = xform.m_xform[i][j];
+    for (unsigned j = 0; j < 4; j++)
+      matrix(i, j) = xform.m_xform[i][j];
   return matrix;
 }
 
 AcCmColor BVKAcadGeometry::ToAcCmColor(const ON_3dmObjectAttributes& attributes) {
   AcCmColor color;
   switch (static_cast<int>(attributes.ColorSource())) {
-    case ON::color_from_layer:
-    case ON::color_from_material:
-      color.setColorMethod(AcCmEntityColor::kByLayer);
-      break;
-    case ON::color_from_object: {
-      // The toolkit keeps red in the low byte; the top byte is not a colour.
-      const unsigned int value = static_cast<unsigned int>(attributes.m_color);
-      color.setColorMethod(AcCmEntityColor::kByColor);
-      color.setRGB(static_cast<Adesk::UInt8>(value & 0xFF), static_cast<Adesk::UInt8>((value >> 8) & 0xFF),
-                   static_cast<Adesk::UInt8>((value >> 16) & 0xFF));
-      break;
-    }
-    default:
-      break;
+  case ON::color_from_layer:
+  case ON::color_from_material:
+    color.setColorMethod(AcCmEntityColor::kByLayer);
+    break;
+  case ON::color_from_object: {
+    // The toolkit keeps red in the low byte; the top byte is not a colour.
+    const unsigned int value = static_cast<unsigned int>(attributes.m_color);
+    color.setColorMethod(AcCmEntityColor::kByColor);
+    color.setRGB(static_cast<Adesk::UInt8>(value & 0xFF),
+                 static_cast<Adesk::UInt8>((value >> 8) & 0xFF),
+                 static_cast<Adesk::UInt8>((value >> 16) & 0xFF));
+    break;
+  }
+  default:
+    break;
   }
   return color;
 }
@@ -63,7 +67,7 @@ AcGeVector3d ArbitraryXAxis(const AcGeVector3d& normal) {
   return axis;
 }
 
-}  // namespace
+} // namespace
 
 int BVKAcadGeometry::ArcToAcDbArc(const ON_Arc& arc, AcDbArc* entity) {
   const AcGePoint3d center = ToAcGePoint3d(arc.Center());
@@ -104,14 +108,16 @@ int BVKAcadGeometry::PolylineToAcDb3dPolyline(const ON_Polyline& polyline, AcDb3
   return 1;
 }
 
-Acad::ErrorStatus BVKAcadGeometry::MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& mesh, AcDbPolyFaceMesh* entity) {
+Acad::ErrorStatus BVKAcadGeometry::MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& mesh,
+                                                                AcDbPolyFaceMesh* entity) {
   // Face records number vertices with 16-bit signed values and the host counts faces the same
   // way: a larger mesh cannot be numbered without wrapping around, so it is refused whole
   // before anything is appended.
   if (mesh.VertexCount() > 32767 || mesh.FaceCount() > 32767) return Acad::eTooManyVertices;
   for (int i = 0; i < mesh.VertexCount(); i++) {
     const ON_3fPoint& v = mesh.m_V[i];
-    const Acad::ErrorStatus es = BVKAcadUtils::AppendPolyFaceVertex(entity, AcGePoint3d(v.x, v.y, v.z));
+    const Acad::ErrorStatus es =
+        BVKAcadUtils::AppendPolyFaceVertex(entity, AcGePoint3d(v.x, v.y, v.z));
     if (es != Acad::eOk) return es;
   }
   for (int i = 0; i < mesh.FaceCount(); i++) {
@@ -120,9 +126,9 @@ Acad::ErrorStatus BVKAcadGeometry::MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& m
       if (vi[k] < 0 || vi[k] >= mesh.VertexCount()) return Acad::eInvalidInput;
     }
     const short fourth = vi[2] == vi[3] ? 0 : static_cast<short>(vi[3] + 1);
-    const Acad::ErrorStatus es =
-        BVKAcadUtils::AppendFaceRecord(entity, static_cast<short>(vi[0] + 1), static_cast<short>(vi[1] + 1),
-                                       static_cast<short>(vi[2] + 1), fourth);
+    const Acad::ErrorStatus es = BVKAcadUtils::AppendFaceRecord(
+        entity, static_cast<short>(vi[0] + 1), static_cast<short>(vi[1] + 1),
+        static_cast<short>(vi[2] + 1), fourth);
     if (es != Acad::eOk) return es;
   }
   return Acad::eOk;
@@ -146,10 +152,11 @@ int BVKAcadGeometry::NurbsCurveToAcDbSpline(const ON_NurbsCurve& curve, AcDbSpli
   const int knotCount = curve.KnotCount();
   if (knotCount > 0) {
     knots.append(curve.Knot(0));
-    for (int i = 0; i < knotCount; i++) knots.append(curve.Knot(i));
+    for (int i = 0; i < knotCount; i++)
+      knots.append(curve.Knot(i));
     knots.append(curve.Knot(knotCount - 1));
   }
-  entity->setNurbsData(curve.Degree(), curve.IsRational(), curve.IsClosed(), curve.IsPeriodic(), points, knots,
-                       weights, 0.0, 0.0);
+  entity->setNurbsData(curve.Degree(), curve.IsRational(), curve.IsClosed(), curve.IsPeriodic(),
+                       points, knots, weights, 0.0, 0.0);
   return entity->isNull() ? 0 : 1;
 }

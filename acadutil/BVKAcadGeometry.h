@@ -14,7 +14,7 @@
 #include "opennurbs.h"
 
 class BVKAcadGeometry {
- public:
+public:
   static AcGePoint3d ToAcGePoint3d(const ON_3dPoint& point);
   static AcGeVector3d ToAcGeVector3d(const ON_3dVector& vector);
   // Entry (i, j) of the result is entry (i, j) of the transform: both keep translations in
@@ -36,7 +36,8 @@ class BVKAcadGeometry {
   // face records can number, or more faces than the host can count (32767 each), is refused
   // before anything is appended.
   static int MeshToAcDbPolyFaceMesh(const ON_Mesh& mesh, AcDbPolyFaceMesh* entity);
-  static Acad::ErrorStatus MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& mesh, AcDbPolyFaceMesh* entity);
+  static Acad::ErrorStatus MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& mesh,
+                                                        AcDbPolyFaceMesh* entity);
   // 1, or 0 when the host leaves the spline null.
   static int NurbsCurveToAcDbSpline(const ON_NurbsCurve& curve, AcDbSpline* entity);
 

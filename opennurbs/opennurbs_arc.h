@@ -3,8 +3,7 @@
 
 #include "opennurbs_circle.h"
 
-class ON_Arc : public ON_Circle
-{
+class ON_Arc : public ON_Circle {
 public:
   ON_Arc(); // full unit circle in world XY, angle [0, 2pi]
   ON_Arc(const ON_Circle& circle, double angle_radians);

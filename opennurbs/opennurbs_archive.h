@@ -197,8 +197,7 @@ ON__UINT32 ON_CRC32(ON__UINT32 current_remainder, size_t sizeof_buffer, const vo
 // Version-1 CRC-16: the plain-remainder loop of polynomial 0x1021 (chunks start with 1).
 ON__UINT16 ON_CRC16(ON__UINT16 current_remainder, size_t sizeof_buffer, const void* buffer);
 
-class ON_BinaryArchive
-{
+class ON_BinaryArchive {
 public:
   explicit ON_BinaryArchive(ON::archive_mode mode);
   virtual ~ON_BinaryArchive();
@@ -462,8 +461,7 @@ protected:
   virtual const unsigned char* BytesAt(size_t offset, size_t count) const;
 
 private:
-  struct Chunk
-  {
+  struct Chunk {
     unsigned int tcode = 0;
     int value = 0;
     size_t header_offset = 0; // position of the typecode
@@ -518,8 +516,7 @@ private:
 
 // Closes, on every way out of a scope, the chunks it opened or was told were opened,
 // innermost first. Close() closes one at once where its result matters.
-class ON_ReadChunkGuard
-{
+class ON_ReadChunkGuard {
 public:
   explicit ON_ReadChunkGuard(ON_BinaryArchive& archive) : m_archive(archive) {}
   ~ON_ReadChunkGuard();
@@ -539,8 +536,7 @@ private:
 };
 
 // Archive over a C file. In read mode the file size bounds every read.
-class ON_BinaryFile : public ON_BinaryArchive
-{
+class ON_BinaryFile : public ON_BinaryArchive {
 public:
   ON_BinaryFile(ON::archive_mode mode, FILE* fp = nullptr);
   ~ON_BinaryFile() override;
@@ -576,10 +572,10 @@ private:
   size_t m_file_size = 0;
   const unsigned char* m_map = nullptr; // the whole file, [0, m_file_size)
   size_t m_map_length = 0;
-  bool m_mapped = false;                  // m_map is a mapping, else it points into m_copy
-  int m_guard = -1;                       // the mapping's guard against the file shrinking
-  size_t m_released = 0;                  // mapped pages before this were handed back
-  std::vector<unsigned char> m_copy;      // a pipe's bytes
+  bool m_mapped = false;                // m_map is a mapping, else it points into m_copy
+  int m_guard = -1;                     // the mapping's guard against the file shrinking
+  size_t m_released = 0;                // mapped pages before this were handed back
+  std::vector<unsigned char> m_copy;    // a pipe's bytes
   std::vector<unsigned char> m_pending; // bytes from m_pending_start on, not yet in the file
   size_t m_pending_start = 0;
   size_t m_file_position = 0; // where the FILE stands, as left by this archive
@@ -587,8 +583,7 @@ private:
 
 // Archive over memory. Reading works in place on the caller's bytes (which must outlive the
 // archive); writing appends to an internal buffer.
-class ON_BinaryArchiveBuffer : public ON_BinaryArchive
-{
+class ON_BinaryArchiveBuffer : public ON_BinaryArchive {
 public:
   // Read mode over [buffer, buffer + sizeof_buffer).
   ON_BinaryArchiveBuffer(ON::archive_mode mode, const void* buffer, size_t sizeof_buffer);

@@ -3,14 +3,13 @@
 
 #include "opennurbs_point.h"
 
-class ON_BoundingBox
-{
+class ON_BoundingBox {
 public:
   ON_BoundingBox() : m_min(1.0, 0.0, 0.0), m_max(-1.0, 0.0, 0.0) {}
-  ON_BoundingBox(const ON_3dPoint& min_pt, const ON_3dPoint& max_pt) : m_min(min_pt), m_max(max_pt) {}
+  ON_BoundingBox(const ON_3dPoint& min_pt, const ON_3dPoint& max_pt)
+      : m_min(min_pt), m_max(max_pt) {}
 
-  void Destroy()
-  {
+  void Destroy() {
     m_min.Set(1.0, 0.0, 0.0);
     m_max.Set(-1.0, 0.0, 0.0);
   }
@@ -25,7 +24,8 @@ public:
 
   // Grows the box (or, without bGrowBox or when the box is invalid, starts it) to hold P.
   bool Set(const ON_3dPoint& P, bool bGrowBox = false);
-  bool Set(int dim, bool is_rat, int count, int stride, const double* points, bool bGrowBox = false);
+  bool Set(int dim, bool is_rat, int count, int stride, const double* points,
+           bool bGrowBox = false);
   bool Set(const ON_SimpleArray<ON_3dPoint>& points, bool bGrowBox = false);
   // Makes this box the union of itself and other; invalid boxes are ignored.
   bool Union(const ON_BoundingBox& other);

@@ -307,7 +307,7 @@ int ON_Brep::AddEdgeCurve(ON_Curve* curve) {
 
 int ON_Brep::AddSurface(ON_Surface* surface) {
   if (!surface) return -1;
-  m_bbox.Destroy();  // the stored box no longer covers the brep
+  m_bbox.Destroy(); // the stored box no longer covers the brep
   m_S.Append(surface);
   return m_S.Count() - 1;
 }

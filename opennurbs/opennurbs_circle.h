@@ -5,14 +5,13 @@
 
 class ON_NurbsCurve;
 
-class ON_Circle
-{
+class ON_Circle {
 public:
   ON_Circle(); // unit circle in the world XY plane
   ON_Circle(const ON_Plane& plane, double radius);
-  ON_Circle(const ON_3dPoint& center, double radius); // parallel to world XY
+  ON_Circle(const ON_3dPoint& center, double radius);                        // parallel to world XY
   ON_Circle(const ON_Plane& plane, const ON_3dPoint& center, double radius); // parallel to plane
-  ON_Circle(const ON_3dPoint& P, const ON_3dPoint& Q, const ON_3dPoint& R); // through 3 points
+  ON_Circle(const ON_3dPoint& P, const ON_3dPoint& Q, const ON_3dPoint& R);  // through 3 points
   virtual ~ON_Circle() = default;
   ON_Circle(const ON_Circle&) = default;
   ON_Circle& operator=(const ON_Circle&) = default;

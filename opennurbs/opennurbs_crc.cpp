@@ -4,15 +4,12 @@
 
 #include "opennurbs_archive.h"
 
-ON__UINT32 ON_CRC32(ON__UINT32 current_remainder, size_t sizeof_buffer, const void* buffer)
-{
+ON__UINT32 ON_CRC32(ON__UINT32 current_remainder, size_t sizeof_buffer, const void* buffer) {
   const Bytef* p = (const Bytef*)buffer;
   uLong crc = current_remainder;
-  if (!p)
-    return current_remainder;
+  if (!p) return current_remainder;
   // zlib takes at most a uInt per call.
-  while (sizeof_buffer > 0)
-  {
+  while (sizeof_buffer > 0) {
     const uInt n = sizeof_buffer > (size_t)UINT_MAX ? UINT_MAX : (uInt)sizeof_buffer;
     crc = crc32(crc, p, n);
     p += n;
@@ -21,16 +18,12 @@ ON__UINT32 ON_CRC32(ON__UINT32 current_remainder, size_t sizeof_buffer, const vo
   return (ON__UINT32)crc;
 }
 
-namespace
-{
+namespace {
 // Remainder of (i * x^16) mod P for each byte value i.
-struct Crc16Table
-{
+struct Crc16Table {
   ON__UINT16 v[256];
-  Crc16Table()
-  {
-    for (unsigned i = 0; i < 256; i++)
-    {
+  Crc16Table() {
+    for (unsigned i = 0; i < 256; i++) {
       unsigned r = i << 8;
       for (int k = 0; k < 8; k++)
         r = (r & 0x8000u) ? ((r << 1) ^ 0x1021u) : (r << 1);
@@ -40,15 +33,12 @@ struct Crc16Table
 };
 } // namespace
 
-ON__UINT16 ON_CRC16(ON__UINT16 current_remainder, size_t sizeof_buffer, const void* buffer)
-{
+ON__UINT16 ON_CRC16(ON__UINT16 current_remainder, size_t sizeof_buffer, const void* buffer) {
   static const Crc16Table table;
   const unsigned char* p = (const unsigned char*)buffer;
-  if (!p)
-    return current_remainder;
+  if (!p) return current_remainder;
   unsigned r = current_remainder;
-  for (size_t i = 0; i < sizeof_buffer; i++)
-  {
+  for (size_t i = 0; i < sizeof_buffer; i++) {
     // shift the byte into the low end; the byte leaving the top is reduced by the table
     r = (((r << 8) | p[i]) ^ table.v[(r >> 8) & 0xFFu]) & 0xFFFFu;
   }

@@ -46,8 +46,7 @@ bool ON_IsValid(double x);
 
 // The enums have a fixed underlying type so that any stored integer is a defined value;
 // readers still map unknown values with the conversion functions below.
-class ON
-{
+class ON {
 public:
   // Toolkit version number written into every archive (start section comment, properties).
   static int Version();
@@ -57,8 +56,7 @@ public:
   static FILE* OpenFile(const char* filename, const char* filemode);
   static int CloseFile(FILE* fp);
 
-  enum archive_mode : int
-  {
+  enum archive_mode : int {
     unknown_archive_mode = 0,
     read = 1,
     write = 2,
@@ -68,8 +66,7 @@ public:
   };
   static archive_mode ArchiveMode(int);
 
-  enum object_mode : int
-  {
+  enum object_mode : int {
     normal_object = 0,
     hidden_object = 1,
     locked_object = 2,
@@ -78,8 +75,7 @@ public:
   };
   static object_mode ObjectMode(int);
 
-  enum object_color_source : int
-  {
+  enum object_color_source : int {
     color_from_layer = 0,
     color_from_object = 1,
     color_from_material = 2,
@@ -87,8 +83,7 @@ public:
   };
   static object_color_source ObjectColorSource(int);
 
-  enum plot_color_source : int
-  {
+  enum plot_color_source : int {
     plot_color_from_layer = 0,
     plot_color_from_object = 1,
     plot_color_from_display = 2,
@@ -96,32 +91,28 @@ public:
   };
   static plot_color_source PlotColorSource(int);
 
-  enum plot_weight_source : int
-  {
+  enum plot_weight_source : int {
     plot_weight_from_layer = 0,
     plot_weight_from_object = 1,
     plot_weight_from_parent = 3
   };
   static plot_weight_source PlotWeightSource(int);
 
-  enum object_linetype_source : int
-  {
+  enum object_linetype_source : int {
     linetype_from_layer = 0,
     linetype_from_object = 1,
     linetype_from_parent = 3
   };
   static object_linetype_source ObjectLinetypeSource(int);
 
-  enum object_material_source : int
-  {
+  enum object_material_source : int {
     material_from_layer = 0,
     material_from_object = 1,
     material_from_parent = 3
   };
   static object_material_source ObjectMaterialSource(int);
 
-  enum layer_mode : int
-  {
+  enum layer_mode : int {
     normal_layer = 0,
     hidden_layer = 1,
     locked_layer = 2,
@@ -129,8 +120,7 @@ public:
   };
   static layer_mode LayerMode(int);
 
-  enum unit_system : int
-  {
+  enum unit_system : int {
     no_unit_system = 0,
     microns = 1,
     millimeters = 2,
@@ -146,8 +136,7 @@ public:
   };
   static unit_system UnitSystem(int);
 
-  enum object_type : int
-  {
+  enum object_type : int {
     unknown_object_type = 0,
     point_object = 1,
     pointset_object = 2,
@@ -182,17 +171,10 @@ public:
   };
   static object_type ObjectType(int);
 
-  enum eTextDisplayMode : int
-  {
-    dtNormal = 0,
-    dtHorizontal = 1,
-    dtAboveLine = 2,
-    dtInLine = 3
-  };
+  enum eTextDisplayMode : int { dtNormal = 0, dtHorizontal = 1, dtAboveLine = 2, dtInLine = 3 };
   static eTextDisplayMode TextDisplayMode(int);
 
-  enum eAnnotationType : int
-  {
+  enum eAnnotationType : int {
     dtNothing = 0,
     dtDimLinear = 1,
     dtDimAligned = 2,
@@ -205,8 +187,7 @@ public:
   };
   static eAnnotationType AnnotationType(int);
 
-  enum light_style : int
-  {
+  enum light_style : int {
     unknown_light_style = 0,
     camera_directional_light = 4,
     camera_point_light = 5,
@@ -221,16 +202,10 @@ public:
   };
   static light_style LightStyle(int);
 
-  enum view_projection : int
-  {
-    unknown_view = 0,
-    parallel_view = 1,
-    perspective_view = 2
-  };
+  enum view_projection : int { unknown_view = 0, parallel_view = 1, perspective_view = 2 };
   static view_projection ViewProjection(int);
 
-  enum display_mode : int
-  {
+  enum display_mode : int {
     default_display = 0,
     wireframe_display = 1,
     shaded_display = 2,
@@ -238,8 +213,7 @@ public:
   };
   static display_mode DisplayMode(int);
 
-  enum point_style : int
-  {
+  enum point_style : int {
     unknown_point_style = 0,
     not_rational = 1,
     homogeneous_rational = 2,
@@ -249,8 +223,7 @@ public:
   };
   static point_style PointStyle(int);
 
-  enum knot_style : int
-  {
+  enum knot_style : int {
     unknown_knot_style = 0,
     uniform_knots = 1,
     quasi_uniform_knots = 2,
@@ -261,8 +234,7 @@ public:
   };
   static knot_style KnotStyle(int);
 
-  enum continuity : int
-  {
+  enum continuity : int {
     unknown_continuity = 0,
     C0_continuous = 1,
     C1_continuous = 2,
@@ -279,12 +251,6 @@ public:
   };
   static continuity Continuity(int);
 
-  enum coordinate_system : int
-  {
-    world_cs = 0,
-    camera_cs = 1,
-    clip_cs = 2,
-    screen_cs = 3
-  };
+  enum coordinate_system : int { world_cs = 0, camera_cs = 1, clip_cs = 2, screen_cs = 3 };
   static coordinate_system CoordinateSystem(int);
 };

@@ -3,8 +3,7 @@
 
 #include "opennurbs_circle.h"
 
-class ON_Ellipse
-{
+class ON_Ellipse {
 public:
   ON_Ellipse(); // unit circle in world XY
   ON_Ellipse(const ON_Plane& plane, double radius0, double radius1);

@@ -228,7 +228,7 @@ bool ONX_ModelReader::ReadTable(unsigned int table_tcode, unsigned int record_tc
 
 template <class Handler>
 void ONX_ModelReader::ReadRecordsOfCutTable(unsigned int table_tcode, unsigned int record_tcode,
-                                           Handler handler) {
+                                            Handler handler) {
   unsigned int tcode = 0;
   int value = 0;
   // The table's header is here (FindTable found it), and the chunk was refused for its length.

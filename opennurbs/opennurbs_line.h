@@ -4,8 +4,7 @@
 #include "opennurbs_bounding_box.h"
 #include "opennurbs_xform.h"
 
-class ON_Line
-{
+class ON_Line {
 public:
   ON_Line() = default;
   ON_Line(const ON_3dPoint& from_pt, const ON_3dPoint& to_pt) : from(from_pt), to(to_pt) {}
@@ -15,8 +14,7 @@ public:
   bool operator==(const ON_Line& o) const { return from == o.from && to == o.to; }
   bool operator!=(const ON_Line& o) const { return !(*this == o); }
 
-  bool Create(const ON_3dPoint& from_pt, const ON_3dPoint& to_pt)
-  {
+  bool Create(const ON_3dPoint& from_pt, const ON_3dPoint& to_pt) {
     from = from_pt;
     to = to_pt;
     return IsValid();
@@ -32,8 +30,7 @@ public:
   double DistanceTo(ON_3dPoint point) const;
   ON_BoundingBox BoundingBox() const;
   bool Transform(const ON_Xform& xform);
-  void Reverse()
-  {
+  void Reverse() {
     const ON_3dPoint p = from;
     from = to;
     to = p;

@@ -15,11 +15,11 @@ class ON_BinaryArchive;
 // One per class. The registry is a function-local static, so classes may register from
 // any translation unit's static initialisation. Class tests compare uuids, never
 // addresses: every module linking the toolkit holds its own ON_ClassId objects.
-class ON_ClassId
-{
+class ON_ClassId {
 public:
   // sUUID is the "8-4-4-4-12" text of the class uuid; create is null for abstract classes.
-  ON_ClassId(const char* sClassName, const char* sBaseClassName, ON_Object* (*create)(), const char* sUUID);
+  ON_ClassId(const char* sClassName, const char* sBaseClassName, ON_Object* (*create)(),
+             const char* sUUID);
   ~ON_ClassId();
   ON_ClassId(const ON_ClassId&) = delete;
   ON_ClassId& operator=(const ON_ClassId&) = delete;
@@ -55,49 +55,57 @@ private:
 };
 
 // A static object of this type registers an alias uuid for a class name.
-class ON_ClassIdAlias
-{
+class ON_ClassIdAlias {
 public:
   ON_ClassIdAlias(const char* sAliasUUID, const char* sTargetClassName);
 };
 
-#define ON_OBJECT_DECLARE(cls)                                     \
-public:                                                            \
-  static const ON_ClassId m_##cls##_class_id;                      \
-  virtual const ON_ClassId* ClassId() const;                       \
-  static cls* Cast(ON_Object* p);                                  \
-  static const cls* Cast(const ON_Object* p);                      \
-  virtual ON_Object* DuplicateObject() const;                      \
-  cls* Duplicate() const;                                          \
+#define ON_OBJECT_DECLARE(cls)                                                                     \
+public:                                                                                            \
+  static const ON_ClassId m_##cls##_class_id;                                                      \
+  virtual const ON_ClassId* ClassId() const;                                                       \
+  static cls* Cast(ON_Object* p);                                                                  \
+  static const cls* Cast(const ON_Object* p);                                                      \
+  virtual ON_Object* DuplicateObject() const;                                                      \
+  cls* Duplicate() const;                                                                          \
   static ON_Object* CreateNewObject_##cls();
 
-#define ON__OBJECT_IMPLEMENT_COMMON(cls, basecls, uuid, createfn)                      \
-  const ON_ClassId cls::m_##cls##_class_id(#cls, #basecls, createfn, uuid);             \
-  const ON_ClassId* cls::ClassId() const { return &cls::m_##cls##_class_id; }          \
-  cls* cls::Cast(ON_Object* p)                                                         \
-  {                                                                                    \
-    return (p && p->IsKindOf(&cls::m_##cls##_class_id)) ? static_cast<cls*>(p) : nullptr; \
-  }                                                                                    \
-  const cls* cls::Cast(const ON_Object* p)                                             \
-  {                                                                                    \
-    return (p && p->IsKindOf(&cls::m_##cls##_class_id)) ? static_cast<const cls*>(p) : nullptr; \
-  }                                                                                    \
-  cls* cls::Duplicate() const { return cls::Cast(DuplicateObject()); }
+#define ON__OBJECT_IMPLEMENT_COMMON(cls, basecls, uuid, createfn)                                  \
+  const ON_ClassId cls::m_##cls##_class_id(#cls, #basecls, createfn, uuid);                        \
+  const ON_ClassId* cls::ClassId() const {                                                         \
+    return &cls::m_##cls##_class_id;                                                               \
+  }                                                                                                \
+  cls* cls::Cast(ON_Object* p) {                                                                   \
+    return (p && p->IsKindOf(&cls::m_##cls##_class_id)) ? static_cast<cls*>(p) : nullptr;          \
+  }                                                                                                \
+  const cls* cls::Cast(const ON_Object* p) {                                                       \
+    return (p && p->IsKindOf(&cls::m_##cls##_class_id)) ? static_cast<const cls*>(p) : nullptr;    \
+  }                                                                                                \
+  cls* cls::Duplicate() const {                                                                    \
+    return cls::Cast(DuplicateObject());                                                           \
+  }
 
 // Concrete class: default constructor and copy constructor required.
-#define ON_OBJECT_IMPLEMENT(cls, basecls, uuid)                                  \
-  ON_Object* cls::CreateNewObject_##cls() { return new cls(); }                  \
-  ON_Object* cls::DuplicateObject() const { return new cls(*this); }             \
+#define ON_OBJECT_IMPLEMENT(cls, basecls, uuid)                                                    \
+  ON_Object* cls::CreateNewObject_##cls() {                                                        \
+    return new cls();                                                                              \
+  }                                                                                                \
+  ON_Object* cls::DuplicateObject() const {                                                        \
+    return new cls(*this);                                                                         \
+  }                                                                                                \
   ON__OBJECT_IMPLEMENT_COMMON(cls, basecls, uuid, cls::CreateNewObject_##cls)
 
 // Abstract class: cannot be created or duplicated as itself.
-#define ON_VIRTUAL_OBJECT_IMPLEMENT(cls, basecls, uuid)                          \
-  ON_Object* cls::CreateNewObject_##cls() { return nullptr; }                    \
-  ON_Object* cls::DuplicateObject() const { return nullptr; }                    \
+#define ON_VIRTUAL_OBJECT_IMPLEMENT(cls, basecls, uuid)                                            \
+  ON_Object* cls::CreateNewObject_##cls() {                                                        \
+    return nullptr;                                                                                \
+  }                                                                                                \
+  ON_Object* cls::DuplicateObject() const {                                                        \
+    return nullptr;                                                                                \
+  }                                                                                                \
   ON__OBJECT_IMPLEMENT_COMMON(cls, basecls, uuid, nullptr)
 
-class ON_Object
-{
+class ON_Object {
 public:
   static const ON_ClassId m_ON_Object_class_id;
   virtual const ON_ClassId* ClassId() const;

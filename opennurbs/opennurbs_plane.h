@@ -5,8 +5,7 @@
 #include "opennurbs_xform.h"
 
 // a*x + b*y + c*z + d = 0, stored as (x, y, z) = (a, b, c) and d.
-class ON_PlaneEquation : public ON_3dVector
-{
+class ON_PlaneEquation : public ON_3dVector {
 public:
   double d;
 
@@ -15,8 +14,7 @@ public:
   double ValueAt(const ON_3dPoint& P) const { return x * P.x + y * P.y + z * P.z + d; }
 };
 
-class ON_Plane
-{
+class ON_Plane {
 public:
   ON_Plane(); // world XY plane
   ON_Plane(const ON_3dPoint& origin, const ON_3dVector& normal);
@@ -30,7 +28,8 @@ public:
   // z = unit normal, x = PerpendicularTo(z) unitized, y = z x x.
   bool CreateFromNormal(const ON_3dPoint& origin, const ON_3dVector& normal);
   // x = unit x_dir; y = the part of y_dir perpendicular to x, unitized; z = x cross y.
-  bool CreateFromFrame(const ON_3dPoint& origin, const ON_3dVector& x_dir, const ON_3dVector& y_dir);
+  bool CreateFromFrame(const ON_3dPoint& origin, const ON_3dVector& x_dir,
+                       const ON_3dVector& y_dir);
   // origin P, z = unit normal of triangle PQR (zero when collinear), x = unit (Q - P).
   bool CreateFromPoints(const ON_3dPoint& P, const ON_3dPoint& Q, const ON_3dPoint& R);
   bool CreateFromEquation(const double equation[4]);

@@ -16,8 +16,7 @@ class ON_3fVector;
 class ON_4dPoint;
 
 // A parameter interval [m_t[0], m_t[1]]; it may be decreasing.
-class ON_Interval
-{
+class ON_Interval {
 public:
   ON_Interval() { m_t[0] = m_t[1] = 0.0; }
   ON_Interval(double t0, double t1) { Set(t0, t1); }
@@ -28,8 +27,7 @@ public:
   bool operator!=(const ON_Interval& o) const { return !(*this == o); }
 
   void Destroy() { m_t[0] = m_t[1] = ON_UNSET_VALUE; }
-  void Set(double t0, double t1)
-  {
+  void Set(double t0, double t1) {
     m_t[0] = t0;
     m_t[1] = t1;
   }
@@ -56,8 +54,7 @@ public:
   double m_t[2];
 };
 
-class ON_2dPoint
-{
+class ON_2dPoint {
 public:
   double x, y;
 
@@ -71,8 +68,7 @@ public:
   operator double*() { return &x; }
   operator const double*() const { return &x; }
 
-  void Set(double xx, double yy)
-  {
+  void Set(double xx, double yy) {
     x = xx;
     y = yy;
   }
@@ -86,8 +82,7 @@ public:
   ON_2dPoint operator+(const ON_2dVector& v) const;
   ON_2dVector operator-(const ON_2dPoint& p) const;
   ON_2dPoint operator-(const ON_2dVector& v) const;
-  ON_2dPoint& operator*=(double d)
-  {
+  ON_2dPoint& operator*=(double d) {
     x *= d;
     y *= d;
     return *this;
@@ -98,8 +93,7 @@ public:
   bool operator!=(const ON_2dPoint& p) const { return !(*this == p); }
 };
 
-class ON_2dVector
-{
+class ON_2dVector {
 public:
   double x, y;
 
@@ -110,8 +104,7 @@ public:
   double& operator[](int i) { return i <= 0 ? x : y; }
   double operator[](int i) const { return i <= 0 ? x : y; }
 
-  void Set(double xx, double yy)
-  {
+  void Set(double xx, double yy) {
     x = xx;
     y = yy;
   }
@@ -128,8 +121,7 @@ public:
   double operator*(const ON_2dVector& v) const { return x * v.x + y * v.y; }
   ON_2dVector operator+(const ON_2dVector& v) const { return ON_2dVector(x + v.x, y + v.y); }
   ON_2dVector operator-(const ON_2dVector& v) const { return ON_2dVector(x - v.x, y - v.y); }
-  ON_2dVector& operator*=(double d)
-  {
+  ON_2dVector& operator*=(double d) {
     x *= d;
     y *= d;
     return *this;
@@ -138,8 +130,7 @@ public:
   bool operator!=(const ON_2dVector& v) const { return !(*this == v); }
 };
 
-class ON_3dPoint
-{
+class ON_3dPoint {
 public:
   double x, y, z;
 
@@ -157,8 +148,7 @@ public:
   operator double*() { return &x; }
   operator const double*() const { return &x; }
 
-  void Set(double xx, double yy, double zz)
-  {
+  void Set(double xx, double yy, double zz) {
     x = xx;
     y = yy;
     z = zz;
@@ -177,16 +167,14 @@ public:
   ON_3dVector operator-(const ON_3dPoint& p) const;
   ON_3dPoint operator-(const ON_3dVector& v) const;
   double operator*(const ON_3dVector& v) const;
-  ON_3dPoint& operator*=(double d)
-  {
+  ON_3dPoint& operator*=(double d) {
     x *= d;
     y *= d;
     z *= d;
     return *this;
   }
   ON_3dPoint& operator/=(double d) { return *this *= (1.0 / d); }
-  ON_3dPoint& operator+=(const ON_3dPoint& p)
-  {
+  ON_3dPoint& operator+=(const ON_3dPoint& p) {
     x += p.x;
     y += p.y;
     z += p.z;
@@ -198,8 +186,7 @@ public:
   bool operator!=(const ON_3dPoint& p) const { return !(*this == p); }
 };
 
-class ON_3dVector
-{
+class ON_3dVector {
 public:
   double x, y, z;
 
@@ -215,8 +202,7 @@ public:
   operator double*() { return &x; }
   operator const double*() const { return &x; }
 
-  void Set(double xx, double yy, double zz)
-  {
+  void Set(double xx, double yy, double zz) {
     x = xx;
     y = yy;
     z = zz;
@@ -228,8 +214,7 @@ public:
   double Length() const;
   double LengthSquared() const { return x * x + y * y + z * z; }
   double MaximumCoordinate() const;
-  void Reverse()
-  {
+  void Reverse() {
     x = -x;
     y = -y;
     z = -z;
@@ -247,33 +232,35 @@ public:
 
   // +1 parallel, -1 anti-parallel, 0 neither (or a zero vector).
   int IsParallelTo(const ON_3dVector& v, double angle_tolerance = ON_DEFAULT_ANGLE_TOLERANCE) const;
-  bool IsPerpendicularTo(const ON_3dVector& v, double angle_tolerance = ON_DEFAULT_ANGLE_TOLERANCE) const;
+  bool IsPerpendicularTo(const ON_3dVector& v,
+                         double angle_tolerance = ON_DEFAULT_ANGLE_TOLERANCE) const;
 
   ON_3dVector operator-() const { return ON_3dVector(-x, -y, -z); }
   ON_3dVector operator*(double d) const { return ON_3dVector(x * d, y * d, z * d); }
   ON_3dVector operator/(double d) const { return ON_3dVector(x / d, y / d, z / d); }
   double operator*(const ON_3dVector& v) const { return x * v.x + y * v.y + z * v.z; }
   double operator*(const ON_3dPoint& p) const { return x * p.x + y * p.y + z * p.z; }
-  ON_3dVector operator+(const ON_3dVector& v) const { return ON_3dVector(x + v.x, y + v.y, z + v.z); }
+  ON_3dVector operator+(const ON_3dVector& v) const {
+    return ON_3dVector(x + v.x, y + v.y, z + v.z);
+  }
   ON_3dPoint operator+(const ON_3dPoint& p) const { return ON_3dPoint(x + p.x, y + p.y, z + p.z); }
-  ON_3dVector operator-(const ON_3dVector& v) const { return ON_3dVector(x - v.x, y - v.y, z - v.z); }
-  ON_3dVector& operator*=(double d)
-  {
+  ON_3dVector operator-(const ON_3dVector& v) const {
+    return ON_3dVector(x - v.x, y - v.y, z - v.z);
+  }
+  ON_3dVector& operator*=(double d) {
     x *= d;
     y *= d;
     z *= d;
     return *this;
   }
   ON_3dVector& operator/=(double d) { return *this *= (1.0 / d); }
-  ON_3dVector& operator+=(const ON_3dVector& v)
-  {
+  ON_3dVector& operator+=(const ON_3dVector& v) {
     x += v.x;
     y += v.y;
     z += v.z;
     return *this;
   }
-  ON_3dVector& operator-=(const ON_3dVector& v)
-  {
+  ON_3dVector& operator-=(const ON_3dVector& v) {
     x -= v.x;
     y -= v.y;
     z -= v.z;
@@ -284,8 +271,7 @@ public:
 };
 
 // Homogeneous point (x, y, z, w); the Euclidean point is (x/w, y/w, z/w).
-class ON_4dPoint
-{
+class ON_4dPoint {
 public:
   double x, y, z, w;
 
@@ -293,15 +279,14 @@ public:
   ON_4dPoint(double xx, double yy, double zz, double ww) : x(xx), y(yy), z(zz), w(ww) {}
   ON_4dPoint(const ON_3dPoint& p) : x(p.x), y(p.y), z(p.z), w(1.0) {}
   explicit ON_4dPoint(const double* p)
-    : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0), z(p ? p[2] : 0.0), w(p ? p[3] : 0.0) {}
+      : x(p ? p[0] : 0.0), y(p ? p[1] : 0.0), z(p ? p[2] : 0.0), w(p ? p[3] : 0.0) {}
 
   double& operator[](int i) { return i <= 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
   double operator[](int i) const { return i <= 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
   operator double*() { return &x; }
   operator const double*() const { return &x; }
 
-  void Set(double xx, double yy, double zz, double ww)
-  {
+  void Set(double xx, double yy, double zz, double ww) {
     x = xx;
     y = yy;
     z = zz;
@@ -313,14 +298,19 @@ public:
   void Transform(const ON_Xform& xform);
 
   ON_4dPoint operator*(double d) const { return ON_4dPoint(x * d, y * d, z * d, w * d); }
-  ON_4dPoint operator+(const ON_4dPoint& p) const { return ON_4dPoint(x + p.x, y + p.y, z + p.z, w + p.w); }
-  ON_4dPoint operator-(const ON_4dPoint& p) const { return ON_4dPoint(x - p.x, y - p.y, z - p.z, w - p.w); }
-  bool operator==(const ON_4dPoint& p) const { return x == p.x && y == p.y && z == p.z && w == p.w; }
+  ON_4dPoint operator+(const ON_4dPoint& p) const {
+    return ON_4dPoint(x + p.x, y + p.y, z + p.z, w + p.w);
+  }
+  ON_4dPoint operator-(const ON_4dPoint& p) const {
+    return ON_4dPoint(x - p.x, y - p.y, z - p.z, w - p.w);
+  }
+  bool operator==(const ON_4dPoint& p) const {
+    return x == p.x && y == p.y && z == p.z && w == p.w;
+  }
   bool operator!=(const ON_4dPoint& p) const { return !(*this == p); }
 };
 
-class ON_2fPoint
-{
+class ON_2fPoint {
 public:
   float x, y;
 
@@ -330,8 +320,7 @@ public:
 
   float& operator[](int i) { return i <= 0 ? x : y; }
   float operator[](int i) const { return i <= 0 ? x : y; }
-  void Set(float xx, float yy)
-  {
+  void Set(float xx, float yy) {
     x = xx;
     y = yy;
   }
@@ -339,8 +328,7 @@ public:
   bool operator!=(const ON_2fPoint& p) const { return !(*this == p); }
 };
 
-class ON_3fPoint
-{
+class ON_3fPoint {
 public:
   float x, y, z;
 
@@ -352,8 +340,7 @@ public:
   float operator[](int i) const { return i <= 0 ? x : (i == 1 ? y : z); }
   operator float*() { return &x; }
   operator const float*() const { return &x; }
-  void Set(float xx, float yy, float zz)
-  {
+  void Set(float xx, float yy, float zz) {
     x = xx;
     y = yy;
     z = zz;
@@ -365,8 +352,7 @@ public:
   bool operator!=(const ON_3fPoint& p) const { return !(*this == p); }
 };
 
-class ON_3fVector
-{
+class ON_3fVector {
 public:
   float x, y, z;
 
@@ -376,8 +362,7 @@ public:
 
   float& operator[](int i) { return i <= 0 ? x : (i == 1 ? y : z); }
   float operator[](int i) const { return i <= 0 ? x : (i == 1 ? y : z); }
-  void Set(float xx, float yy, float zz)
-  {
+  void Set(float xx, float yy, float zz) {
     x = xx;
     y = yy;
     z = zz;
@@ -389,8 +374,7 @@ public:
   bool operator!=(const ON_3fVector& v) const { return !(*this == v); }
 };
 
-class ON_2fVector
-{
+class ON_2fVector {
 public:
   float x, y;
 
@@ -401,39 +385,49 @@ public:
 };
 
 inline ON_2dPoint::ON_2dPoint(const ON_2dVector& v) : x(v.x), y(v.y) {}
-inline ON_2dPoint ON_2dPoint::operator+(const ON_2dVector& v) const { return ON_2dPoint(x + v.x, y + v.y); }
-inline ON_2dVector ON_2dPoint::operator-(const ON_2dPoint& p) const { return ON_2dVector(x - p.x, y - p.y); }
-inline ON_2dPoint ON_2dPoint::operator-(const ON_2dVector& v) const { return ON_2dPoint(x - v.x, y - v.y); }
-inline ON_2dPoint& ON_2dPoint::operator+=(const ON_2dVector& v)
-{
+inline ON_2dPoint ON_2dPoint::operator+(const ON_2dVector& v) const {
+  return ON_2dPoint(x + v.x, y + v.y);
+}
+inline ON_2dVector ON_2dPoint::operator-(const ON_2dPoint& p) const {
+  return ON_2dVector(x - p.x, y - p.y);
+}
+inline ON_2dPoint ON_2dPoint::operator-(const ON_2dVector& v) const {
+  return ON_2dPoint(x - v.x, y - v.y);
+}
+inline ON_2dPoint& ON_2dPoint::operator+=(const ON_2dVector& v) {
   x += v.x;
   y += v.y;
   return *this;
 }
-inline ON_2dPoint& ON_2dPoint::operator-=(const ON_2dVector& v)
-{
+inline ON_2dPoint& ON_2dPoint::operator-=(const ON_2dVector& v) {
   x -= v.x;
   y -= v.y;
   return *this;
 }
 
 inline ON_3dPoint::ON_3dPoint(const float* p)
-  : x(p ? (double)p[0] : 0.0), y(p ? (double)p[1] : 0.0), z(p ? (double)p[2] : 0.0) {}
+    : x(p ? (double)p[0] : 0.0), y(p ? (double)p[1] : 0.0), z(p ? (double)p[2] : 0.0) {}
 inline ON_3dPoint::ON_3dPoint(const ON_3fPoint& p) : x(p.x), y(p.y), z(p.z) {}
 inline ON_3dPoint::ON_3dPoint(const ON_3dVector& v) : x(v.x), y(v.y), z(v.z) {}
-inline ON_3dPoint ON_3dPoint::operator+(const ON_3dVector& v) const { return ON_3dPoint(x + v.x, y + v.y, z + v.z); }
-inline ON_3dVector ON_3dPoint::operator-(const ON_3dPoint& p) const { return ON_3dVector(x - p.x, y - p.y, z - p.z); }
-inline ON_3dPoint ON_3dPoint::operator-(const ON_3dVector& v) const { return ON_3dPoint(x - v.x, y - v.y, z - v.z); }
-inline double ON_3dPoint::operator*(const ON_3dVector& v) const { return x * v.x + y * v.y + z * v.z; }
-inline ON_3dPoint& ON_3dPoint::operator+=(const ON_3dVector& v)
-{
+inline ON_3dPoint ON_3dPoint::operator+(const ON_3dVector& v) const {
+  return ON_3dPoint(x + v.x, y + v.y, z + v.z);
+}
+inline ON_3dVector ON_3dPoint::operator-(const ON_3dPoint& p) const {
+  return ON_3dVector(x - p.x, y - p.y, z - p.z);
+}
+inline ON_3dPoint ON_3dPoint::operator-(const ON_3dVector& v) const {
+  return ON_3dPoint(x - v.x, y - v.y, z - v.z);
+}
+inline double ON_3dPoint::operator*(const ON_3dVector& v) const {
+  return x * v.x + y * v.y + z * v.z;
+}
+inline ON_3dPoint& ON_3dPoint::operator+=(const ON_3dVector& v) {
   x += v.x;
   y += v.y;
   z += v.z;
   return *this;
 }
-inline ON_3dPoint& ON_3dPoint::operator-=(const ON_3dVector& v)
-{
+inline ON_3dPoint& ON_3dPoint::operator-=(const ON_3dVector& v) {
   x -= v.x;
   y -= v.y;
   z -= v.z;
@@ -441,11 +435,21 @@ inline ON_3dPoint& ON_3dPoint::operator-=(const ON_3dVector& v)
 }
 inline ON_3dVector::ON_3dVector(const ON_3fVector& v) : x(v.x), y(v.y), z(v.z) {}
 
-inline ON_2dPoint operator*(double d, const ON_2dPoint& p) { return p * d; }
-inline ON_2dVector operator*(double d, const ON_2dVector& v) { return v * d; }
-inline ON_3dPoint operator*(double d, const ON_3dPoint& p) { return p * d; }
-inline ON_3dVector operator*(double d, const ON_3dVector& v) { return v * d; }
-inline ON_4dPoint operator*(double d, const ON_4dPoint& p) { return p * d; }
+inline ON_2dPoint operator*(double d, const ON_2dPoint& p) {
+  return p * d;
+}
+inline ON_2dVector operator*(double d, const ON_2dVector& v) {
+  return v * d;
+}
+inline ON_3dPoint operator*(double d, const ON_3dPoint& p) {
+  return p * d;
+}
+inline ON_3dVector operator*(double d, const ON_3dVector& v) {
+  return v * d;
+}
+inline ON_4dPoint operator*(double d, const ON_4dPoint& p) {
+  return p * d;
+}
 
 ON_3dVector ON_CrossProduct(const ON_3dVector& a, const ON_3dVector& b);
 double ON_DotProduct(const ON_3dVector& a, const ON_3dVector& b);
@@ -465,40 +469,34 @@ extern const ON_3dPoint ON_UNSET_POINT;
 extern const ON_3dVector ON_UNSET_VECTOR;
 extern const ON_Interval ON_EmptyInterval;
 
-class ON_2dPointArray : public ON_SimpleArray<ON_2dPoint>
-{
+class ON_2dPointArray : public ON_SimpleArray<ON_2dPoint> {
 public:
   ON_2dPointArray() = default;
   explicit ON_2dPointArray(int capacity) : ON_SimpleArray<ON_2dPoint>(capacity) {}
   ON_2dPointArray(const ON_SimpleArray<ON_2dPoint>& a) : ON_SimpleArray<ON_2dPoint>(a) {}
-  ON_2dPointArray& operator=(const ON_SimpleArray<ON_2dPoint>& a)
-  {
+  ON_2dPointArray& operator=(const ON_SimpleArray<ON_2dPoint>& a) {
     ON_SimpleArray<ON_2dPoint>::operator=(a);
     return *this;
   }
 };
 
-class ON_2fPointArray : public ON_SimpleArray<ON_2fPoint>
-{
+class ON_2fPointArray : public ON_SimpleArray<ON_2fPoint> {
 public:
   ON_2fPointArray() = default;
   explicit ON_2fPointArray(int capacity) : ON_SimpleArray<ON_2fPoint>(capacity) {}
   ON_2fPointArray(const ON_SimpleArray<ON_2fPoint>& a) : ON_SimpleArray<ON_2fPoint>(a) {}
-  ON_2fPointArray& operator=(const ON_SimpleArray<ON_2fPoint>& a)
-  {
+  ON_2fPointArray& operator=(const ON_SimpleArray<ON_2fPoint>& a) {
     ON_SimpleArray<ON_2fPoint>::operator=(a);
     return *this;
   }
 };
 
-class ON_3dPointArray : public ON_SimpleArray<ON_3dPoint>
-{
+class ON_3dPointArray : public ON_SimpleArray<ON_3dPoint> {
 public:
   ON_3dPointArray() = default;
   explicit ON_3dPointArray(int capacity) : ON_SimpleArray<ON_3dPoint>(capacity) {}
   ON_3dPointArray(const ON_SimpleArray<ON_3dPoint>& a) : ON_SimpleArray<ON_3dPoint>(a) {}
-  ON_3dPointArray& operator=(const ON_SimpleArray<ON_3dPoint>& a)
-  {
+  ON_3dPointArray& operator=(const ON_SimpleArray<ON_3dPoint>& a) {
     ON_SimpleArray<ON_3dPoint>::operator=(a);
     return *this;
   }
@@ -507,53 +505,45 @@ public:
   void Transform(const ON_Xform& xform);
 };
 
-class ON_3fPointArray : public ON_SimpleArray<ON_3fPoint>
-{
+class ON_3fPointArray : public ON_SimpleArray<ON_3fPoint> {
 public:
   ON_3fPointArray() = default;
   explicit ON_3fPointArray(int capacity) : ON_SimpleArray<ON_3fPoint>(capacity) {}
   ON_3fPointArray(const ON_SimpleArray<ON_3fPoint>& a) : ON_SimpleArray<ON_3fPoint>(a) {}
-  ON_3fPointArray& operator=(const ON_SimpleArray<ON_3fPoint>& a)
-  {
+  ON_3fPointArray& operator=(const ON_SimpleArray<ON_3fPoint>& a) {
     ON_SimpleArray<ON_3fPoint>::operator=(a);
     return *this;
   }
 };
 
-class ON_4dPointArray : public ON_SimpleArray<ON_4dPoint>
-{
+class ON_4dPointArray : public ON_SimpleArray<ON_4dPoint> {
 public:
   ON_4dPointArray() = default;
   explicit ON_4dPointArray(int capacity) : ON_SimpleArray<ON_4dPoint>(capacity) {}
   ON_4dPointArray(const ON_SimpleArray<ON_4dPoint>& a) : ON_SimpleArray<ON_4dPoint>(a) {}
-  ON_4dPointArray& operator=(const ON_SimpleArray<ON_4dPoint>& a)
-  {
+  ON_4dPointArray& operator=(const ON_SimpleArray<ON_4dPoint>& a) {
     ON_SimpleArray<ON_4dPoint>::operator=(a);
     return *this;
   }
 };
 
-class ON_3dVectorArray : public ON_SimpleArray<ON_3dVector>
-{
+class ON_3dVectorArray : public ON_SimpleArray<ON_3dVector> {
 public:
   ON_3dVectorArray() = default;
   explicit ON_3dVectorArray(int capacity) : ON_SimpleArray<ON_3dVector>(capacity) {}
   ON_3dVectorArray(const ON_SimpleArray<ON_3dVector>& a) : ON_SimpleArray<ON_3dVector>(a) {}
-  ON_3dVectorArray& operator=(const ON_SimpleArray<ON_3dVector>& a)
-  {
+  ON_3dVectorArray& operator=(const ON_SimpleArray<ON_3dVector>& a) {
     ON_SimpleArray<ON_3dVector>::operator=(a);
     return *this;
   }
 };
 
-class ON_3fVectorArray : public ON_SimpleArray<ON_3fVector>
-{
+class ON_3fVectorArray : public ON_SimpleArray<ON_3fVector> {
 public:
   ON_3fVectorArray() = default;
   explicit ON_3fVectorArray(int capacity) : ON_SimpleArray<ON_3fVector>(capacity) {}
   ON_3fVectorArray(const ON_SimpleArray<ON_3fVector>& a) : ON_SimpleArray<ON_3fVector>(a) {}
-  ON_3fVectorArray& operator=(const ON_SimpleArray<ON_3fVector>& a)
-  {
+  ON_3fVectorArray& operator=(const ON_SimpleArray<ON_3fVector>& a) {
     ON_SimpleArray<ON_3fVector>::operator=(a);
     return *this;
   }

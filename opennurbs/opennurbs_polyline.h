@@ -3,13 +3,11 @@
 
 #include "opennurbs_bounding_box.h"
 
-class ON_Polyline : public ON_3dPointArray
-{
+class ON_Polyline : public ON_3dPointArray {
 public:
   ON_Polyline() = default;
   ON_Polyline(const ON_3dPointArray& points) : ON_3dPointArray(points) {}
-  ON_Polyline& operator=(const ON_3dPointArray& points)
-  {
+  ON_Polyline& operator=(const ON_3dPointArray& points) {
     ON_3dPointArray::operator=(points);
     return *this;
   }

@@ -7,28 +7,28 @@
 #include <cwctype>
 #include <vector>
 
-namespace
-{
+namespace {
 const wchar_t kReplacement = 0xFFFD;
 
-bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(uint32_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(uint32_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
 
-std::string WideToUtf8(const wchar_t* s, size_t n)
-{
+std::string WideToUtf8(const wchar_t* s, size_t n) {
   return ON_WideStringToUTF8(s, n);
 }
 
 // Decodes UTF-8; a byte that does not start a well-formed sequence stands for itself
 // (Latin-1), so arbitrary 8-bit text survives.
-std::wstring Utf8ToWide(const char* s, size_t n)
-{
+std::wstring Utf8ToWide(const char* s, size_t n) {
   std::wstring out;
   out.reserve(n);
   const unsigned char* p = (const unsigned char*)s;
   size_t i = 0;
-  while (i < n)
-  {
+  while (i < n) {
     const unsigned char b = p[i];
     int extra = 0;
     uint32_t c = b;
@@ -39,23 +39,18 @@ std::wstring Utf8ToWide(const char* s, size_t n)
     else if (b >= 0xF0 && b <= 0xF4)
       extra = 3, c = b & 0x07;
     bool ok = extra > 0 && i + (size_t)extra < n;
-    for (int k = 1; ok && k <= extra; k++)
-    {
+    for (int k = 1; ok && k <= extra; k++) {
       if ((p[i + (size_t)k] & 0xC0) != 0x80)
         ok = false;
       else
         c = (c << 6) | (p[i + (size_t)k] & 0x3F);
     }
     const uint32_t min_value = extra == 1 ? 0x80 : (extra == 2 ? 0x800 : 0x10000);
-    if (ok && (c < min_value || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-      ok = false;
-    if (ok)
-    {
+    if (ok && (c < min_value || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
+    if (ok) {
       out += (wchar_t)c;
       i += (size_t)extra + 1;
-    }
-    else
-    {
+    } else {
       out += (wchar_t)b;
       i++;
     }
@@ -63,40 +58,40 @@ std::wstring Utf8ToWide(const char* s, size_t n)
   return out;
 }
 
-size_t SafeLen(const char* s) { return s ? std::strlen(s) : 0; }
-size_t SafeLen(const wchar_t* s) { return s ? std::wcslen(s) : 0; }
+size_t SafeLen(const char* s) {
+  return s ? std::strlen(s) : 0;
+}
+size_t SafeLen(const wchar_t* s) {
+  return s ? std::wcslen(s) : 0;
+}
 
-int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+int Sign(int c) {
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
 
-template <class S, class C>
-void TrimLeftT(S& s, const C* chars)
-{
+template <class S, class C> void TrimLeftT(S& s, const C* chars) {
   size_t i = 0;
-  while (i < s.size() && chars && std::char_traits<C>::find(chars, std::char_traits<C>::length(chars), s[i]))
+  while (i < s.size() && chars &&
+         std::char_traits<C>::find(chars, std::char_traits<C>::length(chars), s[i]))
     i++;
   s.erase(0, i);
 }
 
-template <class S, class C>
-void TrimRightT(S& s, const C* chars)
-{
+template <class S, class C> void TrimRightT(S& s, const C* chars) {
   size_t n = s.size();
-  while (n > 0 && chars && std::char_traits<C>::find(chars, std::char_traits<C>::length(chars), s[n - 1]))
+  while (n > 0 && chars &&
+         std::char_traits<C>::find(chars, std::char_traits<C>::length(chars), s[n - 1]))
     n--;
   s.resize(n);
 }
 
-template <class S, class C>
-int ReplaceT(S& s, const C* token, const C* replacement)
-{
-  if (!token || !token[0])
-    return 0;
+template <class S, class C> int ReplaceT(S& s, const C* token, const C* replacement) {
+  if (!token || !token[0]) return 0;
   const S tok(token);
   const S rep(replacement ? replacement : S().c_str());
   int count = 0;
   size_t pos = 0;
-  while ((pos = s.find(tok, pos)) != S::npos)
-  {
+  while ((pos = s.find(tok, pos)) != S::npos) {
     s.replace(pos, tok.size(), rep);
     pos += rep.size();
     count++;
@@ -104,13 +99,9 @@ int ReplaceT(S& s, const C* token, const C* replacement)
   return count;
 }
 
-template <class S>
-S SubStr(const S& s, int start, int count)
-{
-  if (start < 0)
-    start = 0;
-  if (count <= 0 || (size_t)start >= s.size())
-    return S();
+template <class S> S SubStr(const S& s, int start, int count) {
+  if (start < 0) start = 0;
+  if (count <= 0 || (size_t)start >= s.size()) return S();
   return s.substr((size_t)start, (size_t)count);
 }
 } // namespace
@@ -118,158 +109,125 @@ S SubStr(const S& s, int start, int count)
 // ---------------------------------------------------------------- ON_String
 
 ON_String::ON_String(const char* s) : m_s(s ? s : "") {}
-ON_String::ON_String(const char* s, int length)
-{
-  if (s && length > 0)
-    m_s.assign(s, strnlen(s, (size_t)length));
+ON_String::ON_String(const char* s, int length) {
+  if (s && length > 0) m_s.assign(s, strnlen(s, (size_t)length));
 }
 ON_String::ON_String(const unsigned char* s) : m_s(s ? (const char*)s : "") {}
-ON_String::ON_String(char c, int repeat_count)
-{
-  if (repeat_count > 0)
-    m_s.assign((size_t)repeat_count, c);
+ON_String::ON_String(char c, int repeat_count) {
+  if (repeat_count > 0) m_s.assign((size_t)repeat_count, c);
 }
 ON_String::ON_String(const wchar_t* s) : m_s(WideToUtf8(s, SafeLen(s))) {}
-ON_String::ON_String(const wchar_t* s, int length)
-{
-  if (s && length > 0)
-    m_s = WideToUtf8(s, wcsnlen(s, (size_t)length));
+ON_String::ON_String(const wchar_t* s, int length) {
+  if (s && length > 0) m_s = WideToUtf8(s, wcsnlen(s, (size_t)length));
 }
 ON_String::ON_String(const ON_wString& s) : m_s(WideToUtf8(s.Array(), (size_t)s.Length())) {}
 
-ON_String& ON_String::operator=(const char* s)
-{
+ON_String& ON_String::operator=(const char* s) {
   m_s = s ? s : "";
   return *this;
 }
-ON_String& ON_String::operator=(char c)
-{
+ON_String& ON_String::operator=(char c) {
   m_s.assign(c ? 1 : 0, c);
   return *this;
 }
-ON_String& ON_String::operator=(const wchar_t* s)
-{
+ON_String& ON_String::operator=(const wchar_t* s) {
   m_s = WideToUtf8(s, SafeLen(s));
   return *this;
 }
-ON_String& ON_String::operator=(const ON_wString& s)
-{
+ON_String& ON_String::operator=(const ON_wString& s) {
   m_s = WideToUtf8(s.Array(), (size_t)s.Length());
   return *this;
 }
 
-char* ON_String::ReserveArray(size_t capacity)
-{
+char* ON_String::ReserveArray(size_t capacity) {
   m_s.reserve(capacity);
   return &m_s[0];
 }
 
-void ON_String::SetLength(size_t length)
-{
+void ON_String::SetLength(size_t length) {
   m_s.resize(length, '\0');
 }
 
-ON_String& ON_String::operator+=(const ON_String& s)
-{
+ON_String& ON_String::operator+=(const ON_String& s) {
   m_s += s.m_s;
   return *this;
 }
-ON_String& ON_String::operator+=(const char* s)
-{
-  if (s)
-    m_s += s;
+ON_String& ON_String::operator+=(const char* s) {
+  if (s) m_s += s;
   return *this;
 }
-ON_String& ON_String::operator+=(char c)
-{
+ON_String& ON_String::operator+=(char c) {
   m_s += c;
   return *this;
 }
-ON_String ON_String::operator+(const ON_String& s) const
-{
+ON_String ON_String::operator+(const ON_String& s) const {
   ON_String r(*this);
   r += s;
   return r;
 }
-ON_String ON_String::operator+(const char* s) const
-{
+ON_String ON_String::operator+(const char* s) const {
   ON_String r(*this);
   r += s;
   return r;
 }
 
-int ON_String::Compare(const char* s) const
-{
+int ON_String::Compare(const char* s) const {
   return Sign(std::strcmp(m_s.c_str(), s ? s : ""));
 }
-int ON_String::CompareNoCase(const char* s) const
-{
+int ON_String::CompareNoCase(const char* s) const {
   return on_stricmp(m_s.c_str(), s ? s : "");
 }
-bool ON_String::Equal(const ON_String& other, bool bCaseSensitive) const
-{
+bool ON_String::Equal(const ON_String& other, bool bCaseSensitive) const {
   return bCaseSensitive ? (m_s == other.m_s) : (0 == CompareNoCase(other));
 }
 
-int ON_String::Find(char c) const
-{
+int ON_String::Find(char c) const {
   const size_t p = m_s.find(c);
   return p == std::string::npos ? -1 : (int)p;
 }
-int ON_String::Find(const char* s) const
-{
-  if (!s || !s[0])
-    return -1;
+int ON_String::Find(const char* s) const {
+  if (!s || !s[0]) return -1;
   const size_t p = m_s.find(s);
   return p == std::string::npos ? -1 : (int)p;
 }
-ON_String ON_String::Left(int count) const
-{
+ON_String ON_String::Left(int count) const {
   return ON_String(SubStr(m_s, 0, count).c_str());
 }
-ON_String ON_String::Right(int count) const
-{
-  if (count <= 0)
-    return ON_String();
+ON_String ON_String::Right(int count) const {
+  if (count <= 0) return ON_String();
   const int start = Length() > count ? Length() - count : 0;
   return ON_String(SubStr(m_s, start, count).c_str());
 }
-ON_String ON_String::Mid(int start, int count) const
-{
+ON_String ON_String::Mid(int start, int count) const {
   return ON_String(SubStr(m_s, start, count).c_str());
 }
-ON_String ON_String::Mid(int start) const
-{
+ON_String ON_String::Mid(int start) const {
   return Mid(start, Length());
 }
-void ON_String::MakeUpper()
-{
+void ON_String::MakeUpper() {
   for (char& c : m_s)
-    if (c >= 'a' && c <= 'z')
-      c = (char)(c - 'a' + 'A');
+    if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
 }
-void ON_String::MakeLower()
-{
+void ON_String::MakeLower() {
   for (char& c : m_s)
-    if (c >= 'A' && c <= 'Z')
-      c = (char)(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
 }
-void ON_String::TrimLeft(const char* chars) { TrimLeftT(m_s, chars); }
-void ON_String::TrimRight(const char* chars) { TrimRightT(m_s, chars); }
-void ON_String::TrimLeftAndRight(const char* chars)
-{
+void ON_String::TrimLeft(const char* chars) {
+  TrimLeftT(m_s, chars);
+}
+void ON_String::TrimRight(const char* chars) {
+  TrimRightT(m_s, chars);
+}
+void ON_String::TrimLeftAndRight(const char* chars) {
   TrimRight(chars);
   TrimLeft(chars);
 }
-int ON_String::Replace(const char* token, const char* replacement)
-{
+int ON_String::Replace(const char* token, const char* replacement) {
   return ReplaceT(m_s, token, replacement);
 }
 
-bool ON_String::Format(const char* format, ...)
-{
-  if (!format)
-  {
+bool ON_String::Format(const char* format, ...) {
+  if (!format) {
     m_s.clear();
     return false;
   }
@@ -279,8 +237,7 @@ bool ON_String::Format(const char* format, ...)
   va_copy(copy, args);
   const int n = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
-  if (n < 0)
-  {
+  if (n < 0) {
     va_end(args);
     m_s.clear();
     return false;
@@ -295,167 +252,134 @@ bool ON_String::Format(const char* format, ...)
 // ---------------------------------------------------------------- ON_wString
 
 ON_wString::ON_wString(const wchar_t* s) : m_s(s ? s : L"") {}
-ON_wString::ON_wString(const wchar_t* s, int length)
-{
-  if (s && length > 0)
-    m_s.assign(s, wcsnlen(s, (size_t)length));
+ON_wString::ON_wString(const wchar_t* s, int length) {
+  if (s && length > 0) m_s.assign(s, wcsnlen(s, (size_t)length));
 }
-ON_wString::ON_wString(wchar_t c, int repeat_count)
-{
-  if (repeat_count > 0)
-    m_s.assign((size_t)repeat_count, c);
+ON_wString::ON_wString(wchar_t c, int repeat_count) {
+  if (repeat_count > 0) m_s.assign((size_t)repeat_count, c);
 }
 ON_wString::ON_wString(const char* s) : m_s(Utf8ToWide(s, SafeLen(s))) {}
-ON_wString::ON_wString(const char* s, int length)
-{
-  if (s && length > 0)
-    m_s = Utf8ToWide(s, strnlen(s, (size_t)length));
+ON_wString::ON_wString(const char* s, int length) {
+  if (s && length > 0) m_s = Utf8ToWide(s, strnlen(s, (size_t)length));
 }
 ON_wString::ON_wString(const unsigned char* s) : ON_wString((const char*)s) {}
 ON_wString::ON_wString(const ON_String& s) : m_s(Utf8ToWide(s.Array(), (size_t)s.Length())) {}
 
-ON_wString& ON_wString::operator=(const wchar_t* s)
-{
+ON_wString& ON_wString::operator=(const wchar_t* s) {
   m_s = s ? s : L"";
   return *this;
 }
-ON_wString& ON_wString::operator=(wchar_t c)
-{
+ON_wString& ON_wString::operator=(wchar_t c) {
   m_s.assign(c ? 1 : 0, c);
   return *this;
 }
-ON_wString& ON_wString::operator=(const char* s)
-{
+ON_wString& ON_wString::operator=(const char* s) {
   m_s = Utf8ToWide(s, SafeLen(s));
   return *this;
 }
-ON_wString& ON_wString::operator=(const ON_String& s)
-{
+ON_wString& ON_wString::operator=(const ON_String& s) {
   m_s = Utf8ToWide(s.Array(), (size_t)s.Length());
   return *this;
 }
 
-wchar_t* ON_wString::ReserveArray(size_t capacity)
-{
+wchar_t* ON_wString::ReserveArray(size_t capacity) {
   m_s.reserve(capacity);
   return &m_s[0];
 }
 
-void ON_wString::SetLength(size_t length)
-{
+void ON_wString::SetLength(size_t length) {
   m_s.resize(length, L'\0');
 }
 
-ON_wString& ON_wString::operator+=(const ON_wString& s)
-{
+ON_wString& ON_wString::operator+=(const ON_wString& s) {
   m_s += s.m_s;
   return *this;
 }
-ON_wString& ON_wString::operator+=(const wchar_t* s)
-{
-  if (s)
-    m_s += s;
+ON_wString& ON_wString::operator+=(const wchar_t* s) {
+  if (s) m_s += s;
   return *this;
 }
-ON_wString& ON_wString::operator+=(wchar_t c)
-{
+ON_wString& ON_wString::operator+=(wchar_t c) {
   m_s += c;
   return *this;
 }
-ON_wString ON_wString::operator+(const ON_wString& s) const
-{
+ON_wString ON_wString::operator+(const ON_wString& s) const {
   ON_wString r(*this);
   r += s;
   return r;
 }
-ON_wString ON_wString::operator+(const wchar_t* s) const
-{
+ON_wString ON_wString::operator+(const wchar_t* s) const {
   ON_wString r(*this);
   r += s;
   return r;
 }
 
-int ON_wString::Compare(const wchar_t* s) const
-{
+int ON_wString::Compare(const wchar_t* s) const {
   return Sign(std::wcscmp(m_s.c_str(), s ? s : L""));
 }
-int ON_wString::CompareNoCase(const wchar_t* s) const
-{
+int ON_wString::CompareNoCase(const wchar_t* s) const {
   return on_wcsicmp(m_s.c_str(), s ? s : L"");
 }
-bool ON_wString::Equal(const ON_wString& other, bool bCaseSensitive) const
-{
+bool ON_wString::Equal(const ON_wString& other, bool bCaseSensitive) const {
   return bCaseSensitive ? (m_s == other.m_s) : (0 == CompareNoCase(other));
 }
 
-int ON_wString::Find(wchar_t c) const
-{
+int ON_wString::Find(wchar_t c) const {
   const size_t p = m_s.find(c);
   return p == std::wstring::npos ? -1 : (int)p;
 }
-int ON_wString::Find(const wchar_t* s) const
-{
-  if (!s || !s[0])
-    return -1;
+int ON_wString::Find(const wchar_t* s) const {
+  if (!s || !s[0]) return -1;
   const size_t p = m_s.find(s);
   return p == std::wstring::npos ? -1 : (int)p;
 }
-ON_wString ON_wString::Left(int count) const
-{
+ON_wString ON_wString::Left(int count) const {
   return ON_wString(SubStr(m_s, 0, count).c_str());
 }
-ON_wString ON_wString::Right(int count) const
-{
-  if (count <= 0)
-    return ON_wString();
+ON_wString ON_wString::Right(int count) const {
+  if (count <= 0) return ON_wString();
   const int start = Length() > count ? Length() - count : 0;
   return ON_wString(SubStr(m_s, start, count).c_str());
 }
-ON_wString ON_wString::Mid(int start, int count) const
-{
+ON_wString ON_wString::Mid(int start, int count) const {
   return ON_wString(SubStr(m_s, start, count).c_str());
 }
-ON_wString ON_wString::Mid(int start) const
-{
+ON_wString ON_wString::Mid(int start) const {
   return Mid(start, Length());
 }
-void ON_wString::MakeUpper()
-{
+void ON_wString::MakeUpper() {
   for (wchar_t& c : m_s)
     c = (wchar_t)std::towupper((wint_t)c);
 }
-void ON_wString::MakeLower()
-{
+void ON_wString::MakeLower() {
   for (wchar_t& c : m_s)
     c = (wchar_t)std::towlower((wint_t)c);
 }
-void ON_wString::TrimLeft(const wchar_t* chars) { TrimLeftT(m_s, chars); }
-void ON_wString::TrimRight(const wchar_t* chars) { TrimRightT(m_s, chars); }
-void ON_wString::TrimLeftAndRight(const wchar_t* chars)
-{
+void ON_wString::TrimLeft(const wchar_t* chars) {
+  TrimLeftT(m_s, chars);
+}
+void ON_wString::TrimRight(const wchar_t* chars) {
+  TrimRightT(m_s, chars);
+}
+void ON_wString::TrimLeftAndRight(const wchar_t* chars) {
   TrimRight(chars);
   TrimLeft(chars);
 }
-int ON_wString::Replace(const wchar_t* token, const wchar_t* replacement)
-{
+int ON_wString::Replace(const wchar_t* token, const wchar_t* replacement) {
   return ReplaceT(m_s, token, replacement);
 }
 
-bool ON_wString::Format(const wchar_t* format, ...)
-{
+bool ON_wString::Format(const wchar_t* format, ...) {
   m_s.clear();
-  if (!format)
-    return false;
+  if (!format) return false;
   // vswprintf cannot report the needed size, so grow until the text fits.
-  for (size_t cap = 256; cap <= (1u << 24); cap *= 4)
-  {
+  for (size_t cap = 256; cap <= (1u << 24); cap *= 4) {
     std::vector<wchar_t> buf(cap);
     va_list args;
     va_start(args, format);
     const int n = std::vswprintf(buf.data(), cap, format, args);
     va_end(args);
-    if (n >= 0)
-    {
+    if (n >= 0) {
       m_s.assign(buf.data(), (size_t)n);
       return true;
     }
@@ -465,118 +389,85 @@ bool ON_wString::Format(const wchar_t* format, ...)
 
 // ---------------------------------------------------------------- free functions
 
-int on_wcsicmp(const wchar_t* a, const wchar_t* b)
-{
-  if (!a || !b)
-    return a ? 1 : (b ? -1 : 0);
-  for (;; a++, b++)
-  {
+int on_wcsicmp(const wchar_t* a, const wchar_t* b) {
+  if (!a || !b) return a ? 1 : (b ? -1 : 0);
+  for (;; a++, b++) {
     const wint_t ca = std::towlower((wint_t)*a);
     const wint_t cb = std::towlower((wint_t)*b);
-    if (ca != cb)
-      return ca < cb ? -1 : 1;
-    if (ca == 0)
-      return 0;
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
   }
 }
 
-int on_stricmp(const char* a, const char* b)
-{
-  if (!a || !b)
-    return a ? 1 : (b ? -1 : 0);
-  for (;; a++, b++)
-  {
+int on_stricmp(const char* a, const char* b) {
+  if (!a || !b) return a ? 1 : (b ? -1 : 0);
+  for (;; a++, b++) {
     int ca = (unsigned char)*a;
     int cb = (unsigned char)*b;
-    if (ca >= 'A' && ca <= 'Z')
-      ca += 'a' - 'A';
-    if (cb >= 'A' && cb <= 'Z')
-      cb += 'a' - 'A';
-    if (ca != cb)
-      return ca < cb ? -1 : 1;
-    if (ca == 0)
-      return 0;
+    if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+    if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
   }
 }
 
-template <class U>
-static ON_wString Utf16ToWide(const U* units, size_t count)
-{
+template <class U> static ON_wString Utf16ToWide(const U* units, size_t count) {
   ON_wString out;
-  if (!units || count == 0)
-    return out;
+  if (!units || count == 0) return out;
   out.SetLength(count); // upper bound: pairs shrink to one character
   wchar_t* dst = out.Array();
   size_t n = 0;
-  for (size_t i = 0; i < count; i++)
-  {
+  for (size_t i = 0; i < count; i++) {
     const uint32_t u = (uint32_t)units[i];
-    if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate((uint32_t)units[i + 1]))
-    {
+    if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate((uint32_t)units[i + 1])) {
       const uint32_t lo = (uint32_t)units[i + 1];
       dst[n++] = (wchar_t)(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
       i++;
-    }
-    else
+    } else
       dst[n++] = (wchar_t)u;
   }
   out.SetLength(n);
   return out;
 }
 
-ON_wString ON_UTF16ToWideString(const char16_t* units, size_t count)
-{
+ON_wString ON_UTF16ToWideString(const char16_t* units, size_t count) {
   return Utf16ToWide(units, count);
 }
 
-ON_wString ON_UTF16ToWideString(const unsigned short* units, size_t count)
-{
+ON_wString ON_UTF16ToWideString(const unsigned short* units, size_t count) {
   return Utf16ToWide(units, count);
 }
 
-std::u16string ON_WideStringToUTF16(const wchar_t* s, size_t length)
-{
+std::u16string ON_WideStringToUTF16(const wchar_t* s, size_t length) {
   std::u16string out;
-  if (!s)
-    return out;
+  if (!s) return out;
   out.reserve(length);
-  for (size_t i = 0; i < length; i++)
-  {
+  for (size_t i = 0; i < length; i++) {
     uint32_t c = (uint32_t)s[i];
-    if (c > 0x10FFFF)
-      c = kReplacement;
-    if (c >= 0x10000)
-    {
+    if (c > 0x10FFFF) c = kReplacement;
+    if (c >= 0x10000) {
       c -= 0x10000;
       out += (char16_t)(0xD800 + (c >> 10));
       out += (char16_t)(0xDC00 + (c & 0x3FF));
-    }
-    else
+    } else
       out += (char16_t)c;
   }
   return out;
 }
 
 // The toolkit's one UTF-8 encoder.
-void ON_AppendUTF8(std::string& out, ON__UINT32 c)
-{
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    c = kReplacement;
+void ON_AppendUTF8(std::string& out, ON__UINT32 c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
   if (c < 0x80)
     out += (char)c;
-  else if (c < 0x800)
-  {
+  else if (c < 0x800) {
     out += (char)(0xC0 | (c >> 6));
     out += (char)(0x80 | (c & 0x3F));
-  }
-  else if (c < 0x10000)
-  {
+  } else if (c < 0x10000) {
     out += (char)(0xE0 | (c >> 12));
     out += (char)(0x80 | ((c >> 6) & 0x3F));
     out += (char)(0x80 | (c & 0x3F));
-  }
-  else
-  {
+  } else {
     out += (char)(0xF0 | (c >> 18));
     out += (char)(0x80 | ((c >> 12) & 0x3F));
     out += (char)(0x80 | ((c >> 6) & 0x3F));
@@ -584,11 +475,9 @@ void ON_AppendUTF8(std::string& out, ON__UINT32 c)
   }
 }
 
-std::string ON_WideStringToUTF8(const wchar_t* s, size_t length)
-{
+std::string ON_WideStringToUTF8(const wchar_t* s, size_t length) {
   std::string out;
-  if (!s)
-    return out;
+  if (!s) return out;
   out.reserve(length);
   for (size_t i = 0; i < length; i++)
     ON_AppendUTF8(out, (ON__UINT32)s[i]);

@@ -9,8 +9,7 @@
 class ON_wString;
 
 // 8-bit text. Conversions from wide text encode UTF-8.
-class ON_String
-{
+class ON_String {
 public:
   ON_String() = default;
   ON_String(const ON_String&) = default;
@@ -41,10 +40,8 @@ public:
   char& operator[](int i) { return m_s[(size_t)i]; }
   char operator[](int i) const { return m_s[(size_t)i]; }
   char GetAt(int i) const { return (i >= 0 && i < Length()) ? m_s[(size_t)i] : 0; }
-  void SetAt(int i, char c)
-  {
-    if (i >= 0 && i < Length())
-      m_s[(size_t)i] = c;
+  void SetAt(int i, char c) {
+    if (i >= 0 && i < Length()) m_s[(size_t)i] = c;
   }
 
   // Makes room for capacity characters plus the terminator and returns the buffer.
@@ -90,8 +87,7 @@ private:
 };
 
 // Wide text (wchar_t holds one Unicode code point here).
-class ON_wString
-{
+class ON_wString {
 public:
   ON_wString() = default;
   ON_wString(const ON_wString&) = default;
@@ -122,10 +118,8 @@ public:
   wchar_t& operator[](int i) { return m_s[(size_t)i]; }
   wchar_t operator[](int i) const { return m_s[(size_t)i]; }
   wchar_t GetAt(int i) const { return (i >= 0 && i < Length()) ? m_s[(size_t)i] : 0; }
-  void SetAt(int i, wchar_t c)
-  {
-    if (i >= 0 && i < Length())
-      m_s[(size_t)i] = c;
+  void SetAt(int i, wchar_t c) {
+    if (i >= 0 && i < Length()) m_s[(size_t)i] = c;
   }
 
   wchar_t* ReserveArray(size_t capacity);
@@ -187,7 +181,15 @@ std::string ON_WideStringToUTF8(const wchar_t* s, size_t length);
 // pairs; values beyond U+10FFFF become U+FFFD.
 std::u16string ON_WideStringToUTF16(const wchar_t* s, size_t length);
 
-inline bool operator==(const wchar_t* a, const ON_wString& b) { return 0 == b.Compare(a); }
-inline bool operator!=(const wchar_t* a, const ON_wString& b) { return 0 != b.Compare(a); }
-inline bool operator==(const char* a, const ON_String& b) { return 0 == b.Compare(a); }
-inline bool operator!=(const char* a, const ON_String& b) { return 0 != b.Compare(a); }
+inline bool operator==(const wchar_t* a, const ON_wString& b) {
+  return 0 == b.Compare(a);
+}
+inline bool operator!=(const wchar_t* a, const ON_wString& b) {
+  return 0 != b.Compare(a);
+}
+inline bool operator==(const char* a, const ON_String& b) {
+  return 0 == b.Compare(a);
+}
+inline bool operator!=(const char* a, const ON_String& b) {
+  return 0 != b.Compare(a);
+}

@@ -6,8 +6,7 @@
 #include "opennurbs_string.h"
 #include "opennurbs_xform.h"
 
-class ON_UserData : public ON_Object
-{
+class ON_UserData : public ON_Object {
   ON_OBJECT_DECLARE(ON_UserData);
 
 public:

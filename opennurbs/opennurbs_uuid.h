@@ -7,8 +7,7 @@
 // The platform layer declares the same struct under the same guard, so both name one type.
 #ifndef GUID_DEFINED
 #define GUID_DEFINED
-typedef struct _GUID
-{
+typedef struct _GUID {
   uint32_t Data1;
   uint16_t Data2;
   uint16_t Data3;
@@ -49,18 +48,15 @@ const wchar_t* ON_UuidToString(const ON_UUID& uuid, ON_wString& s);
 // must test it too so that only one definition exists.
 #ifndef _SYS_GUID_OPERATOR_EQ_
 #define _SYS_GUID_OPERATOR_EQ_
-inline bool operator==(const struct _GUID& a, const struct _GUID& b)
-{
+inline bool operator==(const struct _GUID& a, const struct _GUID& b) {
   return 0 == ON_UuidCompare(a, b);
 }
-inline bool operator!=(const struct _GUID& a, const struct _GUID& b)
-{
+inline bool operator!=(const struct _GUID& a, const struct _GUID& b) {
   return 0 != ON_UuidCompare(a, b);
 }
 #endif
 
 // Strict ordering, for sorting and map keys.
-struct ON_UuidLess
-{
+struct ON_UuidLess {
   bool operator()(const ON_UUID& a, const ON_UUID& b) const { return ON_UuidCompare(a, b) < 0; }
 };

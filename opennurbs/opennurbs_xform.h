@@ -5,12 +5,11 @@
 
 class ON_Plane;
 
-class ON_Xform
-{
+class ON_Xform {
 public:
   double m_xform[4][4]; // [row][column]
 
-  ON_Xform(); // identity
+  ON_Xform();               // identity
   explicit ON_Xform(int d); // d on the diagonal of the upper 3x3, 1 at [3][3], 0 elsewhere
   explicit ON_Xform(double d);
   explicit ON_Xform(const double m[4][4]);

@@ -205,7 +205,8 @@ const ImporterEntry kImporters[] = {
 
 } // namespace
 
-int CModelImporter::ImportObject(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportObject(const ON_Object* object, const CString& layer,
+                                 const AcCmColor& color) {
   if (object == NULL) return 0;
   // The class name, and so the importer, depends on the object's class alone.
   const ON_ClassId* classId = object->ClassId();

@@ -15,7 +15,7 @@
 #include "opennurbs.h"
 
 class CModelImporter {
- public:
+public:
   CModelImporter();
   ~CModelImporter();
   CModelImporter(const CModelImporter&) = delete;
@@ -59,9 +59,11 @@ class CModelImporter {
   int ImportLeader2(const ON_Object* object, const CString& layer, const AcCmColor& color);
   int ImportRadialDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color);
   int ImportLinearDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color);
-  int ImportAngularDimension2(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportAngularDimension2(const ON_Object* object, const CString& layer,
+                              const AcCmColor& color);
   int ImportTextDot(const ON_Object* object, const CString& layer, const AcCmColor& color);
-  int ImportAnnotationTextDot(const ON_Object* object, const CString& layer, const AcCmColor& color);
+  int ImportAnnotationTextDot(const ON_Object* object, const CString& layer,
+                              const AcCmColor& color);
   int ImportAnnotationArrow(const ON_Object* object, const CString& layer, const AcCmColor& color);
   int ImportInstanceRef(const ON_Object* object, const CString& layer, const AcCmColor& color);
 
@@ -79,7 +81,7 @@ class CModelImporter {
   CStringArray m_blockNames;
   AcDbObjectIdArray m_blockIds;
 
- private:
+private:
   // The drawing layer name for each layer of the file, by its index (see DrawingLayerName).
   CStringArray m_layerNames;
   typedef int (CModelImporter::*Importer)(const ON_Object*, const CString&, const AcCmColor&);

@@ -7,14 +7,16 @@
 #include "BVKGeo.h"
 #include "ModelImporter.h"
 
-int CModelImporter::ImportPoint(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportPoint(const ON_Object* object, const CString& layer,
+                                const AcCmColor& color) {
   const ON_Point* point = ON_Point::Cast(object);
   if (point == NULL) return 0;
   AddEntity(new AcDbPoint(BVKAcadGeometry::ToAcGePoint3d(point->point)), layer, color);
   return 1;
 }
 
-int CModelImporter::ImportPointCloud(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportPointCloud(const ON_Object* object, const CString& layer,
+                                     const AcCmColor& color) {
   const ON_PointCloud* cloud = ON_PointCloud::Cast(object);
   if (cloud == NULL) return 0;
   for (int i = 0; i < cloud->PointCount(); i++)
@@ -22,7 +24,8 @@ int CModelImporter::ImportPointCloud(const ON_Object* object, const CString& lay
   return 1;
 }
 
-int CModelImporter::ImportLineCurve(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportLineCurve(const ON_Object* object, const CString& layer,
+                                    const AcCmColor& color) {
   const ON_LineCurve* curve = ON_LineCurve::Cast(object);
   if (curve == NULL) return 0;
   AcDbLine* line = new AcDbLine();
@@ -31,7 +34,8 @@ int CModelImporter::ImportLineCurve(const ON_Object* object, const CString& laye
   return 1;
 }
 
-int CModelImporter::ImportPolylineCurve(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportPolylineCurve(const ON_Object* object, const CString& layer,
+                                        const AcCmColor& color) {
   const ON_PolylineCurve* curve = ON_PolylineCurve::Cast(object);
   if (curve == NULL) return 0;
   AcDb3dPolyline* polyline = new AcDb3dPolyline();
@@ -40,7 +44,8 @@ int CModelImporter::ImportPolylineCurve(const ON_Object* object, const CString& 
   return 1;
 }
 
-int CModelImporter::ImportArcCurve(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportArcCurve(const ON_Object* object, const CString& layer,
+                                   const AcCmColor& color) {
   const ON_ArcCurve* curve = ON_ArcCurve::Cast(object);
   if (curve == NULL) return 0;
   const ON_Arc& arc = curve->m_arc;
@@ -56,7 +61,8 @@ int CModelImporter::ImportArcCurve(const ON_Object* object, const CString& layer
   return 1;
 }
 
-int CModelImporter::ImportNurbsCurve(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportNurbsCurve(const ON_Object* object, const CString& layer,
+                                     const AcCmColor& color) {
   const ON_NurbsCurve* curve = ON_NurbsCurve::Cast(object);
   if (curve == NULL) return 0;
 
@@ -84,12 +90,14 @@ int CModelImporter::ImportNurbsCurve(const ON_Object* object, const CString& lay
   }
 
   ON_3dPointArray vertices;
-  for (int i = 0; i < points.Count(); i++) vertices.Append(points[i]);
+  for (int i = 0; i < points.Count(); i++)
+    vertices.Append(points[i]);
   ON_PolylineCurve polyline(vertices);
   return ImportPolylineCurve(&polyline, layer, color);
 }
 
-int CModelImporter::ImportPolyCurve(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportPolyCurve(const ON_Object* object, const CString& layer,
+                                    const AcCmColor& color) {
   const ON_PolyCurve* curve = ON_PolyCurve::Cast(object);
   if (curve == NULL) return 0;
   // A curve or segment without a NURBS form is left out rather than handed on half made.
@@ -101,18 +109,21 @@ int CModelImporter::ImportPolyCurve(const ON_Object* object, const CString& laye
   for (int i = 0; i < curve->SegmentCount(); i++) {
     const ON_Curve* segment = curve->SegmentCurve(i);
     ON_NurbsCurve nurbs;
-    if (segment != NULL && segment->GetNurbForm(nurbs, 0.0, NULL)) ImportNurbsCurve(&nurbs, layer, color);
+    if (segment != NULL && segment->GetNurbForm(nurbs, 0.0, NULL))
+      ImportNurbsCurve(&nurbs, layer, color);
   }
   return 1;
 }
 
-int CModelImporter::ImportBrep(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportBrep(const ON_Object* object, const CString& layer,
+                               const AcCmColor& color) {
   const ON_Brep* brep = ON_Brep::Cast(object);
   if (brep == NULL) return 0;
   ON_ClassArray<ON_NurbsCurve> curves;
   CString error;
   if (!BVKBrep::GetEdgeCurves(*brep, curves, error)) return 0;
-  for (int i = 0; i < curves.Count(); i++) ImportNurbsCurve(&curves[i], layer, color);
+  for (int i = 0; i < curves.Count(); i++)
+    ImportNurbsCurve(&curves[i], layer, color);
   return 1;
 }
 
@@ -129,9 +140,10 @@ bool FaceIsInMesh(const ON_Mesh& mesh, const ON_MeshFace& face) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
-int CModelImporter::ImportMesh(const ON_Object* object, const CString& layer, const AcCmColor& color) {
+int CModelImporter::ImportMesh(const ON_Object* object, const CString& layer,
+                               const AcCmColor& color) {
   const ON_Mesh* mesh = ON_Mesh::Cast(object);
   if (mesh == NULL) return 0;
 
@@ -151,10 +163,11 @@ int CModelImporter::ImportMesh(const ON_Object* object, const CString& layer, co
     if (!FaceIsInMesh(*mesh, face)) continue;
     AcDbFace* entity =
         face.vi[2] == face.vi[3]
-            ? new AcDbFace(MeshPoint(*mesh, face.vi[0]), MeshPoint(*mesh, face.vi[1]), MeshPoint(*mesh, face.vi[2]),
-                           true, true, true, true)
-            : new AcDbFace(MeshPoint(*mesh, face.vi[0]), MeshPoint(*mesh, face.vi[1]), MeshPoint(*mesh, face.vi[2]),
-                           MeshPoint(*mesh, face.vi[3]), true, true, true, true);
+            ? new AcDbFace(MeshPoint(*mesh, face.vi[0]), MeshPoint(*mesh, face.vi[1]),
+                           MeshPoint(*mesh, face.vi[2]), true, true, true, true)
+            : new AcDbFace(MeshPoint(*mesh, face.vi[0]), MeshPoint(*mesh, face.vi[1]),
+                           MeshPoint(*mesh, face.vi[2]), MeshPoint(*mesh, face.vi[3]), true, true,
+                           true, true);
     AddEntity(entity, layer, color);
   }
   return 1;

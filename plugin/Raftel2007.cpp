@@ -16,9 +16,11 @@ namespace {
 // Index of the only release the plug-in runs in, in the host's release-name table.
 const int kAcad2007 = 7;
 
-}  // namespace
+} // namespace
 
-bool CanImport() { return BVKAcadUtils::CheckAcadRelease(kAcad2007); }
+bool CanImport() {
+  return BVKAcadUtils::CheckAcadRelease(kAcad2007);
+}
 
 void ImportCommand() {
   if (!CanImport()) return;
@@ -28,16 +30,19 @@ void ImportCommand() {
 
 void AboutCommand() {
   if (!BVKAcadUtils::CheckAcadRelease(kAcad2007)) return;
-  BVKGUIUtils::About(_T("Raftel for AutoCAD 2007 version 1.0"), _T("Imports Rhino 3DM models into the drawing."),
+  BVKGUIUtils::About(_T("Raftel for AutoCAD 2007 version 1.0"),
+                     _T("Imports Rhino 3DM models into the drawing."),
                      _T("Layers, dimension styles, curves, breps, meshes and points."));
 }
 
 class CMyRaftelApp : public AcRxArxApp {
- public:
+public:
   constexpr CMyRaftelApp() : AcRxArxApp() {}
 
   AcRx::AppRetCode On_kInitAppMsg(void* pkt) override { return AcRxArxApp::On_kInitAppMsg(pkt); }
-  AcRx::AppRetCode On_kUnloadAppMsg(void* pkt) override { return AcRxArxApp::On_kUnloadAppMsg(pkt); }
+  AcRx::AppRetCode On_kUnloadAppMsg(void* pkt) override {
+    return AcRxArxApp::On_kUnloadAppMsg(pkt);
+  }
   void RegisterServerComponents() override {}
 
   static void BVK_MyRaftel_Raftel() { ImportCommand(); }
@@ -45,7 +50,8 @@ class CMyRaftelApp : public AcRxArxApp {
 };
 
 ACED_ARXCOMMAND_ENTRY_AUTO(CMyRaftelApp, BVK_MyRaftel, _Raftel, Raftel, ACRX_CMD_TRANSPARENT, NULL)
-ACED_ARXCOMMAND_ENTRY_AUTO(CMyRaftelApp, BVK_MyRaftel, _RaftelAbout, RaftelAbout, ACRX_CMD_TRANSPARENT, NULL)
+ACED_ARXCOMMAND_ENTRY_AUTO(CMyRaftelApp, BVK_MyRaftel, _RaftelAbout, RaftelAbout,
+                           ACRX_CMD_TRANSPARENT, NULL)
 
 IMPLEMENT_ARX_ENTRYPOINT(CMyRaftelApp)
 

@@ -199,8 +199,8 @@ void ReadArchive(benchmark::State& state, const Archive* a, bool bFirstInProcess
   getrusage(RUSAGE_SELF, &after);
   state.counters["archive_MB"] = a->bytes / 1e6;
   // Pages touched for the first time, per read.
-  state.counters["page_faults"] =
-      static_cast<double>(after.ru_minflt - before.ru_minflt) / std::max<int64_t>(1, state.iterations());
+  state.counters["page_faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt) /
+                                  std::max<int64_t>(1, state.iterations());
   state.counters["objects"] = static_cast<double>(objects);
 }
 
@@ -217,10 +217,9 @@ void BaselineBench(benchmark::State& state, const Archive* a, Baseline kind) {
     static const std::vector<CompressedBuffer> none;
     uint32_t crc = 1;
     for (const File& f : a->files) {
-      const uint32_t one =
-          ZlibBaseline(kind == Baseline::crc_only ? none : f.buffers, f.bytes.data(),
-                       f.bytes.size(), scratch, kind != Baseline::inflate_only,
-                       kind == Baseline::fresh_memory);
+      const uint32_t one = ZlibBaseline(
+          kind == Baseline::crc_only ? none : f.buffers, f.bytes.data(), f.bytes.size(), scratch,
+          kind != Baseline::inflate_only, kind == Baseline::fresh_memory);
       crc = one == 0 ? 0 : (crc ^ one) | 1u;
       if (crc == 0) break;
     }

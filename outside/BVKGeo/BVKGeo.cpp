@@ -12,17 +12,20 @@ int BVKMesh::Combine(const ON_ClassArray<ON_Mesh>& meshes, ON_Mesh& result) {
   for (int m = 0; m < meshes.Count(); m++) {
     const ON_Mesh& part = meshes[m];
     const int base = result.VertexCount();
-    for (int v = 0; v < part.VertexCount(); v++) result.m_V.Append(part.m_V[v]);
+    for (int v = 0; v < part.VertexCount(); v++)
+      result.m_V.Append(part.m_V[v]);
     for (int f = 0; f < part.FaceCount(); f++) {
       ON_MeshFace face = part.m_F[f];
-      for (int k = 0; k < 4; k++) face.vi[k] += base;
+      for (int k = 0; k < 4; k++)
+        face.vi[k] += base;
       result.m_F.Append(face);
     }
   }
   return 1;
 }
 
-int BVKMesh::AddTriangle(ON_Mesh& mesh, const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c) {
+int BVKMesh::AddTriangle(ON_Mesh& mesh, const ON_3dPoint& a, const ON_3dPoint& b,
+                         const ON_3dPoint& c) {
   const int base = mesh.VertexCount();
   mesh.SetVertex(base, a);
   mesh.SetVertex(base + 1, b);
@@ -40,7 +43,8 @@ int BVKMesh::AddQuad(ON_Mesh& mesh, const ON_3dPoint& a, const ON_3dPoint& b, co
   return mesh.SetQuad(mesh.FaceCount(), base, base + 1, base + 2, base + 3) ? 1 : 0;
 }
 
-int BVKNurbsCurve::CreatePolylineFromControlPoints(const ON_NurbsCurve& curve, ON_Polyline& polyline) {
+int BVKNurbsCurve::CreatePolylineFromControlPoints(const ON_NurbsCurve& curve,
+                                                   ON_Polyline& polyline) {
   // The caller reuses one polyline for several curves: start it afresh every time.
   polyline.Empty();
   for (int i = 0; i < curve.CVCount(); i++) {
@@ -54,8 +58,8 @@ int BVKNurbsCurve::CreatePolylineFromControlPoints(const ON_NurbsCurve& curve, O
 namespace {
 
 // Degree-1 patch over [0,1] x [0,1]: corner a at (0,0), b at (1,0), c at (1,1), d at (0,1).
-int BilinearPatch(ON_NurbsSurface& surface, const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c,
-                  const ON_3dPoint& d) {
+int BilinearPatch(ON_NurbsSurface& surface, const ON_3dPoint& a, const ON_3dPoint& b,
+                  const ON_3dPoint& c, const ON_3dPoint& d) {
   if (!surface.Create(3, false, 2, 2, 2, 2)) return 0;
   for (int dir = 0; dir < 2; dir++) {
     surface.SetKnot(dir, 0, 0.0);
@@ -68,10 +72,10 @@ int BilinearPatch(ON_NurbsSurface& surface, const ON_3dPoint& a, const ON_3dPoin
   return 1;
 }
 
-}  // namespace
+} // namespace
 
-int BVKNurbsSurface::CreateTriangle(ON_NurbsSurface& surface, const ON_3dPoint& a, const ON_3dPoint& b,
-                                    const ON_3dPoint& c) {
+int BVKNurbsSurface::CreateTriangle(ON_NurbsSurface& surface, const ON_3dPoint& a,
+                                    const ON_3dPoint& b, const ON_3dPoint& c) {
   return BilinearPatch(surface, a, b, c, c);
 }
 
@@ -80,7 +84,8 @@ int BVKNurbsSurface::CreateQuad(ON_NurbsSurface& surface, const ON_3dPoint& a, c
   return BilinearPatch(surface, a, b, c, d);
 }
 
-int BVKBrep::GetEdgeCurves(const ON_Brep& brep, ON_ClassArray<ON_NurbsCurve>& curves, CString& error) {
+int BVKBrep::GetEdgeCurves(const ON_Brep& brep, ON_ClassArray<ON_NurbsCurve>& curves,
+                           CString& error) {
   const int start = curves.Count();
   for (int i = 0; i < brep.m_E.Count(); i++) {
     const ON_BrepEdge& edge = brep.m_E[i];
@@ -107,21 +112,25 @@ template <class Ch> double LeadingDecimal(const Ch* text) {
   const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(text[i]); };
   const auto digit = [&](std::size_t i) { return at(i) >= '0' && at(i) <= '9'; };
   std::size_t i = 0;
-  while (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r')) i++;
+  while (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r'))
+    i++;
   const std::size_t start = i;
   if (at(i) == '+' || at(i) == '-') i++;
   std::size_t digits = 0;
-  while (digit(i)) i++, digits++;
+  while (digit(i))
+    i++, digits++;
   if (at(i) == '.') {
     i++;
-    while (digit(i)) i++, digits++;
+    while (digit(i))
+      i++, digits++;
   }
   if (digits == 0) return 0.0;
   if (at(i) == 'e' || at(i) == 'E') {
     std::size_t e = i + 1;
     if (at(e) == '+' || at(e) == '-') e++;
     if (digit(e)) {
-      while (digit(e)) e++;
+      while (digit(e))
+        e++;
       i = e;
     }
   }
@@ -129,7 +138,8 @@ template <class Ch> double LeadingDecimal(const Ch* text) {
   // correctly (an exponent beyond the range gives HUGE_VAL or 0).
   std::string number;
   number.reserve(i - start);
-  for (std::size_t k = start; k < i; k++) number += static_cast<char>(at(k));
+  for (std::size_t k = start; k < i; k++)
+    number += static_cast<char>(at(k));
   return std::strtod(number.c_str(), nullptr);
 }
 
@@ -138,17 +148,23 @@ template <class Ch> void CopyRange(const Ch* text, int first, int last, Ch* buff
   int n = 0;
   if (text != nullptr && first >= 0) {
     int length = 0;
-    while (length <= last && text[length] != Ch(0)) length++;
-    for (int i = first; i <= last && i < length; i++) buffer[n++] = text[i];
+    while (length <= last && text[length] != Ch(0))
+      length++;
+    for (int i = first; i <= last && i < length; i++)
+      buffer[n++] = text[i];
   }
   buffer[n] = Ch(0);
 }
 
 } // namespace
 
-double BVKGeoUtils::StringToDouble(wchar_t* text) { return LeadingDecimal(text); }
+double BVKGeoUtils::StringToDouble(wchar_t* text) {
+  return LeadingDecimal(text);
+}
 
-double BVKGeoUtils::StringToDouble(char* text) { return LeadingDecimal(text); }
+double BVKGeoUtils::StringToDouble(char* text) {
+  return LeadingDecimal(text);
+}
 
 void BVKGeoUtils::SubString(const char* text, int first, int last, char* buffer) {
   CopyRange(text, first, last, buffer);
@@ -158,7 +174,8 @@ void BVKGeoUtils::SubString(const wchar_t* text, int first, int last, wchar_t* b
   CopyRange(text, first, last, buffer);
 }
 
-double BVKVector::Angle(const ON_3dVector& from, const ON_3dVector& to, const ON_3dVector& normal, int) {
+double BVKVector::Angle(const ON_3dVector& from, const ON_3dVector& to, const ON_3dVector& normal,
+                        int) {
   ON_3dVector n = normal;
   if (!n.Unitize()) return 0.0;
   // Project both onto the plane of the normal so that a tilt out of it does not count.
@@ -172,11 +189,16 @@ double BVKVector::Angle(const ON_3dVector& from, const ON_3dVector& to, const ON
 }
 
 BVKProgress::BVKProgress(CString title, CString text, double minimum, double maximum, CWnd*)
-    : m_title(title), m_text(text), m_minimum(minimum), m_maximum(maximum), m_position(minimum), m_started(false) {}
+    : m_title(title), m_text(text), m_minimum(minimum), m_maximum(maximum), m_position(minimum),
+      m_started(false) {}
 
-BVKProgress::~BVKProgress() { m_started = false; }
+BVKProgress::~BVKProgress() {
+  m_started = false;
+}
 
-void BVKProgress::SetMax(double maximum) { m_maximum = maximum; }
+void BVKProgress::SetMax(double maximum) {
+  m_maximum = maximum;
+}
 
 void BVKProgress::StartProgress() {
   m_position = m_minimum;
@@ -188,4 +210,6 @@ void BVKProgress::StepIt(double step) {
   if (m_position > m_maximum) m_position = m_maximum;
 }
 
-void BVKProgress::EndProgress() { m_started = false; }
+void BVKProgress::EndProgress() {
+  m_started = false;
+}

@@ -35,7 +35,8 @@ TEST(BVKBrep, EdgeOverPartOfItsCurveAndReversedEdge) {
   ON_Brep brep;
   brep.NewVertex(ON_3dPoint(2, 0, 0), 0.0);
   brep.NewVertex(ON_3dPoint(5, 0, 0), 0.0);
-  const int c3 = brep.AddEdgeCurve(new ON_LineCurve(ON_Line(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)), 0, 10));
+  const int c3 = brep.AddEdgeCurve(
+      new ON_LineCurve(ON_Line(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)), 0, 10));
   const ON_Interval part(2, 5);
   brep.NewEdge(brep.m_V[0], brep.m_V[1], c3, &part);
   brep.NewEdge(brep.m_V[1], brep.m_V[0], c3, &part);
@@ -68,9 +69,10 @@ TEST(BVKBrep, EdgeWithoutACurveFailsAndLeavesTheArrayEmpty) {
 
 TEST(BVKMesh, AddAndCombineRenumberFacesPastEarlierVertices) {
   ON_ClassArray<ON_Mesh> meshes;
-  BVKMesh::AddTriangle(meshes.AppendNew(), ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(0, 1, 0));
-  BVKMesh::AddQuad(meshes.AppendNew(), ON_3dPoint(0, 0, 1), ON_3dPoint(1, 0, 1), ON_3dPoint(1, 1, 1),
-                   ON_3dPoint(0, 1, 1));
+  BVKMesh::AddTriangle(meshes.AppendNew(), ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0),
+                       ON_3dPoint(0, 1, 0));
+  BVKMesh::AddQuad(meshes.AppendNew(), ON_3dPoint(0, 0, 1), ON_3dPoint(1, 0, 1),
+                   ON_3dPoint(1, 1, 1), ON_3dPoint(0, 1, 1));
   BVKMesh::AddTriangle(meshes[1], ON_3dPoint(5, 5, 5), ON_3dPoint(6, 5, 5), ON_3dPoint(5, 6, 5));
   ON_Mesh all;
   ASSERT_NE(0, BVKMesh::Combine(meshes, all));
@@ -78,7 +80,8 @@ TEST(BVKMesh, AddAndCombineRenumberFacesPastEarlierVertices) {
   ASSERT_EQ(3, all.FaceCount());
   const int expected[3][4] = {{0, 1, 2, 2}, {3, 4, 5, 6}, {7, 8, 9, 9}};
   for (int f = 0; f < 3; f++)
-    for (int k = 0; k < 4; k++) EXPECT_EQ(expected[f][k], all.m_F[f].vi[k]) << f << " " << k;
+    for (int k = 0; k < 4; k++)
+      EXPECT_EQ(expected[f][k], all.m_F[f].vi[k]) << f << " " << k;
   ON_Mesh none;
   BVKMesh::Combine(ON_ClassArray<ON_Mesh>(), none);
   EXPECT_EQ(0, none.VertexCount());
@@ -95,13 +98,14 @@ TEST(BVKNurbsCurve, PolylineHoldsExactlyTheControlPointsOfEachCurve) {
   ASSERT_EQ(4, polyline.Count());
   ASSERT_NE(0, BVKNurbsCurve::CreatePolylineFromControlPoints(b, polyline));
   ASSERT_EQ(3, polyline.Count()) << "one polyline serves several curves";
-  for (int i = 0; i < 3; i++) ExpectPoint(second[i], polyline[i], "control point");
+  for (int i = 0; i < 3; i++)
+    ExpectPoint(second[i], polyline[i], "control point");
 }
 
 TEST(BVKNurbsSurface, PatchesHaveTheirCornersInBoundaryOrder) {
   ON_NurbsSurface quad;
-  ASSERT_NE(0, BVKNurbsSurface::CreateQuad(quad, ON_3dPoint(0, 0, 0), ON_3dPoint(2, 0, 0), ON_3dPoint(2, 1, 0),
-                                           ON_3dPoint(0, 1, 1)));
+  ASSERT_NE(0, BVKNurbsSurface::CreateQuad(quad, ON_3dPoint(0, 0, 0), ON_3dPoint(2, 0, 0),
+                                           ON_3dPoint(2, 1, 0), ON_3dPoint(0, 1, 1)));
   ExpectPoint(ON_3dPoint(2, 1, 0), quad.PointAt(1, 1), "third corner");
   ExpectPoint(ON_3dPoint(0, 1, 1), quad.PointAt(0, 1), "fourth corner");
   ON_NurbsSurface triangle;
@@ -114,11 +118,27 @@ TEST(BVKGeoUtils, NumbersAndSubstrings) {
   struct Case {
     const wchar_t* text;
     double value;
-  } cases[] = {{L"-2.5", -2.5}, {L"12.75mm", 12.75}, {L"  3e2,4", 300.0}, {L"X10", 0.0}, {L"", 0.0},
+  } cases[] = {{L"-2.5", -2.5},
+               {L"12.75mm", 12.75},
+               {L"  3e2,4", 300.0},
+               {L"X10", 0.0},
+               {L"", 0.0},
                // decimal numbers only: hex, infinity and nan forms stop after what is decimal
-               {L"0X10", 0.0}, {L"0x1A", 0.0}, {L"inf", 0.0}, {L"-INFINITY", 0.0}, {L"nan", 0.0},
-               {L"1e", 1.0}, {L"2E+", 2.0}, {L"-.5", -0.5}, {L"+7.", 7.0}, {L".", 0.0}, {L"-", 0.0},
-               {L"\t\n 4.25e-1Y", 0.425}, {L"1.5e3.2", 1500.0}, {L"12,5", 12.0}, {L"1 2", 1.0}};
+               {L"0X10", 0.0},
+               {L"0x1A", 0.0},
+               {L"inf", 0.0},
+               {L"-INFINITY", 0.0},
+               {L"nan", 0.0},
+               {L"1e", 1.0},
+               {L"2E+", 2.0},
+               {L"-.5", -0.5},
+               {L"+7.", 7.0},
+               {L".", 0.0},
+               {L"-", 0.0},
+               {L"\t\n 4.25e-1Y", 0.425},
+               {L"1.5e3.2", 1500.0},
+               {L"12,5", 12.0},
+               {L"1 2", 1.0}};
   for (const Case& c : cases) {
     std::wstring text = c.text;
     EXPECT_DOUBLE_EQ(c.value, BVKGeoUtils::StringToDouble(&text[0])) << bvkwin::Narrow(c.text);
@@ -154,10 +174,11 @@ TEST(BVKProgress, CountsStepsUpToItsMaximum) {
   progress.SetMax(3);
   progress.StartProgress();
   EXPECT_TRUE(progress.Started());
-  for (int i = 0; i < 5; i++) progress.StepIt(1.0);
+  for (int i = 0; i < 5; i++)
+    progress.StepIt(1.0);
   EXPECT_DOUBLE_EQ(3.0, progress.Position());
   progress.EndProgress();
   EXPECT_FALSE(progress.Started());
 }
 
-}  // namespace
+} // namespace

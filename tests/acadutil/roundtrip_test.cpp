@@ -490,8 +490,7 @@ void RoundTrip(const std::string& path, Switches switches) {
       std::vector<Expected> members;
       for (int k = 0; k < definition.m_object_uuid.Count(); k++) {
         const ONX_Model_Object* member = expectation.ModelObjectOf(definition.m_object_uuid[k]);
-        if (member)
-          expectation.Object(member->m_object, identity, members);
+        if (member) expectation.Object(member->m_object, identity, members);
       }
       CompareRecord(label + " block " + bvkui::ToUtf8(definition.Name()), members,
                     ConvertBack(record, definitions));

@@ -21,13 +21,17 @@ TEST_F(ArxTest, DumpStaysValidUtf8ForNamesWithLoneSurrogates) {
   ASSERT_EQ(Acad::eOk, db->getSymbolTable(table, AcDb::kForWrite));
   auto* record = new AcDbLayerTableRecord;
   // A damaged file's UTF-16 name can carry a lone high surrogate; the toolkit keeps it.
-  ASSERT_EQ(Acad::eOk, record->setName(L"A\xD800" L"B\x00E9"));
+  ASSERT_EQ(Acad::eOk, record->setName(L"A\xD800"
+                                       L"B\x00E9"));
   AcDbObjectId id;
   ASSERT_EQ(Acad::eOk, table->add(id, record));
   record->close();
   table->close();
   std::string dump = arxsim::dumpDatabase(db);
-  EXPECT_NE(dump.find("name=\"A\xEF\xBF\xBD" "B\xC3\xA9\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("name=\"A\xEF\xBF\xBD"
+                      "B\xC3\xA9\""),
+            std::string::npos)
+      << dump;
 }
 
 TEST_F(ArxTest, LookUpsIgnoreCaseAndSkipErasedRecordsUnlessAsked) {

@@ -10,52 +10,61 @@
 
 #include "opennurbs.h"
 
-namespace
-{
+namespace {
 typedef std::vector<unsigned char> Bytes;
 
-Bytes FromHex(const char* hex)
-{
+Bytes FromHex(const char* hex) {
   Bytes b;
   for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
     b.push_back((unsigned char)std::stoi(std::string(hex + i, 2), nullptr, 16));
   return b;
 }
 
-Bytes Written(const ON_BinaryArchiveBuffer& a)
-{
+Bytes Written(const ON_BinaryArchiveBuffer& a) {
   return Bytes(a.Buffer(), a.Buffer() + a.SizeOfBuffer());
 }
 
 // The 729-byte version-3 archive of the format notes (layer "Default", one point).
-const char kGoldenHex[] =
-    "33442047656f6d657472792046696c6520466f726d617420202020202020203301000000540000002033444d20492f4f"
-    "2070726f636573736f723a204f70656e4e5552425320746f6f6c6b69742076657273696f6e2032303034303531383020"
-    "28636f6d70696c6564206f6e204d61792031382032303034290a1a001400001010000000260000a0bcf0f10bffffffff"
-    "00000000150000105c000000318000204400000066000000020000007b14ae47e17a843fd5eb7bf3e9ceaa3f7b14ae47"
-    "e17a843f0000000003000000000000000000f03f0600000055006e00690074007300000095651769380000a000000000"
-    "ffffffff000000001600001008000000ffffffff000000001000001008000000ffffffff00000000110000108e000000"
-    "508000207e000000fa7f020072000000fbff0200140000001398809585e9d311bfe50010830122f03b47071dfcff0200"
-    "46000000110000000000000000ffffffffffffffff0000000000000000000000000000000000000000000000000000f0"
-    "3f08000000440065006600610075006c007400000001144d50ecff7f02800000000000000000ffffffff000000001800"
-    "001008000000ffffffff000000001900001008000000ffffffff000000002000001008000000ffffffff000000001200"
-    "001008000000ffffffff000000002100001008000000ffffffff0000000013000010c700000070800020b70000007100"
-    "008201000000fa7f020049000000fbff0200140000001d1a10c357f1d311bfe70010830122f04c5407a4fcff02001d00"
-    "000010000000000000f03f00000000000000400000000000000840e50b3c49ff7f028000000000728000024a00000012"
-    "3c2d1e0f5a4b78698796a5b4c3d2e1f000000000ffffffff00000000000000000000000000000000000000000000f03f"
-    "0100000000000000000000000000000000000000010cc3d0a87f0000820000000000000000ffffffff00000000ff7f00"
-    "0004000000d9020000";
+const char kGoldenHex[] = "33442047656f6d657472792046696c6520466f726d617420202020202020203301000000"
+                          "540000002033444d20492f4f"
+                          "2070726f636573736f723a204f70656e4e5552425320746f6f6c6b69742076657273696f"
+                          "6e2032303034303531383020"
+                          "28636f6d70696c6564206f6e204d61792031382032303034290a1a001400001010000000"
+                          "260000a0bcf0f10bffffffff"
+                          "00000000150000105c000000318000204400000066000000020000007b14ae47e17a843f"
+                          "d5eb7bf3e9ceaa3f7b14ae47"
+                          "e17a843f0000000003000000000000000000f03f0600000055006e006900740073000000"
+                          "95651769380000a000000000"
+                          "ffffffff000000001600001008000000ffffffff000000001000001008000000ffffffff"
+                          "00000000110000108e000000"
+                          "508000207e000000fa7f020072000000fbff0200140000001398809585e9d311bfe50010"
+                          "830122f03b47071dfcff0200"
+                          "46000000110000000000000000ffffffffffffffff000000000000000000000000000000"
+                          "0000000000000000000000f0"
+                          "3f08000000440065006600610075006c007400000001144d50ecff7f0280000000000000"
+                          "0000ffffffff000000001800"
+                          "001008000000ffffffff000000001900001008000000ffffffff00000000200000100800"
+                          "0000ffffffff000000001200"
+                          "001008000000ffffffff000000002100001008000000ffffffff0000000013000010c700"
+                          "000070800020b70000007100"
+                          "008201000000fa7f020049000000fbff0200140000001d1a10c357f1d311bfe700108301"
+                          "22f04c5407a4fcff02001d00"
+                          "000010000000000000f03f00000000000000400000000000000840e50b3c49ff7f028000"
+                          "000000728000024a00000012"
+                          "3c2d1e0f5a4b78698796a5b4c3d2e1f000000000ffffffff000000000000000000000000"
+                          "00000000000000000000f03f"
+                          "0100000000000000000000000000000000000000010cc3d0a87f00008200000000000000"
+                          "00ffffffff00000000ff7f00"
+                          "0004000000d9020000";
 
-Bytes Slice(const Bytes& b, size_t from, size_t to)
-{
+Bytes Slice(const Bytes& b, size_t from, size_t to) {
   return Bytes(b.begin() + (long)from, b.begin() + (long)to);
 }
 } // namespace
 
 // ---------------------------------------------------------------- CRCs
 
-TEST(ArchiveCrc, Crc32MatchesZlibCheckValues)
-{
+TEST(ArchiveCrc, Crc32MatchesZlibCheckValues) {
   EXPECT_EQ(0xCBF43926u, ON_CRC32(0, 9, "123456789"));
   EXPECT_EQ(0u, ON_CRC32(0, 0, "x"));
   // Running form: the result of one call seeds the next.
@@ -64,8 +73,7 @@ TEST(ArchiveCrc, Crc32MatchesZlibCheckValues)
   EXPECT_EQ(0xA407544Cu, ON_CRC32(0, uuid.size(), uuid.data()));
 }
 
-TEST(ArchiveCrc, Crc16PlainRemainderSeededWithOne)
-{
+TEST(ArchiveCrc, Crc16PlainRemainderSeededWithOne) {
   const unsigned char zeros[2] = {0, 0};
   const ON__UINT16 r = ON_CRC16(ON_CRC16(1, 9, "123456789"), 2, zeros);
   EXPECT_EQ(0x5E86, r);
@@ -74,25 +82,22 @@ TEST(ArchiveCrc, Crc16PlainRemainderSeededWithOne)
   EXPECT_EQ(0, ON_CRC16(ON_CRC16(1, 9, "123456789"), 2, stored));
 }
 
-TEST(ArchiveCrc, Version1ChunksCheckCrc16WhenExactlyTwoBytesRemain)
-{
+TEST(ArchiveCrc, Version1ChunksCheckCrc16WhenExactlyTwoBytesRemain) {
   const unsigned char body[3] = {'a', 'b', 'c'};
   const unsigned char zeros[2] = {0, 0};
   const ON__UINT16 r = ON_CRC16(ON_CRC16(1, 3, body), 2, zeros);
-  struct Case
-  {
+  struct Case {
     const char* name;
     unsigned char flip; // xor into the last body byte
     size_t read;        // body bytes the reader consumes
     int bad_crc;
   };
   const Case cases[] = {
-    {"intact", 0, 3, 0},
-    {"damaged", 1, 3, 1},
-    {"damaged but read short", 1, 2, 0},
+      {"intact", 0, 3, 0},
+      {"damaged", 1, 3, 1},
+      {"damaged but read short", 1, 2, 0},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     Bytes b = FromHex("0800010005000000"); // TCODE_LEGACY_CRV, length 5
     b.insert(b.end(), body, body + 3);
     b.back() ^= c.flip;
@@ -113,8 +118,7 @@ TEST(ArchiveCrc, Version1ChunksCheckCrc16WhenExactlyTwoBytesRemain)
 
 // ---------------------------------------------------------------- chunks and primitives
 
-TEST(ArchiveChunk, ClassUuidChunkBytes)
-{
+TEST(ArchiveChunk, ClassUuidChunkBytes) {
   ON_BinaryArchiveBuffer w(ON::write);
   w.SetArchive3dmVersion(3);
   ASSERT_TRUE(w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0));
@@ -123,8 +127,7 @@ TEST(ArchiveChunk, ClassUuidChunkBytes)
   EXPECT_EQ(FromHex("fbff0200140000001d1a10c357f1d311bfe70010830122f04c5407a4"), Written(w));
 }
 
-TEST(ArchiveChunk, CrcCoversOnlyDirectBytes)
-{
+TEST(ArchiveChunk, CrcCoversOnlyDirectBytes) {
   ON_BinaryArchiveBuffer w(ON::write);
   w.SetArchive3dmVersion(3);
   ASSERT_TRUE(w.BeginWrite3dmChunk(TCODE_ANONYMOUS_CHUNK, 0));
@@ -180,8 +183,7 @@ TEST(ArchiveChunk, CrcCoversOnlyDirectBytes)
   EXPECT_EQ(1, r2.BadCRCCount());
 }
 
-TEST(ArchiveChunk, ChildMustEndInsideParent)
-{
+TEST(ArchiveChunk, ChildMustEndInsideParent) {
   // Parent of length 16 holding a child header that claims 100 bytes.
   const Bytes b = FromHex("008000401000000001000000640000000000000000000000");
   ON_BinaryArchiveBuffer r(ON::read, b.data(), b.size());
@@ -205,8 +207,7 @@ TEST(ArchiveChunk, ChildMustEndInsideParent)
   EXPECT_TRUE(r3.ReadDouble(2, d));
 }
 
-TEST(ArchiveChunk, TheFirstFailureIsKeptWithItsChunkAndOffset)
-{
+TEST(ArchiveChunk, TheFirstFailureIsKeptWithItsChunkAndOffset) {
   // Parent 0x40008000 of length 16 holding a child header that claims 100 bytes.
   const Bytes b = FromHex("008000401000000001000000640000000000000000000000");
   ON_BinaryArchiveBuffer r(ON::read, b.data(), b.size());
@@ -231,14 +232,14 @@ TEST(ArchiveChunk, TheFirstFailureIsKeptWithItsChunkAndOffset)
   r2.SetArchive3dmVersion(3);
   ASSERT_TRUE(r2.BeginRead3dmChunk(&t, &v));
   EXPECT_FALSE(r2.ReadDouble(3, d));
-  EXPECT_STREQ("read past the end of its chunk in chunk 0x40008000 at offset 8", r2.FailureText().Array());
+  EXPECT_STREQ("read past the end of its chunk in chunk 0x40008000 at offset 8",
+               r2.FailureText().Array());
   ON_BinaryArchiveBuffer r3(ON::read, b.data(), b.size());
   EXPECT_FALSE(r3.Fail("nothing here"));
   EXPECT_STREQ("nothing here at offset 0", r3.FailureText().Array());
 }
 
-TEST(ArchiveChunk, TheGuardClosesWhatItHoldsOnEveryWayOut)
-{
+TEST(ArchiveChunk, TheGuardClosesWhatItHoldsOnEveryWayOut) {
   // Parent of length 16 holding two empty children.
   const Bytes b = FromHex("008000401000000001000000000000000000000000000000");
   ON_BinaryArchiveBuffer r(ON::read, b.data(), b.size());
@@ -262,8 +263,7 @@ TEST(ArchiveChunk, TheGuardClosesWhatItHoldsOnEveryWayOut)
   EXPECT_EQ(0, r.ErrorCount());
 }
 
-TEST(ArchivePrimitives, RoundTripAndLayout)
-{
+TEST(ArchivePrimitives, RoundTripAndLayout) {
   ON_BinaryArchiveBuffer w(ON::write);
   w.SetArchive3dmVersion(3);
   const wchar_t emoji[] = {L'U', (wchar_t)0x1F600, 0};
@@ -353,21 +353,18 @@ TEST(ArchivePrimitives, RoundTripAndLayout)
   EXPECT_EQ(104, when2.tm_year);
 }
 
-TEST(ArchivePrimitives, CountsLargerThanTheChunkAreRefusedBeforeAllocating)
-{
-  struct Case
-  {
+TEST(ArchivePrimitives, CountsLargerThanTheChunkAreRefusedBeforeAllocating) {
+  struct Case {
     const char* name;
     const char* body_hex; // direct bytes of an anonymous chunk
   };
   const Case cases[] = {
-    {"double array", "ffffff7f000000000000f03f"},
-    {"negative count", "ffffffff000000000000f03f"},
-    {"wide string", "0000f000410000000000"},
-    {"string count with high bits", "00000001410000000000"},
+      {"double array", "ffffff7f000000000000f03f"},
+      {"negative count", "ffffffff000000000000f03f"},
+      {"wide string", "0000f000410000000000"},
+      {"string count with high bits", "00000001410000000000"},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     ON_BinaryArchiveBuffer w(ON::write);
     w.SetArchive3dmVersion(3);
     const Bytes body = FromHex(c.body_hex);
@@ -380,14 +377,11 @@ TEST(ArchivePrimitives, CountsLargerThanTheChunkAreRefusedBeforeAllocating)
     unsigned int t = 0;
     int v = 0;
     ASSERT_TRUE(r.BeginRead3dmChunk(&t, &v)) << c.name;
-    if (std::string(c.name).find("string") == std::string::npos)
-    {
+    if (std::string(c.name).find("string") == std::string::npos) {
       ON_SimpleArray<double> a;
       EXPECT_FALSE(r.ReadArray(a)) << c.name;
       EXPECT_EQ(0, a.Capacity()) << c.name;
-    }
-    else
-    {
+    } else {
       ON_wString s;
       EXPECT_FALSE(r.ReadString(s)) << c.name;
       EXPECT_TRUE(s.IsEmpty()) << c.name;
@@ -399,17 +393,18 @@ TEST(ArchivePrimitives, CountsLargerThanTheChunkAreRefusedBeforeAllocating)
 
 // ---------------------------------------------------------------- compressed buffers
 
-TEST(ArchiveCompressed, RoundTripStoredAndDeflated)
-{
-  struct Case
-  {
+TEST(ArchiveCompressed, RoundTripStoredAndDeflated) {
+  struct Case {
     const char* name;
     size_t size;
     int method;
   };
-  const Case cases[] = {{"empty", 0, -1}, {"one byte", 1, 0}, {"128 bytes", 128, 0}, {"129 bytes", 129, 1}, {"1 MB", 1 << 20, 1}};
-  for (const Case& c : cases)
-  {
+  const Case cases[] = {{"empty", 0, -1},
+                        {"one byte", 1, 0},
+                        {"128 bytes", 128, 0},
+                        {"129 bytes", 129, 1},
+                        {"1 MB", 1 << 20, 1}};
+  for (const Case& c : cases) {
     Bytes data(c.size);
     for (size_t i = 0; i < c.size; i++)
       data[i] = (unsigned char)((i * 7) ^ (i >> 9));
@@ -419,8 +414,7 @@ TEST(ArchiveCompressed, RoundTripStoredAndDeflated)
     ASSERT_TRUE(w.WriteCompressedBuffer(c.size, data.data()));
     ASSERT_TRUE(w.EndWrite3dmChunk());
     const Bytes b = Written(w);
-    if (c.method >= 0)
-    {
+    if (c.method >= 0) {
       EXPECT_EQ(c.method, b[16]) << c.name; // after header, size and crc
     }
     ON_BinaryArchiveBuffer r(ON::read, b.data(), b.size());
@@ -441,8 +435,7 @@ TEST(ArchiveCompressed, RoundTripStoredAndDeflated)
   }
 }
 
-TEST(ArchiveCompressed, DamageIsReportedOrRefused)
-{
+TEST(ArchiveCompressed, DamageIsReportedOrRefused) {
   Bytes data(4000);
   for (size_t i = 0; i < data.size(); i++)
     data[i] = (unsigned char)(i % 251);
@@ -459,8 +452,7 @@ TEST(ArchiveCompressed, DamageIsReportedOrRefused)
     unsigned int t = 0;
     int v = 0;
     bool ok = r.BeginRead3dmChunk(&t, &v) && r.ReadCompressedBufferSize(size);
-    if (ok)
-    {
+    if (ok) {
       Bytes out(*size);
       ok = r.ReadCompressedBuffer(*size, out.data(), failed_crc);
     }
@@ -496,27 +488,21 @@ TEST(ArchiveCompressed, DamageIsReportedOrRefused)
 
 // ---------------------------------------------------------------- class records
 
-class ArchTestThing : public ON_Object
-{
+class ArchTestThing : public ON_Object {
   ON_OBJECT_DECLARE(ArchTestThing);
 
 public:
-  bool Write(ON_BinaryArchive& a) const override
-  {
+  bool Write(ON_BinaryArchive& a) const override {
     if (!a.Write3dmChunkVersion(1, 0) || !a.WriteString(m_name) || !a.WriteArray(m_points))
       return false;
     return a.WriteCompressedBuffer(sizeof(float) * (size_t)m_floats.Count(), m_floats.Array());
   }
-  bool Read(ON_BinaryArchive& a) override
-  {
+  bool Read(ON_BinaryArchive& a) override {
     int major = 0, minor = 0;
-    if (!a.Read3dmChunkVersion(&major, &minor) || major != 1)
-      return false;
-    if (!a.ReadString(m_name) || !a.ReadArray(m_points))
-      return false;
+    if (!a.Read3dmChunkVersion(&major, &minor) || major != 1) return false;
+    if (!a.ReadString(m_name) || !a.ReadArray(m_points)) return false;
     size_t n = 0;
-    if (!a.ReadCompressedBufferSize(&n) || n % sizeof(float) != 0)
-      return false;
+    if (!a.ReadCompressedBufferSize(&n) || n % sizeof(float) != 0) return false;
     m_floats.SetCount((int)(n / sizeof(float)));
     int failed = 0;
     return a.ReadCompressedBuffer(n, m_floats.Array(), &failed) && !failed;
@@ -528,17 +514,14 @@ public:
 ON_OBJECT_IMPLEMENT(ArchTestThing, ON_Object, "3C1B7F70-5E0A-4B7E-A0D2-6F55D2C90B01");
 
 // Written as an ArchTestThing into archives of version 2.
-class ArchTestNewThing : public ON_Object
-{
+class ArchTestNewThing : public ON_Object {
   ON_OBJECT_DECLARE(ArchTestNewThing);
 
 public:
   bool Write(ON_BinaryArchive& a) const override { return a.WriteInt(m_value); }
   bool Read(ON_BinaryArchive& a) override { return a.ReadInt(&m_value); }
-  ON_Object* ArchiveSubstitute(int version) const override
-  {
-    if (version > 2)
-      return nullptr;
+  ON_Object* ArchiveSubstitute(int version) const override {
+    if (version > 2) return nullptr;
     ArchTestThing* t = new ArchTestThing;
     t->m_name = L"substitute";
     return t;
@@ -547,8 +530,7 @@ public:
 };
 ON_OBJECT_IMPLEMENT(ArchTestNewThing, ON_Object, "3C1B7F70-5E0A-4B7E-A0D2-6F55D2C90B02");
 
-class ArchTestUserData : public ON_UserData
-{
+class ArchTestUserData : public ON_UserData {
   ON_OBJECT_DECLARE(ArchTestUserData);
 
 public:
@@ -559,10 +541,8 @@ public:
 };
 ON_OBJECT_IMPLEMENT(ArchTestUserData, ON_UserData, "3C1B7F70-5E0A-4B7E-A0D2-6F55D2C90B03");
 
-namespace
-{
-ArchTestThing MakeThing()
-{
+namespace {
+ArchTestThing MakeThing() {
   ArchTestThing t;
   t.m_name = L"thing";
   for (int i = 0; i < 5; i++)
@@ -573,8 +553,8 @@ ArchTestThing MakeThing()
 }
 
 // Writes a class record by hand (for classes this toolkit does not know).
-void WriteRawClassRecord(ON_BinaryArchive& w, const ON_UUID& class_uuid, const ON_UUID& userdata_class)
-{
+void WriteRawClassRecord(ON_BinaryArchive& w, const ON_UUID& class_uuid,
+                         const ON_UUID& userdata_class) {
   w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0);
   w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0);
   w.WriteUuid(class_uuid);
@@ -582,8 +562,7 @@ void WriteRawClassRecord(ON_BinaryArchive& w, const ON_UUID& class_uuid, const O
   w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_DATA, 0);
   MakeThing().Write(w);
   w.EndWrite3dmChunk();
-  if (!ON_UuidIsNil(userdata_class))
-  {
+  if (!ON_UuidIsNil(userdata_class)) {
     ON_UUID item;
     ON_CreateUuid(item);
     w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_USERDATA, 0);
@@ -605,8 +584,7 @@ void WriteRawClassRecord(ON_BinaryArchive& w, const ON_UUID& class_uuid, const O
 }
 } // namespace
 
-TEST(ArchiveObject, RoundTripWithUserData)
-{
+TEST(ArchiveObject, RoundTripWithUserData) {
   ArchTestThing t = MakeThing();
   ArchTestUserData* ud = new ArchTestUserData;
   ON_CreateUuid(ud->m_userdata_uuid);
@@ -640,8 +618,7 @@ TEST(ArchiveObject, RoundTripWithUserData)
   EXPECT_EQ(0, r.BadCRCCount());
 }
 
-TEST(ArchiveObject, UnknownClassesAndUserDataAreSkipped)
-{
+TEST(ArchiveObject, UnknownClassesAndUserDataAreSkipped) {
   const ON_UUID unknown = ON_UuidFromString("3C1B7F70-5E0A-4B7E-A0D2-6F55D2C90BEE");
   const ON_UUID thing = ArchTestThing::m_ArchTestThing_class_id.Uuid();
   ON_BinaryArchiveBuffer w(ON::write);
@@ -667,8 +644,7 @@ TEST(ArchiveObject, UnknownClassesAndUserDataAreSkipped)
   EXPECT_TRUE(r.AtEnd());
 }
 
-TEST(ArchiveObject, AliasUuidReadsAsTargetClass)
-{
+TEST(ArchiveObject, AliasUuidReadsAsTargetClass) {
   const ON_UUID alias = ON_UuidFromString("3C1B7F70-5E0A-4B7E-A0D2-6F55D2C90BAA");
   ON_ClassId::AddAlias(alias, "ArchTestThing");
   ON_BinaryArchiveBuffer w(ON::write);
@@ -683,16 +659,14 @@ TEST(ArchiveObject, AliasUuidReadsAsTargetClass)
   delete obj;
 }
 
-TEST(ArchiveObject, SubstituteIsWrittenForOlderVersions)
-{
-  struct Case
-  {
+TEST(ArchiveObject, SubstituteIsWrittenForOlderVersions) {
+  struct Case {
     int version;
     const ON_ClassId* expected;
   };
-  const Case cases[] = {{2, &ArchTestThing::m_ArchTestThing_class_id}, {3, &ArchTestNewThing::m_ArchTestNewThing_class_id}};
-  for (const Case& c : cases)
-  {
+  const Case cases[] = {{2, &ArchTestThing::m_ArchTestThing_class_id},
+                        {3, &ArchTestNewThing::m_ArchTestNewThing_class_id}};
+  for (const Case& c : cases) {
     ArchTestNewThing n;
     n.m_value = 5;
     ON_BinaryArchiveBuffer w(ON::write);
@@ -710,8 +684,7 @@ TEST(ArchiveObject, SubstituteIsWrittenForOlderVersions)
 
 // ---------------------------------------------------------------- tables, start section, end mark
 
-TEST(ArchiveTable, EmptyTableBytesAndSearch)
-{
+TEST(ArchiveTable, EmptyTableBytesAndSearch) {
   ON_BinaryArchiveBuffer w(ON::write);
   ASSERT_TRUE(w.Write3dmStartSection(3, "app comment\n"));
   ASSERT_TRUE(w.BeginWrite3dmTable(TCODE_LAYER_TABLE));
@@ -728,7 +701,9 @@ TEST(ArchiveTable, EmptyTableBytesAndSearch)
   ON_String comment;
   ASSERT_TRUE(r.Read3dmStartSection(&version, comment));
   EXPECT_EQ(3, version);
-  EXPECT_EQ(0u, std::string(comment.Array()).find("app comment\n 3DM I/O processor: OpenNURBS toolkit version 200405180 ("));
+  EXPECT_EQ(0u,
+            std::string(comment.Array())
+                .find("app comment\n 3DM I/O processor: OpenNURBS toolkit version 200405180 ("));
   // The object table is not next: it is found by walking the top-level chunks.
   ASSERT_TRUE(r.BeginRead3dmTable(TCODE_OBJECT_TABLE));
   ASSERT_TRUE(r.EndRead3dmTable(TCODE_OBJECT_TABLE));
@@ -738,10 +713,8 @@ TEST(ArchiveTable, EmptyTableBytesAndSearch)
   EXPECT_EQ(b.size(), length);
 }
 
-TEST(ArchiveStartSection, SignatureVersionsAndLeadingBytes)
-{
-  struct Case
-  {
+TEST(ArchiveStartSection, SignatureVersionsAndLeadingBytes) {
+  struct Case {
     const char* name;
     std::string head;
     bool ok;
@@ -749,120 +722,99 @@ TEST(ArchiveStartSection, SignatureVersionsAndLeadingBytes)
   };
   const std::string comment = std::string("\x01\x00\x00\x00\x03\x00\x00\x00hi\x1a", 11);
   const Case cases[] = {
-    {"version 2", "3D Geometry File Format        2" + comment, true, 2},
-    {"leading junk", "JUNK3D Geometry File Format        3" + comment, true, 3},
-    {"old X", "3D Geometry File Format        X" + comment, true, 2},
-    {"not a number", "3D Geometry File Format       3a" + comment, false, 0},
-    {"zero", "3D Geometry File Format        0" + comment, false, 0},
-    {"version 50", "3D Geometry File Format       50" + comment, false, 50},
-    {"no comment", "3D Geometry File Format        3", false, 3},
-    {"not 3dm", "hello world, this is not a 3dm archive at all", false, 0},
+      {"version 2", "3D Geometry File Format        2" + comment, true, 2},
+      {"leading junk", "JUNK3D Geometry File Format        3" + comment, true, 3},
+      {"old X", "3D Geometry File Format        X" + comment, true, 2},
+      {"not a number", "3D Geometry File Format       3a" + comment, false, 0},
+      {"zero", "3D Geometry File Format        0" + comment, false, 0},
+      {"version 50", "3D Geometry File Format       50" + comment, false, 50},
+      {"no comment", "3D Geometry File Format        3", false, 3},
+      {"not 3dm", "hello world, this is not a 3dm archive at all", false, 0},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     ON_BinaryArchiveBuffer r(ON::read, c.head.data(), c.head.size());
     int version = -1;
     ON_String text;
     EXPECT_EQ(c.ok, r.Read3dmStartSection(&version, text)) << c.name;
     EXPECT_EQ(c.version, version) << c.name;
-    if (c.ok)
-    {
+    if (c.ok) {
       EXPECT_STREQ("hi", text.Array()) << c.name;
     }
   }
 }
 
-namespace
-{
-bool IsContainer(unsigned int t)
-{
+namespace {
+bool IsContainer(unsigned int t) {
   return (t & 0xFFFF0000u) == TCODE_TABLE || t == TCODE_LAYER_RECORD || t == TCODE_OBJECT_RECORD ||
          t == TCODE_OPENNURBS_CLASS || t == TCODE_OPENNURBS_CLASS_USERDATA;
 }
 
 // Opens every chunk inside the current one, reading leaf bodies so that CRCs are checked.
-bool WalkChildren(ON_BinaryArchive& a, size_t crc_size, std::vector<unsigned int>* seen)
-{
-  while (a.RemainingBytes() > crc_size)
-  {
+bool WalkChildren(ON_BinaryArchive& a, size_t crc_size, std::vector<unsigned int>* seen) {
+  while (a.RemainingBytes() > crc_size) {
     unsigned int t = 0;
     int v = 0;
-    if (!a.BeginRead3dmChunk(&t, &v))
-      return false;
-    if (seen)
-      seen->push_back(t);
+    if (!a.BeginRead3dmChunk(&t, &v)) return false;
+    if (seen) seen->push_back(t);
     const size_t child_crc = (t & TCODE_CRC) && !(t & TCODE_SHORT) ? 4 : 0;
     bool ok = true;
-    if (!(t & TCODE_SHORT))
-    {
+    if (!(t & TCODE_SHORT)) {
       if (IsContainer(t))
         ok = WalkChildren(a, child_crc, seen);
-      else
-      {
+      else {
         std::vector<unsigned char> body((ON__UINT32)v - child_crc);
         ok = a.ReadByte(body.size(), body.data());
       }
     }
-    if (!a.EndRead3dmChunk() || !ok)
-      return false;
+    if (!a.EndRead3dmChunk() || !ok) return false;
   }
   return true;
 }
 
 // A whole-archive walk: start section, every top-level chunk, and an end mark that states
 // the archive's true length.
-bool WalkArchive(const Bytes& b, int* bad_crc, std::vector<unsigned int>* seen)
-{
+bool WalkArchive(const Bytes& b, int* bad_crc, std::vector<unsigned int>* seen) {
   ON_BinaryArchiveBuffer r(ON::read, b.data(), b.size());
   int version = 0;
   ON_String comment;
-  if (!r.Read3dmStartSection(&version, comment))
-    return false;
+  if (!r.Read3dmStartSection(&version, comment)) return false;
   bool ended = false;
-  while (!r.AtEnd() && !ended)
-  {
+  while (!r.AtEnd() && !ended) {
     unsigned int t = 0;
     int v = 0;
-    if (!r.PeekAt3dmChunkType(&t, &v))
-      return false;
-    if (t == TCODE_ENDOFFILE)
-    {
+    if (!r.PeekAt3dmChunkType(&t, &v)) return false;
+    if (t == TCODE_ENDOFFILE) {
       size_t length = 0;
-      if (!r.Read3dmEndMark(&length) || length != b.size())
-        return false;
+      if (!r.Read3dmEndMark(&length) || length != b.size()) return false;
       ended = true;
       continue;
     }
-    if (!r.BeginRead3dmChunk(&t, &v))
-      return false;
-    if (seen)
-      seen->push_back(t);
+    if (!r.BeginRead3dmChunk(&t, &v)) return false;
+    if (seen) seen->push_back(t);
     const bool ok = WalkChildren(r, 0, seen);
-    if (!r.EndRead3dmChunk() || !ok)
-      return false;
+    if (!r.EndRead3dmChunk() || !ok) return false;
   }
-  if (bad_crc)
-    *bad_crc = r.BadCRCCount();
+  if (bad_crc) *bad_crc = r.BadCRCCount();
   return ended && r.AtEnd();
 }
 } // namespace
 
-TEST(ArchiveGolden, ReadsTheReferenceFile)
-{
+TEST(ArchiveGolden, ReadsTheReferenceFile) {
   const Bytes golden = FromHex(kGoldenHex);
   ASSERT_EQ(729u, golden.size());
   int bad_crc = -1;
   std::vector<unsigned int> seen;
   ASSERT_TRUE(WalkArchive(golden, &bad_crc, &seen));
   EXPECT_EQ(0, bad_crc);
-  const unsigned int tables[] = {TCODE_PROPERTIES_TABLE, TCODE_SETTINGS_TABLE, TCODE_BITMAP_TABLE,
-                                 TCODE_MATERIAL_TABLE, TCODE_LAYER_TABLE, TCODE_GROUP_TABLE, TCODE_FONT_TABLE,
-                                 TCODE_DIMSTYLE_TABLE, TCODE_LIGHT_TABLE, TCODE_INSTANCE_DEFINITION_TABLE,
+  const unsigned int tables[] = {TCODE_PROPERTIES_TABLE, TCODE_SETTINGS_TABLE,
+                                 TCODE_BITMAP_TABLE,     TCODE_MATERIAL_TABLE,
+                                 TCODE_LAYER_TABLE,      TCODE_GROUP_TABLE,
+                                 TCODE_FONT_TABLE,       TCODE_DIMSTYLE_TABLE,
+                                 TCODE_LIGHT_TABLE,      TCODE_INSTANCE_DEFINITION_TABLE,
                                  TCODE_OBJECT_TABLE};
   size_t next = 0;
   for (unsigned int t : seen)
-    if (next < 11 && t == tables[next])
-      next++;
+    if (next < 11 && t == tables[next]) next++;
   EXPECT_EQ(11u, next); // every table, in order
 
   ON_BinaryArchiveBuffer r(ON::read, golden.data(), golden.size());
@@ -870,22 +822,29 @@ TEST(ArchiveGolden, ReadsTheReferenceFile)
   ON_String comment;
   ASSERT_TRUE(r.Read3dmStartSection(&version, comment));
   EXPECT_EQ(3, version);
-  EXPECT_STREQ(" 3DM I/O processor: OpenNURBS toolkit version 200405180 (compiled on May 18 2004)\n", comment.Array());
+  EXPECT_STREQ(
+      " 3DM I/O processor: OpenNURBS toolkit version 200405180 (compiled on May 18 2004)\n",
+      comment.Array());
 }
 
-TEST(ArchiveGolden, WritesTheReferenceFileByteForByte)
-{
+TEST(ArchiveGolden, WritesTheReferenceFileByteForByte) {
   const Bytes golden = FromHex(kGoldenHex);
   ON_BinaryArchiveBuffer w(ON::write);
   ASSERT_TRUE(w.Write3dmStartSection(3, nullptr));
-  auto empty_table = [&](unsigned int t) { return w.BeginWrite3dmTable(t) && w.EndWrite3dmTable(t); };
+  auto empty_table = [&](unsigned int t) {
+    return w.BeginWrite3dmTable(t) && w.EndWrite3dmTable(t);
+  };
   auto raw = [&](size_t from, size_t to) { return w.WriteByte(to - from, golden.data() + from); };
-  auto short_chunk = [&](unsigned int t, int v) { return w.BeginWrite3dmChunk(t, v) && w.EndWrite3dmChunk(); };
+  auto short_chunk = [&](unsigned int t, int v) {
+    return w.BeginWrite3dmChunk(t, v) && w.EndWrite3dmChunk();
+  };
   auto class_record = [&](const char* uuid, size_t data_from, size_t data_to) {
-    return w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0) && w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0) &&
+    return w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS, 0) &&
+           w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_UUID, 0) &&
            w.WriteUuid(ON_UuidFromString(uuid)) && w.EndWrite3dmChunk() &&
-           w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_DATA, 0) && raw(data_from, data_to) && w.EndWrite3dmChunk() &&
-           short_chunk(TCODE_OPENNURBS_CLASS_END, 0) && w.EndWrite3dmChunk();
+           w.BeginWrite3dmChunk(TCODE_OPENNURBS_CLASS_DATA, 0) && raw(data_from, data_to) &&
+           w.EndWrite3dmChunk() && short_chunk(TCODE_OPENNURBS_CLASS_END, 0) &&
+           w.EndWrite3dmChunk();
   };
 
   ASSERT_TRUE(w.BeginWrite3dmTable(TCODE_PROPERTIES_TABLE));
@@ -893,7 +852,8 @@ TEST(ArchiveGolden, WritesTheReferenceFileByteForByte)
   ASSERT_TRUE(w.EndWrite3dmTable(TCODE_PROPERTIES_TABLE));
 
   ASSERT_TRUE(w.BeginWrite3dmTable(TCODE_SETTINGS_TABLE));
-  ASSERT_TRUE(w.BeginWrite3dmChunk(TCODE_SETTINGS_UNITSANDTOLS, 0) && raw(0xA4, 0xE4) && w.EndWrite3dmChunk());
+  ASSERT_TRUE(w.BeginWrite3dmChunk(TCODE_SETTINGS_UNITSANDTOLS, 0) && raw(0xA4, 0xE4) &&
+              w.EndWrite3dmChunk());
   ASSERT_TRUE(short_chunk(TCODE_SETTINGS_CURRENT_LAYER_INDEX, 0));
   ASSERT_TRUE(w.EndWrite3dmTable(TCODE_SETTINGS_TABLE));
 
@@ -906,15 +866,16 @@ TEST(ArchiveGolden, WritesTheReferenceFileByteForByte)
   ASSERT_TRUE(w.EndWrite3dmChunk());
   ASSERT_TRUE(w.EndWrite3dmTable(TCODE_LAYER_TABLE));
 
-  for (unsigned int t : {TCODE_GROUP_TABLE, TCODE_FONT_TABLE, TCODE_DIMSTYLE_TABLE, TCODE_LIGHT_TABLE,
-                         TCODE_INSTANCE_DEFINITION_TABLE})
+  for (unsigned int t : {TCODE_GROUP_TABLE, TCODE_FONT_TABLE, TCODE_DIMSTYLE_TABLE,
+                         TCODE_LIGHT_TABLE, TCODE_INSTANCE_DEFINITION_TABLE})
     ASSERT_TRUE(empty_table(t));
 
   ASSERT_TRUE(w.BeginWrite3dmTable(TCODE_OBJECT_TABLE));
   ASSERT_TRUE(w.BeginWrite3dmChunk(TCODE_OBJECT_RECORD, 0));
   ASSERT_TRUE(short_chunk(TCODE_OBJECT_RECORD_TYPE, ON::point_object));
   ASSERT_TRUE(class_record("C3101A1D-F157-11d3-BFE7-0010830122F0", 0x242, 0x25B));
-  ASSERT_TRUE(w.BeginWrite3dmChunk(TCODE_OBJECT_RECORD_ATTRIBUTES, 0) && raw(0x26F, 0x2B5) && w.EndWrite3dmChunk());
+  ASSERT_TRUE(w.BeginWrite3dmChunk(TCODE_OBJECT_RECORD_ATTRIBUTES, 0) && raw(0x26F, 0x2B5) &&
+              w.EndWrite3dmChunk());
   ASSERT_TRUE(short_chunk(TCODE_OBJECT_RECORD_END, 0));
   ASSERT_TRUE(w.EndWrite3dmChunk());
   ASSERT_TRUE(w.EndWrite3dmTable(TCODE_OBJECT_TABLE));
@@ -934,17 +895,14 @@ TEST(ArchiveGolden, WritesTheReferenceFileByteForByte)
 
 // ---------------------------------------------------------------- damaged archives
 
-namespace
-{
+namespace {
 // A small archive: start section, a table of two object records and the end mark.
-Bytes MakeFixture()
-{
+Bytes MakeFixture() {
   ON_BinaryArchiveBuffer w(ON::write);
   w.Write3dmStartSection(3, nullptr);
   w.BeginWrite3dmTable(TCODE_OBJECT_TABLE);
   ArchTestThing t = MakeThing();
-  for (int i = 0; i < 2; i++)
-  {
+  for (int i = 0; i < 2; i++) {
     w.BeginWrite3dmChunk(TCODE_OBJECT_RECORD, 0);
     w.WriteObject(t);
     w.EndWrite3dmChunk();
@@ -955,8 +913,7 @@ Bytes MakeFixture()
 }
 
 // Reads the fixture as a model reader would; true only when everything is intact.
-bool ReadFixture(const Bytes& b, int* objects)
-{
+bool ReadFixture(const Bytes& b, int* objects) {
   *objects = 0;
   ON_BinaryArchiveBuffer r(ON::read, b.data(), b.size());
   int version = 0;
@@ -964,17 +921,14 @@ bool ReadFixture(const Bytes& b, int* objects)
   if (!r.Read3dmStartSection(&version, comment) || !r.BeginRead3dmTable(TCODE_OBJECT_TABLE))
     return false;
   bool ok = true;
-  for (int guard = 0; ok && guard < 100; guard++)
-  {
+  for (int guard = 0; ok && guard < 100; guard++) {
     unsigned int t = 0;
     int v = 0;
-    if (!r.BeginRead3dmChunk(&t, &v))
-    {
+    if (!r.BeginRead3dmChunk(&t, &v)) {
       ok = false;
       break;
     }
-    if (t == TCODE_ENDOFTABLE)
-    {
+    if (t == TCODE_ENDOFTABLE) {
       r.EndRead3dmChunk();
       break;
     }
@@ -991,45 +945,38 @@ bool ReadFixture(const Bytes& b, int* objects)
 }
 } // namespace
 
-TEST(ArchiveDamage, EveryPrefixFailsCleanly)
-{
+TEST(ArchiveDamage, EveryPrefixFailsCleanly) {
   const Bytes full = MakeFixture();
   int objects = 0;
   ASSERT_TRUE(ReadFixture(full, &objects));
   ASSERT_EQ(2, objects);
-  for (size_t n = 0; n < full.size(); n++)
-  {
+  for (size_t n = 0; n < full.size(); n++) {
     const Bytes prefix(full.begin(), full.begin() + (long)n);
     EXPECT_FALSE(ReadFixture(prefix, &objects)) << "prefix of " << n << " bytes";
     EXPECT_FALSE(WalkArchive(prefix, nullptr, nullptr)) << "prefix of " << n << " bytes";
   }
 }
 
-TEST(ArchiveDamage, SingleByteCorruptionsNeverCrash)
-{
+TEST(ArchiveDamage, SingleByteCorruptionsNeverCrash) {
   const Bytes full = MakeFixture();
   // Flips that may go unnoticed: the free comment text (bytes 40..123), the version digit,
   // the values of short chunks that carry none, and lengths/counts a class reader stops
   // short on (the chunk end is then skipped without a CRC check).
   int unnoticed_outside_comment = 0;
-  for (size_t i = 0; i < full.size(); i++)
-  {
-    for (unsigned char mask : {0x01, 0x80, 0xFF})
-    {
+  for (size_t i = 0; i < full.size(); i++) {
+    for (unsigned char mask : {0x01, 0x80, 0xFF}) {
       Bytes bad = full;
       bad[i] ^= mask;
       int objects = 0;
       const bool read = ReadFixture(bad, &objects);
       WalkArchive(bad, nullptr, nullptr);
-      if (read && (i < 40 || i > 123))
-        unnoticed_outside_comment++;
+      if (read && (i < 40 || i > 123)) unnoticed_outside_comment++;
     }
   }
   EXPECT_LE(unnoticed_outside_comment, 48);
 }
 
-TEST(ArchiveFile, FileArchiveMatchesMemoryArchive)
-{
+TEST(ArchiveFile, FileArchiveMatchesMemoryArchive) {
   const Bytes expected = MakeFixture();
   const std::string path = testing::TempDir() + "core_archive_file.3dm";
   const std::wstring wpath(path.begin(), path.end());
@@ -1040,8 +987,7 @@ TEST(ArchiveFile, FileArchiveMatchesMemoryArchive)
     ASSERT_TRUE(f.Write3dmStartSection(3, nullptr));
     ASSERT_TRUE(f.BeginWrite3dmTable(TCODE_OBJECT_TABLE));
     ArchTestThing t = MakeThing();
-    for (int i = 0; i < 2; i++)
-    {
+    for (int i = 0; i < 2; i++) {
       ASSERT_TRUE(f.BeginWrite3dmChunk(TCODE_OBJECT_RECORD, 0));
       ASSERT_TRUE(f.WriteObject(t));
       ASSERT_TRUE(f.EndWrite3dmChunk());
@@ -1079,21 +1025,18 @@ TEST(ArchiveFile, FileArchiveMatchesMemoryArchive)
   std::remove(path.c_str());
 }
 
-// ---------------------------------------------------------------- files: mapped reads, chunked writes
+// ---------------------------------------------------------------- files: mapped reads, chunked
+// writes
 
-namespace
-{
-std::string TempPath(const char* name)
-{
+namespace {
+std::string TempPath(const char* name) {
   return testing::TempDir() + name;
 }
 
-Bytes FileBytes(const std::string& path)
-{
+Bytes FileBytes(const std::string& path) {
   Bytes b;
   FILE* fp = std::fopen(path.c_str(), "rb");
-  if (!fp)
-    return b;
+  if (!fp) return b;
   unsigned char chunk[65536];
   size_t n = 0;
   while ((n = std::fread(chunk, 1, sizeof(chunk), fp)) > 0)
@@ -1102,21 +1045,17 @@ Bytes FileBytes(const std::string& path)
   return b;
 }
 
-bool PutFile(const std::string& path, const Bytes& b)
-{
+bool PutFile(const std::string& path, const Bytes& b) {
   FILE* fp = std::fopen(path.c_str(), "wb");
-  if (!fp)
-    return false;
+  if (!fp) return false;
   const bool ok = std::fwrite(b.data(), 1, b.size(), fp) == b.size();
   return std::fclose(fp) == 0 && ok;
 }
 
 // Points, lines and a mesh (compressed buffers) on two layers; `clouds` point clouds of
 // 60,000 points make the object table larger than the file writer keeps in memory at once.
-void FillFileModel(ONX_Model& model, int clouds)
-{
-  for (int i = 0; i < 2; i++)
-  {
+void FillFileModel(ONX_Model& model, int clouds) {
+  for (int i = 0; i < 2; i++) {
     ON_Layer layer;
     layer.SetLayerName(i == 0 ? L"Default" : L"Second");
     layer.SetLayerIndex(i);
@@ -1134,18 +1073,15 @@ void FillFileModel(ONX_Model& model, int clouds)
     mesh->SetQuad(f, f, f + 1, f + 21, f + 20);
   objects.push_back(mesh);
   unsigned int seed = 12345;
-  for (int c = 0; c < clouds; c++)
-  {
+  for (int c = 0; c < clouds; c++) {
     ON_PointCloud* cloud = new ON_PointCloud(60000);
-    for (int p = 0; p < 60000; p++)
-    {
+    for (int p = 0; p < 60000; p++) {
       seed = seed * 1103515245u + 12345u;
       cloud->m_P.Append(ON_3dPoint(seed % 1000, (seed >> 8) % 997, p));
     }
     objects.push_back(cloud);
   }
-  for (size_t i = 0; i < objects.size(); i++)
-  {
+  for (size_t i = 0; i < objects.size(); i++) {
     ONX_Model_Object& mo = model.m_object_table.AppendNew();
     mo.m_object = objects[i];
     mo.m_bDeleteObject = true;
@@ -1153,11 +1089,9 @@ void FillFileModel(ONX_Model& model, int clouds)
   }
 }
 
-Bytes ModelBytes(ONX_Model& model)
-{
+Bytes ModelBytes(ONX_Model& model) {
   ON_BinaryArchiveBuffer w(ON::write3dm);
-  if (!model.Write(w, 3, "file archive tests", nullptr))
-    return Bytes();
+  if (!model.Write(w, 3, "file archive tests", nullptr)) return Bytes();
   return Written(w);
 }
 } // namespace
@@ -1165,10 +1099,8 @@ Bytes ModelBytes(ONX_Model& model)
 // Writing through a FILE gives the memory archive's bytes, also when the table is larger than
 // what the writer holds back and when the FILE is closed before the archive goes (callers
 // close it as soon as the model's Write returns).
-TEST(ArchiveFile, ModelWrittenToAFileHasTheMemoryArchiveBytes)
-{
-  struct Case
-  {
+TEST(ArchiveFile, ModelWrittenToAFileHasTheMemoryArchiveBytes) {
+  struct Case {
     const char* name;
     int clouds;
     bool close_before_archive_goes;
@@ -1178,8 +1110,7 @@ TEST(ArchiveFile, ModelWrittenToAFileHasTheMemoryArchiveBytes)
       {"smallClosedFirst", 0, true},
       {"tableLargerThanHeldBack", 4, true},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ONX_Model model;
     FillFileModel(model, c.clouds);
@@ -1190,13 +1121,10 @@ TEST(ArchiveFile, ModelWrittenToAFileHasTheMemoryArchiveBytes)
     ASSERT_NE(nullptr, fp);
     ON_BinaryFile* archive = new ON_BinaryFile(ON::write3dm, fp);
     EXPECT_TRUE(model.Write(*archive, 3, "file archive tests", nullptr));
-    if (c.close_before_archive_goes)
-    {
+    if (c.close_before_archive_goes) {
       std::fclose(fp);
       delete archive; // must not touch the closed FILE
-    }
-    else
-    {
+    } else {
       delete archive;
       std::fclose(fp);
     }
@@ -1209,8 +1137,7 @@ TEST(ArchiveFile, ModelWrittenToAFileHasTheMemoryArchiveBytes)
 
 // The file's bytes reach the reader mapped, after leading bytes the FILE was already moved
 // past, and through a pipe (read through stdio): each read gives the memory archive's model.
-TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive)
-{
+TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive) {
   ONX_Model source;
   FillFileModel(source, 1);
   const Bytes archive_bytes = ModelBytes(source);
@@ -1224,11 +1151,10 @@ TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive)
   const Bytes expected = ModelBytes(from_memory);
   ASSERT_FALSE(expected.empty());
 
-  struct Case
-  {
+  struct Case {
     const char* name;
-    size_t leading;      // bytes before the archive in the file
-    bool skip_leading;   // the FILE stands after them when the archive starts
+    size_t leading;    // bytes before the archive in the file
+    bool skip_leading; // the FILE stands after them when the archive starts
     bool pipe;
   };
   const Case cases[] = {
@@ -1237,8 +1163,7 @@ TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive)
       {"fileAlreadyPastLeadingBytes", 5000, true, false},
       {"pipe", 0, false, true},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = TempPath("archive_file_read.3dm");
     Bytes content(c.leading, 'j');
@@ -1246,8 +1171,7 @@ TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive)
     ASSERT_TRUE(PutFile(path, content));
     FILE* fp = c.pipe ? popen(("cat '" + path + "'").c_str(), "r") : std::fopen(path.c_str(), "rb");
     ASSERT_NE(nullptr, fp);
-    if (c.skip_leading)
-    {
+    if (c.skip_leading) {
       ASSERT_EQ(0, std::fseek(fp, (long)c.leading, SEEK_SET));
     }
     ONX_Model model;
@@ -1260,8 +1184,7 @@ TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive)
     }
     if (c.pipe)
       pclose(fp);
-    else
-    {
+    else {
       EXPECT_EQ((long)content.size(), std::ftell(fp)); // the FILE stands where reading ended
       std::fclose(fp);
     }
@@ -1275,36 +1198,28 @@ TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive)
 
 // ---------------------------------------------------------------- CRC over a chunk's bytes
 
-namespace
-{
+namespace {
 // An archive over memory that lends none of its bytes: every read copies, so each chunk's
 // CRC is taken field by field as the fields are read (as through stdio).
-class CopyingArchive : public ON_BinaryArchive
-{
+class CopyingArchive : public ON_BinaryArchive {
 public:
   CopyingArchive(const Bytes& b) : ON_BinaryArchive(ON::read3dm), m_b(b) {}
   size_t CurrentPosition() const override { return m_pos; }
-  bool SeekFromCurrentPosition(int offset) override
-  {
-    if (offset < 0 && (size_t)(-(long long)offset) > m_pos)
-      return false;
+  bool SeekFromCurrentPosition(int offset) override {
+    if (offset < 0 && (size_t)(-(long long)offset) > m_pos) return false;
     return SeekFromStart((size_t)((long long)m_pos + offset));
   }
-  bool SeekFromStart(size_t offset) override
-  {
-    if (offset > m_b.size())
-      return false;
+  bool SeekFromStart(size_t offset) override {
+    if (offset > m_b.size()) return false;
     m_pos = offset;
     return true;
   }
   bool AtEnd() const override { return m_pos >= m_b.size(); }
 
 protected:
-  size_t Read(size_t count, void* p) override
-  {
+  size_t Read(size_t count, void* p) override {
     const size_t n = std::min(count, m_b.size() - std::min(m_pos, m_b.size()));
-    if (n > 0)
-      std::memcpy(p, m_b.data() + m_pos, n);
+    if (n > 0) std::memcpy(p, m_b.data() + m_pos, n);
     m_pos += n;
     return n;
   }
@@ -1317,19 +1232,16 @@ private:
   size_t m_pos = 0;
 };
 
-struct ReadOutcome
-{
+struct ReadOutcome {
   bool read = false;
   int bad_crc = 0;
   int objects = 0;
-  bool operator==(const ReadOutcome& o) const
-  {
+  bool operator==(const ReadOutcome& o) const {
     return read == o.read && bad_crc == o.bad_crc && objects == o.objects;
   }
 };
 
-ReadOutcome ReadModelFrom(ON_BinaryArchive& archive)
-{
+ReadOutcome ReadModelFrom(ON_BinaryArchive& archive) {
   ONX_Model model;
   ReadOutcome r;
   r.read = model.Read(archive, nullptr);
@@ -1342,8 +1254,7 @@ ReadOutcome ReadModelFrom(ON_BinaryArchive& archive)
 // A chunk's CRC taken in one pass over its bytes when it closes (memory and mapped files)
 // finds exactly what the CRC taken field by field finds: the same damaged bytes give the same
 // count of bad CRCs and the same model, for records, their sub-chunks and compressed buffers.
-TEST(ArchiveDamage, CrcOverTheChunkFindsWhatTheCrcPerFieldFinds)
-{
+TEST(ArchiveDamage, CrcOverTheChunkFindsWhatTheCrcPerFieldFinds) {
   ONX_Model source;
   FillFileModel(source, 0);
   const Bytes good = ModelBytes(source);
@@ -1356,19 +1267,18 @@ TEST(ArchiveDamage, CrcOverTheChunkFindsWhatTheCrcPerFieldFinds)
     EXPECT_EQ(source.m_object_table.Count(), intact.objects);
   }
   int bad_crc_seen = 0;
-  for (size_t i = 0; i < good.size(); i += 5)
-  {
+  for (size_t i = 0; i < good.size(); i += 5) {
     Bytes bad = good;
     bad[i] ^= (unsigned char)(1u << (i % 8));
     ON_BinaryArchiveBuffer memory(ON::read3dm, bad.data(), bad.size());
     CopyingArchive copying(bad);
     const ReadOutcome span = ReadModelFrom(memory);
     const ReadOutcome per_field = ReadModelFrom(copying);
-    EXPECT_TRUE(span == per_field) << "byte " << i << ": " << span.read << "/" << per_field.read << " read, "
-                                   << span.bad_crc << "/" << per_field.bad_crc << " bad CRCs, " << span.objects
-                                   << "/" << per_field.objects << " objects";
-    if (span.bad_crc > 0)
-      bad_crc_seen++;
+    EXPECT_TRUE(span == per_field)
+        << "byte " << i << ": " << span.read << "/" << per_field.read << " read, " << span.bad_crc
+        << "/" << per_field.bad_crc << " bad CRCs, " << span.objects << "/" << per_field.objects
+        << " objects";
+    if (span.bad_crc > 0) bad_crc_seen++;
   }
   // Most flips land in CRC-checked bytes: the comparison is not one of clean reads only.
   EXPECT_GT(bad_crc_seen, (int)(good.size() / 5 / 2));

@@ -920,7 +920,8 @@ TEST(BrepFiles, LegacyUntrimmedPatchTrimsAreTheSurfaceSides) {
   ASSERT_EQ(brep->m_F.Count(), 1);
   ASSERT_EQ(brep->m_T.Count(), 4);
   std::vector<int> sides;
-  for (int ti = 0; ti < brep->m_T.Count(); ti++) sides.push_back(brep->m_T[ti].m_iso);
+  for (int ti = 0; ti < brep->m_T.Count(); ti++)
+    sides.push_back(brep->m_T[ti].m_iso);
   std::sort(sides.begin(), sides.end());
   const std::vector<int> want = {ON_Surface::W_iso, ON_Surface::S_iso, ON_Surface::E_iso,
                                  ON_Surface::N_iso};

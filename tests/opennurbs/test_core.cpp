@@ -6,58 +6,50 @@
 
 #include "opennurbs.h"
 
-namespace
-{
-bool Near(const ON_3dVector& a, const ON_3dVector& b, double tol = 1e-14)
-{
+namespace {
+bool Near(const ON_3dVector& a, const ON_3dVector& b, double tol = 1e-14) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 } // namespace
 
 // ---------------------------------------------------------------- vectors
 
-TEST(CoreVector, UnitizeCases)
-{
-  struct Case
-  {
+TEST(CoreVector, UnitizeCases) {
+  struct Case {
     const char* name;
     ON_3dVector v;
     bool ok;
     ON_3dVector expected;
   };
   const Case cases[] = {
-    {"plain", ON_3dVector(3, 4, 0), true, ON_3dVector(0.6, 0.8, 0)},
-    {"zero", ON_3dVector(0, 0, 0), false, ON_3dVector(0, 0, 0)},
-    {"denormal", ON_3dVector(1e-310, 0, 0), true, ON_3dVector(1, 0, 0)},
-    {"huge", ON_3dVector(1e300, 1e300, 0), true, ON_3dVector(std::sqrt(0.5), std::sqrt(0.5), 0)},
-    {"infinite", ON_3dVector(INFINITY, 0, 0), false, ON_3dVector(0, 0, 0)},
+      {"plain", ON_3dVector(3, 4, 0), true, ON_3dVector(0.6, 0.8, 0)},
+      {"zero", ON_3dVector(0, 0, 0), false, ON_3dVector(0, 0, 0)},
+      {"denormal", ON_3dVector(1e-310, 0, 0), true, ON_3dVector(1, 0, 0)},
+      {"huge", ON_3dVector(1e300, 1e300, 0), true, ON_3dVector(std::sqrt(0.5), std::sqrt(0.5), 0)},
+      {"infinite", ON_3dVector(INFINITY, 0, 0), false, ON_3dVector(0, 0, 0)},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     ON_3dVector v = c.v;
     EXPECT_EQ(c.ok, v.Unitize()) << c.name;
     EXPECT_TRUE(Near(v, c.expected)) << c.name << " got " << v.x << "," << v.y << "," << v.z;
   }
 }
 
-TEST(CoreVector, PerpendicularToVectorPicksLargestCoordinates)
-{
-  struct Case
-  {
+TEST(CoreVector, PerpendicularToVectorPicksLargestCoordinates) {
+  struct Case {
     const char* name;
     ON_3dVector v;
     ON_3dVector expected;
   };
   const Case cases[] = {
-    {"z axis", ON_3dVector(0, 0, 1), ON_3dVector(1, 0, 0)},
-    {"minus z", ON_3dVector(0, 0, -1), ON_3dVector(-1, 0, 0)},
-    {"x axis", ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)},
-    {"y axis", ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)},
-    {"y biggest then x", ON_3dVector(2, 3, 1), ON_3dVector(3, -2, 0)},
-    {"z biggest then y", ON_3dVector(1, 2, 3), ON_3dVector(0, 3, -2)},
+      {"z axis", ON_3dVector(0, 0, 1), ON_3dVector(1, 0, 0)},
+      {"minus z", ON_3dVector(0, 0, -1), ON_3dVector(-1, 0, 0)},
+      {"x axis", ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)},
+      {"y axis", ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)},
+      {"y biggest then x", ON_3dVector(2, 3, 1), ON_3dVector(3, -2, 0)},
+      {"z biggest then y", ON_3dVector(1, 2, 3), ON_3dVector(0, 3, -2)},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     ON_3dVector p(7, 7, 7);
     EXPECT_TRUE(p.PerpendicularTo(c.v)) << c.name;
     EXPECT_TRUE(Near(p, c.expected)) << c.name << " got " << p.x << "," << p.y << "," << p.z;
@@ -67,32 +59,33 @@ TEST(CoreVector, PerpendicularToVectorPicksLargestCoordinates)
   EXPECT_FALSE(p.PerpendicularTo(ON_3dVector(0, 0, 0)));
 }
 
-TEST(CoreVector, TriangleNormalIsZeroWhenDegenerate)
-{
-  struct Case
-  {
+TEST(CoreVector, TriangleNormalIsZeroWhenDegenerate) {
+  struct Case {
     const char* name;
     ON_3dPoint p0, p1, p2;
     bool ok;
     ON_3dVector expected;
   };
   const Case cases[] = {
-    {"anticlockwise", ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(0, 1, 0), true, ON_3dVector(0, 0, 1)},
-    {"clockwise", ON_3dPoint(0, 0, 0), ON_3dPoint(0, 1, 0), ON_3dPoint(1, 0, 0), true, ON_3dVector(0, 0, -1)},
-    {"tilted", ON_3dPoint(0, 0, 0), ON_3dPoint(0, 2, 0), ON_3dPoint(0, 0, 5), true, ON_3dVector(1, 0, 0)},
-    {"collinear", ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 1), ON_3dPoint(2, 2, 2), false, ON_3dVector(0, 0, 0)},
-    {"coincident", ON_3dPoint(1, 2, 3), ON_3dPoint(1, 2, 3), ON_3dPoint(4, 5, 6), false, ON_3dVector(0, 0, 0)},
+      {"anticlockwise", ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(0, 1, 0), true,
+       ON_3dVector(0, 0, 1)},
+      {"clockwise", ON_3dPoint(0, 0, 0), ON_3dPoint(0, 1, 0), ON_3dPoint(1, 0, 0), true,
+       ON_3dVector(0, 0, -1)},
+      {"tilted", ON_3dPoint(0, 0, 0), ON_3dPoint(0, 2, 0), ON_3dPoint(0, 0, 5), true,
+       ON_3dVector(1, 0, 0)},
+      {"collinear", ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 1), ON_3dPoint(2, 2, 2), false,
+       ON_3dVector(0, 0, 0)},
+      {"coincident", ON_3dPoint(1, 2, 3), ON_3dPoint(1, 2, 3), ON_3dPoint(4, 5, 6), false,
+       ON_3dVector(0, 0, 0)},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     ON_3dVector n(9, 9, 9);
     EXPECT_EQ(c.ok, n.PerpendicularTo(c.p0, c.p1, c.p2)) << c.name;
     EXPECT_TRUE(Near(n, c.expected)) << c.name;
   }
 }
 
-TEST(CoreVector, CrossAndDot)
-{
+TEST(CoreVector, CrossAndDot) {
   EXPECT_EQ(ON_3dVector(0, 0, 1), ON_CrossProduct(ON_xaxis, ON_yaxis));
   EXPECT_EQ(ON_3dVector(0, 0, -1), ON_CrossProduct(ON_yaxis, ON_xaxis));
   EXPECT_EQ(32.0, ON_DotProduct(ON_3dVector(1, 2, 3), ON_3dVector(4, 5, 6)));
@@ -103,21 +96,21 @@ TEST(CoreVector, CrossAndDot)
 
 // ---------------------------------------------------------------- planes
 
-TEST(CorePlane, FromNormalDerivesAxesLikeTheToolkit)
-{
-  struct Case
-  {
+TEST(CorePlane, FromNormalDerivesAxesLikeTheToolkit) {
+  struct Case {
     const char* name;
     ON_3dVector normal;
     ON_3dVector x, y, z;
   };
   const Case cases[] = {
-    {"world z", ON_3dVector(0, 0, 1), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)},
-    {"minus z, scaled", ON_3dVector(0, 0, -2), ON_3dVector(-1, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, -1)},
-    {"world x", ON_3dVector(5, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1), ON_3dVector(1, 0, 0)},
+      {"world z", ON_3dVector(0, 0, 1), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0),
+       ON_3dVector(0, 0, 1)},
+      {"minus z, scaled", ON_3dVector(0, 0, -2), ON_3dVector(-1, 0, 0), ON_3dVector(0, 1, 0),
+       ON_3dVector(0, 0, -1)},
+      {"world x", ON_3dVector(5, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1),
+       ON_3dVector(1, 0, 0)},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     const ON_Plane p(ON_3dPoint(1, 2, 3), c.normal);
     EXPECT_TRUE(p.IsValid()) << c.name;
     EXPECT_TRUE(Near(p.xaxis, c.x)) << c.name;
@@ -131,8 +124,7 @@ TEST(CorePlane, FromNormalDerivesAxesLikeTheToolkit)
   EXPECT_NEAR(0.0, tilted.plane_equation.ValueAt(ON_origin), 1e-15);
 }
 
-TEST(CorePlane, FrameAndPoints)
-{
+TEST(CorePlane, FrameAndPoints) {
   const ON_Plane f(ON_origin, ON_3dVector(2, 0, 0), ON_3dVector(1, 3, 0));
   EXPECT_TRUE(Near(f.xaxis, ON_xaxis));
   EXPECT_TRUE(Near(f.yaxis, ON_yaxis));
@@ -148,27 +140,24 @@ TEST(CorePlane, FrameAndPoints)
 
 // ---------------------------------------------------------------- polylines, lines, arcs
 
-TEST(CorePolyline, IsClosedWithZeroTolerance)
-{
+TEST(CorePolyline, IsClosedWithZeroTolerance) {
   const ON_3dPoint a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 1, 0);
-  struct Case
-  {
+  struct Case {
     const char* name;
     std::vector<ON_3dPoint> pts;
     double tol;
     bool closed;
   };
   const Case cases[] = {
-    {"triangle loop", {a, b, c, a}, 0.0, true},
-    {"three points back to start", {a, b, a}, 0.0, false},
-    {"all equal", {a, a, a, a}, 0.0, false},
-    {"open square", {a, b, c, d}, 0.0, false},
-    {"nearly closed, exact", {a, b, c, ON_3dPoint(0, 0, 1e-9)}, 0.0, false},
-    {"nearly closed, tolerant", {a, b, c, ON_3dPoint(0, 0, 1e-9)}, 1e-6, true},
-    {"empty", {}, 0.0, false},
+      {"triangle loop", {a, b, c, a}, 0.0, true},
+      {"three points back to start", {a, b, a}, 0.0, false},
+      {"all equal", {a, a, a, a}, 0.0, false},
+      {"open square", {a, b, c, d}, 0.0, false},
+      {"nearly closed, exact", {a, b, c, ON_3dPoint(0, 0, 1e-9)}, 0.0, false},
+      {"nearly closed, tolerant", {a, b, c, ON_3dPoint(0, 0, 1e-9)}, 1e-6, true},
+      {"empty", {}, 0.0, false},
   };
-  for (const Case& cs : cases)
-  {
+  for (const Case& cs : cases) {
     ON_Polyline pl;
     for (const ON_3dPoint& p : cs.pts)
       pl.Append(p);
@@ -183,8 +172,7 @@ TEST(CorePolyline, IsClosedWithZeroTolerance)
   EXPECT_DOUBLE_EQ(2.0, sq.Length());
 }
 
-TEST(CoreLine, ValidityAndEvaluation)
-{
+TEST(CoreLine, ValidityAndEvaluation) {
   EXPECT_FALSE(ON_Line(ON_3dPoint(1, 1, 1), ON_3dPoint(1, 1, 1)).IsValid());
   EXPECT_FALSE(ON_Line(ON_3dPoint(ON_UNSET_VALUE, 0, 0), ON_3dPoint(1, 1, 1)).IsValid());
   const ON_Line l(ON_3dPoint(0, 0, 0), ON_3dPoint(2, 0, 0));
@@ -195,24 +183,21 @@ TEST(CoreLine, ValidityAndEvaluation)
   EXPECT_DOUBLE_EQ(0.75, t);
 }
 
-TEST(CoreArc, ValidityAndFullCircleTest)
-{
-  struct Case
-  {
+TEST(CoreArc, ValidityAndFullCircleTest) {
+  struct Case {
     const char* name;
     double angle;
     bool valid;
     bool circle;
   };
   const Case cases[] = {
-    {"quarter", 0.5 * ON_PI, true, false},
-    {"full", 2.0 * ON_PI, true, true},
-    {"full within 1e-12", 2.0 * ON_PI + 5e-13, true, true},
-    {"beyond full", 2.0 * ON_PI + 1e-9, false, false},
-    {"zero", 0.0, false, false},
+      {"quarter", 0.5 * ON_PI, true, false},
+      {"full", 2.0 * ON_PI, true, true},
+      {"full within 1e-12", 2.0 * ON_PI + 5e-13, true, true},
+      {"beyond full", 2.0 * ON_PI + 1e-9, false, false},
+      {"zero", 0.0, false, false},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     const ON_Arc arc(ON_Plane(), 2.0, c.angle);
     EXPECT_EQ(c.valid, arc.IsValid()) << c.name;
     EXPECT_EQ(c.circle, arc.IsCircle()) << c.name;
@@ -229,8 +214,7 @@ TEST(CoreArc, ValidityAndFullCircleTest)
   EXPECT_TRUE(Near(ON_3dVector(through.Center()), ON_3dVector(0, 0, 0), 1e-15));
 }
 
-TEST(CoreInterval, Parameters)
-{
+TEST(CoreInterval, Parameters) {
   const ON_Interval i(2.0, 6.0);
   EXPECT_DOUBLE_EQ(3.0, i.ParameterAt(0.25));
   EXPECT_DOUBLE_EQ(0.25, i.NormalizedParameterAt(3.0));
@@ -244,8 +228,7 @@ TEST(CoreInterval, Parameters)
 
 // ---------------------------------------------------------------- transforms
 
-TEST(CoreXform, ProductAppliesRightOperandFirst)
-{
+TEST(CoreXform, ProductAppliesRightOperandFirst) {
   ON_Xform t;
   t.Translation(1, 0, 0);
   ON_Xform s;
@@ -255,8 +238,7 @@ TEST(CoreXform, ProductAppliesRightOperandFirst)
   EXPECT_EQ(ON_3dVector(2, 0, 0), (s * t) * ON_3dVector(1, 0, 0)); // vectors ignore translation
 }
 
-TEST(CoreXform, IdentityTestAndInverse)
-{
+TEST(CoreXform, IdentityTestAndInverse) {
   ON_Xform id(1);
   EXPECT_TRUE(id.IsIdentity(0.0));
   ON_Xform almost = id;
@@ -276,8 +258,7 @@ TEST(CoreXform, IdentityTestAndInverse)
   EXPECT_FALSE(singular.Invert());
 }
 
-TEST(CoreXform, PlaneToPlaneMaps)
-{
+TEST(CoreXform, PlaneToPlaneMaps) {
   const ON_Plane p0(ON_3dPoint(1, 2, 3), ON_3dVector(0, 0, 1));
   const ON_Plane p1(ON_3dPoint(-4, 0, 5), ON_3dVector(1, 1, 0), ON_3dVector(0, 0, 1));
   ON_Xform r;
@@ -302,8 +283,7 @@ TEST(CoreXform, PlaneToPlaneMaps)
 
 // ---------------------------------------------------------------- colours and uuids
 
-TEST(CoreColor, PackedRedInLowByte)
-{
+TEST(CoreColor, PackedRedInLowByte) {
   const ON_Color c(1, 2, 3);
   EXPECT_EQ(0x00030201u, (unsigned int)c);
   EXPECT_EQ(1, c.Red());
@@ -315,8 +295,7 @@ TEST(CoreColor, PackedRedInLowByte)
   EXPECT_EQ(0xFF8000FFu, (unsigned int)d); // clamped, alpha kept
 }
 
-TEST(CoreUuid, TextFormAndOrdering)
-{
+TEST(CoreUuid, TextFormAndOrdering) {
   const ON_UUID u = ON_UuidFromString("95809813-E985-11d3-BFE5-0010830122F0");
   EXPECT_EQ(0x95809813u, u.Data1);
   EXPECT_EQ(0xE985, u.Data2);
@@ -338,8 +317,7 @@ TEST(CoreUuid, TextFormAndOrdering)
 
 // ---------------------------------------------------------------- strings
 
-TEST(CoreString, Utf16RoundTripWithSurrogates)
-{
+TEST(CoreString, Utf16RoundTripWithSurrogates) {
   const wchar_t text[] = {L'A', (wchar_t)0x1F600, L'B', (wchar_t)0x10FFFF, (wchar_t)0xE9, 0};
   const std::u16string units = ON_WideStringToUTF16(text, 5);
   const std::u16string expected = {u'A', 0xD83D, 0xDE00, u'B', 0xDBFF, 0xDFFF, 0xE9};
@@ -356,8 +334,7 @@ TEST(CoreString, Utf16RoundTripWithSurrogates)
   EXPECT_EQ(std::u16string(lone, 3), ON_WideStringToUTF16(w.Array(), 3));
 }
 
-TEST(CoreString, CaseInsensitiveCompare)
-{
+TEST(CoreString, CaseInsensitiveCompare) {
   EXPECT_EQ(0, on_wcsicmp(L"BLOCK 1", L"Block 1"));
   EXPECT_NE(0, on_wcsicmp(L"Block 1", L"Block 2"));
   EXPECT_LT(on_wcsicmp(nullptr, L""), 0);
@@ -370,8 +347,7 @@ TEST(CoreString, CaseInsensitiveCompare)
   EXPECT_STREQ(L"", (const wchar_t*)ON_wString());
 }
 
-TEST(CoreString, EightBitAndWideConversion)
-{
+TEST(CoreString, EightBitAndWideConversion) {
   const ON_wString w("caf\xc3\xa9"); // UTF-8
   EXPECT_EQ(4, w.Length());
   EXPECT_EQ((wchar_t)0xE9, w[3]);
@@ -411,8 +387,7 @@ TEST(CoreString, Utf8EncodingAndTheLoneSurrogateRule) {
 
 // ---------------------------------------------------------------- arrays
 
-TEST(CoreArray, SimpleArrayAliasingAndEdits)
-{
+TEST(CoreArray, SimpleArrayAliasingAndEdits) {
   ON_SimpleArray<int> a;
   for (int i = 0; i < 8; i++)
     a.Append(i);
@@ -433,12 +408,10 @@ TEST(CoreArray, SimpleArrayAliasingAndEdits)
   EXPECT_EQ(0, b.Count()); // assignment replaces
 }
 
-namespace
-{
+namespace {
 int g_live = 0;
 // Element whose assignment returns void, like some callers' point types.
-struct VoidAssign
-{
+struct VoidAssign {
   int v = 0;
   VoidAssign() { g_live++; }
   VoidAssign(const VoidAssign& o) : v(o.v) { g_live++; }
@@ -449,18 +422,15 @@ struct VoidAssign
 
 // Sizing for a reader: the count is set without a zero fill, small and large (a large new block
 // is aligned for huge pages), the contents stay when the array then grows or is copied.
-TEST(CoreArray, SetCountForOverwriteSizesWithoutFilling)
-{
-  struct Case
-  {
+TEST(CoreArray, SetCountForOverwriteSizesWithoutFilling) {
+  struct Case {
     const char* name;
     int count;
     bool aligned;
   };
   const int large = (int)(ON_LARGE_ARRAY_BYTES / sizeof(double)) + 3;
   const Case cases[] = {{"none", 0, false}, {"small", 100, false}, {"large", large, true}};
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ON_SimpleArray<double> a;
     a.SetCountForOverwrite(c.count);
@@ -469,8 +439,7 @@ TEST(CoreArray, SetCountForOverwriteSizesWithoutFilling)
     for (int i = 0; i < c.count; i++)
       a[i] = 0.5 * i;
 #if defined(__linux__)
-    if (c.aligned)
-    {
+    if (c.aligned) {
       EXPECT_EQ(0u, (size_t)a.Array() % ((size_t)2 << 20));
     }
 #endif
@@ -494,8 +463,7 @@ TEST(CoreArray, SetCountForOverwriteSizesWithoutFilling)
   EXPECT_EQ(7, b[0]);
 }
 
-TEST(CoreArray, ClassArrayConstructsAndDestroysElements)
-{
+TEST(CoreArray, ClassArrayConstructsAndDestroysElements) {
   {
     ON_ClassArray<VoidAssign> a;
     for (int i = 0; i < 20; i++)
@@ -517,8 +485,7 @@ TEST(CoreArray, ClassArrayConstructsAndDestroysElements)
 // ---------------------------------------------------------------- class machinery
 
 // Test classes live outside any anonymous namespace so the macro's members have linkage.
-class CoreTestBase : public ON_Object
-{
+class CoreTestBase : public ON_Object {
   ON_OBJECT_DECLARE(CoreTestBase);
 
 public:
@@ -526,8 +493,7 @@ public:
 };
 ON_VIRTUAL_OBJECT_IMPLEMENT(CoreTestBase, ON_Object, "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0A01");
 
-class CoreTestDerived : public CoreTestBase
-{
+class CoreTestDerived : public CoreTestBase {
   ON_OBJECT_DECLARE(CoreTestDerived);
 
 public:
@@ -535,14 +501,12 @@ public:
 };
 ON_OBJECT_IMPLEMENT(CoreTestDerived, CoreTestBase, "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0A02");
 
-class CoreTestOther : public ON_Object
-{
+class CoreTestOther : public ON_Object {
   ON_OBJECT_DECLARE(CoreTestOther);
 };
 ON_OBJECT_IMPLEMENT(CoreTestOther, ON_Object, "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0A03");
 
-class CoreTestUserData : public ON_UserData
-{
+class CoreTestUserData : public ON_UserData {
   ON_OBJECT_DECLARE(CoreTestUserData);
 
 public:
@@ -556,13 +520,11 @@ extern const ON_ClassId g_other_module_derived;
 const ON_ClassId g_other_module_derived("CoreTestDerived", "CoreTestBase", nullptr,
                                         "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0A02");
 
-namespace
-{
+namespace {
 const ON_ClassIdAlias g_alias("6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0AFF", "CoreTestDerived");
 } // namespace
 
-TEST(CoreObject, KindOfAndCastCompareClassUuids)
-{
+TEST(CoreObject, KindOfAndCastCompareClassUuids) {
   CoreTestDerived d;
   CoreTestOther o;
   EXPECT_TRUE(d.IsKindOf(&CoreTestBase::m_CoreTestBase_class_id));
@@ -576,14 +538,16 @@ TEST(CoreObject, KindOfAndCastCompareClassUuids)
   EXPECT_EQ(&d, CoreTestDerived::Cast(cp));
 }
 
-TEST(CoreObject, RegistryLookUpsAndCreation)
-{
+TEST(CoreObject, RegistryLookUpsAndCreation) {
   const ON_ClassId* by_name = ON_ClassId::ClassId("CoreTestDerived");
   ASSERT_NE(nullptr, by_name);
   EXPECT_EQ(&CoreTestDerived::m_CoreTestDerived_class_id, by_name); // first registration wins
-  EXPECT_EQ(by_name, ON_ClassId::ClassId(ON_UuidFromString("6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0A02")));
-  EXPECT_EQ(by_name, ON_ClassId::ClassId(ON_UuidFromString("6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0AFF")));
-  EXPECT_EQ(nullptr, ON_ClassId::ClassId(ON_UuidFromString("6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0AFE")));
+  EXPECT_EQ(by_name,
+            ON_ClassId::ClassId(ON_UuidFromString("6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0A02")));
+  EXPECT_EQ(by_name,
+            ON_ClassId::ClassId(ON_UuidFromString("6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0AFF")));
+  EXPECT_EQ(nullptr,
+            ON_ClassId::ClassId(ON_UuidFromString("6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0AFE")));
   EXPECT_STREQ("CoreTestBase", by_name->BaseClass()->ClassName());
   EXPECT_TRUE(by_name->IsDerivedFrom(&ON_Object::m_ON_Object_class_id));
 
@@ -592,18 +556,21 @@ TEST(CoreObject, RegistryLookUpsAndCreation)
   EXPECT_NE(nullptr, CoreTestDerived::Cast(made));
   delete made;
   EXPECT_EQ(nullptr, CoreTestBase::m_CoreTestBase_class_id.Create()); // abstract
-  EXPECT_STREQ("ON_Object", ON_ClassId::ClassId(ON_UuidFromString("60B5DBBD-E660-11d3-BFE4-0010830122F0"))->ClassName());
+  EXPECT_STREQ(
+      "ON_Object",
+      ON_ClassId::ClassId(ON_UuidFromString("60B5DBBD-E660-11d3-BFE4-0010830122F0"))->ClassName());
 }
 
 // Class tests keep each class's base class once found: a base that registers later (a module
 // loaded after) is found then, and one that goes away (a module unloaded) is no longer used.
-TEST(CoreObject, BaseClassFollowsRegistrationsAndRemovals)
-{
-  const ON_ClassId child("CoreTestLateChild", "CoreTestLateBase", nullptr, "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0B01");
+TEST(CoreObject, BaseClassFollowsRegistrationsAndRemovals) {
+  const ON_ClassId child("CoreTestLateChild", "CoreTestLateBase", nullptr,
+                         "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0B01");
   EXPECT_EQ(nullptr, child.BaseClass());
   EXPECT_FALSE(child.IsDerivedFrom(&ON_Object::m_ON_Object_class_id));
   {
-    const ON_ClassId base("CoreTestLateBase", "ON_Object", nullptr, "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0B02");
+    const ON_ClassId base("CoreTestLateBase", "ON_Object", nullptr,
+                          "6A1D6C2E-3D71-4B7B-9E36-0E9C4C6C0B02");
     EXPECT_EQ(&base, child.BaseClass());
     EXPECT_TRUE(child.IsDerivedFrom(&base));
     EXPECT_TRUE(child.IsDerivedFrom(&ON_Object::m_ON_Object_class_id));
@@ -613,8 +580,7 @@ TEST(CoreObject, BaseClassFollowsRegistrationsAndRemovals)
   EXPECT_FALSE(child.IsDerivedFrom(&ON_Object::m_ON_Object_class_id));
 }
 
-TEST(CoreObject, DuplicateCopiesDataAndCopyableUserData)
-{
+TEST(CoreObject, DuplicateCopiesDataAndCopyableUserData) {
   CoreTestDerived d;
   d.base_value = 3;
   d.derived_value = 4;

@@ -12,19 +12,23 @@
 namespace {
 
 class Builders : public testing::Test {
- protected:
+protected:
   void SetUp() override { bvkui::ResetAll(); }
-  void TearDown() override { EXPECT_TRUE(arxsim::breaches().empty()) << arxsim::breaches().front(); }
+  void TearDown() override {
+    EXPECT_TRUE(arxsim::breaches().empty()) << arxsim::breaches().front();
+  }
   hostsim::Host host;
 };
 
 TEST_F(Builders, MatrixKeepsEveryEntryInPlace) {
   ON_Xform xform;
   for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++) xform.m_xform[i][j] = 10 * i + j;
+    for (int j = 0; j < 4; j++)
+      xform.m_xform[i][j] = 10 * i + j;
   const AcGeMatrix3d matrix = BVKAcadGeometry::ToAcGeMatrix3d(xform);
   for (unsigned i = 0; i < 4; i++)
-    for (unsigned j = 0; j < 4; j++) EXPECT_EQ(10.0 * i + j, matrix(i, j)) << i << "," << j;
+    for (unsigned j = 0; j < 4; j++)
+      EXPECT_EQ(10.0 * i + j, matrix(i, j)) << i << "," << j;
 }
 
 TEST_F(Builders, ColourBySourceOfTheAttributes) {
@@ -73,9 +77,11 @@ TEST_F(Builders, CircleNormalIsTheStoredAxisAndPointIsCopied) {
 
 TEST_F(Builders, SplineTheHostLeavesNullAnswersZero) {
   ON_NurbsCurve curve(3, false, 4, 4);
-  const double knots[6] = {0, 0, 0, 1, 1, 0.5};  // decreasing at the end
-  for (int i = 0; i < 6; i++) curve.SetKnot(i, knots[i]);
-  for (int i = 0; i < 4; i++) curve.SetCV(i, ON_3dPoint(i, i * i, 0));
+  const double knots[6] = {0, 0, 0, 1, 1, 0.5}; // decreasing at the end
+  for (int i = 0; i < 6; i++)
+    curve.SetKnot(i, knots[i]);
+  for (int i = 0; i < 4; i++)
+    curve.SetCV(i, ON_3dPoint(i, i * i, 0));
   AcDbSpline* spline = new AcDbSpline();
   EXPECT_EQ(0, BVKAcadGeometry::NurbsCurveToAcDbSpline(curve, spline));
   EXPECT_TRUE(spline->isNull());
@@ -84,7 +90,8 @@ TEST_F(Builders, SplineTheHostLeavesNullAnswersZero) {
 
 TEST_F(Builders, PolyfaceNumbersFacesFromOneAndAnswersTheFailingStatus) {
   ON_Mesh mesh;
-  for (int i = 0; i < 10; i++) mesh.SetVertex(i, ON_3dPoint(i, 0, 0));
+  for (int i = 0; i < 10; i++)
+    mesh.SetVertex(i, ON_3dPoint(i, 0, 0));
   mesh.SetTriangle(0, 4, 7, 9);
   mesh.SetQuad(1, 0, 1, 2, 3);
   AcDbPolyFaceMesh* polyface = new AcDbPolyFaceMesh();
@@ -95,10 +102,11 @@ TEST_F(Builders, PolyfaceNumbersFacesFromOneAndAnswersTheFailingStatus) {
 
   arxsim::addFault("appendVertex=5@3");
   AcDbPolyFaceMesh* refused = new AcDbPolyFaceMesh();
-  EXPECT_EQ(static_cast<Acad::ErrorStatus>(5), BVKAcadGeometry::MeshToAcDbPolyFaceMeshStatus(mesh, refused));
+  EXPECT_EQ(static_cast<Acad::ErrorStatus>(5),
+            BVKAcadGeometry::MeshToAcDbPolyFaceMeshStatus(mesh, refused));
   EXPECT_EQ(3, refused->numVertices()) << "what came before the failing append stays";
   delete refused;
   arxsim::clearFaults();
 }
 
-}  // namespace
+} // namespace

@@ -52,7 +52,8 @@ TEST(PluginCommands, LoadUnloadLoadLeavesExactlyTheTwoCommands) {
   EXPECT_TRUE(host.ExpectCommand(L"_Raftel", true));
   EXPECT_TRUE(host.ExpectCommand(L"raftelabout", true));
   // Other messages, and codes beyond the last, change nothing.
-  for (int code : {0, 3, 4, 5, 6, 15, 16, 99}) EXPECT_TRUE(host.Message(code)) << code;
+  for (int code : {0, 3, 4, 5, 6, 15, 16, 99})
+    EXPECT_TRUE(host.Message(code)) << code;
   EXPECT_EQ(2u, acedRegCmds->arxsimCommands().size());
   ASSERT_TRUE(host.Unload());
   host.Finish();
@@ -76,15 +77,19 @@ TEST(PluginCommands, AnotherReleaseShowsTheWarningAndNothingElse) {
 TEST(PluginCommands, AboutShowsTheAboutBoxWithTheTitle) {
   HostRun run = plugin_harness::RunCommands({L"RaftelAbout"}, [] { bvkui::Script().About(); });
   EXPECT_TRUE(run.Ok()) << run.Why();
-  EXPECT_NE(std::string::npos, run.transcript.find("Raftel for AutoCAD 2007 version 1.0")) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find("Raftel for AutoCAD 2007 version 1.0"))
+      << run.transcript;
 }
 
 TEST(PluginCommands, CancelledFileDialogEndsTheRunWithTheCancelLine) {
-  HostRun run = plugin_harness::RunCommands({L"Raftel"}, [] { bvkui::Script().FileDialogCancel(); });
+  HostRun run =
+      plugin_harness::RunCommands({L"Raftel"}, [] { bvkui::Script().FileDialogCancel(); });
   EXPECT_TRUE(run.Ok()) << run.Why();
-  EXPECT_NE(std::string::npos, run.transcript.find("Failure [Command cancelled]\n")) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find("Failure [Command cancelled]\n"))
+      << run.transcript;
   EXPECT_EQ(std::string::npos, run.transcript.find("Successfully")) << run.transcript;
-  EXPECT_EQ(std::string::npos, run.transcript.find("[dialog")) << "no options dialog after a cancel";
+  EXPECT_EQ(std::string::npos, run.transcript.find("[dialog"))
+      << "no options dialog after a cancel";
 }
 
 TEST(PluginCommands, CancelledOptionsDialogReadsNothingAndLeavesTheRegistry) {
@@ -93,15 +98,17 @@ TEST(PluginCommands, CancelledOptionsDialogReadsNothingAndLeavesTheRegistry) {
   HostRun run = plugin_harness::RunCommands({L"Raftel", L"Raftel", L"Raftel"}, [&] {
     bvkui::Script()
         .FileDialog(path)
-        .Dialog(102, [](bvkui::DialogDriver& d) {
-          d.Check(200, 1);
-          d.Ok();
-        })
+        .Dialog(102,
+                [](bvkui::DialogDriver& d) {
+                  d.Check(200, 1);
+                  d.Ok();
+                })
         .FileDialog(path)
-        .Dialog(102, [](bvkui::DialogDriver& d) {
-          d.Check(200, 0);
-          d.Cancel();
-        })
+        .Dialog(102,
+                [](bvkui::DialogDriver& d) {
+                  d.Check(200, 0);
+                  d.Cancel();
+                })
         .FileDialog(path)
         .Dialog(102, [&](bvkui::DialogDriver& d) {
           seenOnThirdRun = d.GetCheck(200);
@@ -109,12 +116,14 @@ TEST(PluginCommands, CancelledOptionsDialogReadsNothingAndLeavesTheRegistry) {
         });
   });
   EXPECT_TRUE(run.Ok()) << run.Why();
-  EXPECT_EQ(1, seenOnThirdRun) << "a cancelled dialog stores nothing; each run reads the registry again";
+  EXPECT_EQ(1, seenOnThirdRun)
+      << "a cancelled dialog stores nothing; each run reads the registry again";
   const std::string cancelled = "Failure [Command cancelled]\n";
   const size_t first = run.transcript.find(cancelled);
   ASSERT_NE(std::string::npos, first) << run.transcript;
   EXPECT_NE(std::string::npos, run.transcript.find(cancelled, first + 1)) << run.transcript;
-  EXPECT_EQ(1u, plugin_harness::ModelSpace(run.dump, "AcDbLine").size()) << "only the first run imported";
+  EXPECT_EQ(1u, plugin_harness::ModelSpace(run.dump, "AcDbLine").size())
+      << "only the first run imported";
 }
 
 TEST(PluginCommands, OptionsDialogThatCannotBeShownImportsWithEverySwitchOff) {
@@ -127,13 +136,15 @@ TEST(PluginCommands, OptionsDialogThatCannotBeShownImportsWithEverySwitchOff) {
   });
   EXPECT_TRUE(run.Ok()) << run.Why();
   EXPECT_EQ(1u, plugin_harness::ModelSpace(run.dump, "AcDbPolyFaceMesh").size()) << run.dump;
-  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n")) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n"))
+      << run.transcript;
 }
 
 TEST(PluginCommands, UnreadableFileReportsTheLibrarysMessageAndLeavesTheDrawing) {
   HostRun run = plugin_harness::Import(plugin_harness::ScratchDir() + "/missing.3dm");
   EXPECT_TRUE(run.Ok()) << run.Why();
-  EXPECT_NE(std::string::npos, run.transcript.find("Failure [Unable to read file]\n")) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find("Failure [Unable to read file]\n"))
+      << run.transcript;
   EXPECT_EQ(std::string::npos, run.transcript.find("Successfully")) << run.transcript;
   EXPECT_TRUE(plugin_harness::ModelSpace(run.dump).empty());
   EXPECT_TRUE(plugin_harness::LayerLine(run.dump, "Lines").empty());
@@ -153,4 +164,4 @@ TEST(PluginCommands, TwoRunsInARowAreIndependent) {
   EXPECT_NE(std::string::npos, run.transcript.find(summary, first + 1)) << run.transcript;
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,9 @@ namespace {
 using plugin_harness::HostRun;
 using plugin_harness::ModelSpace;
 
-ON_LineCurve* NewLine() { return new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0)); }
+ON_LineCurve* NewLine() {
+  return new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0));
+}
 
 TEST(ImportLayers, ColourLockedAndOffStatesAndBlackBecomesWhite) {
   ONX_Model model;
@@ -35,8 +37,10 @@ TEST(ImportLayers, ColourLockedAndOffStatesAndBlackBecomesWhite) {
       {"Off", "name=\"Off\" color=rgb:4,5,6 frozen=false locked=false off=true"},
       {"0", "name=\"0\" color=aci:7 frozen=false locked=false off=false"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.line, plugin_harness::LayerLine(run.dump, c.name)) << c.name;
-  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 0 object(s)\n")) << run.transcript;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.line, plugin_harness::LayerLine(run.dump, c.name)) << c.name;
+  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 0 object(s)\n"))
+      << run.transcript;
 }
 
 // Appends a style with the given name, text alignment and angular units.
@@ -72,7 +76,8 @@ std::string StyleLine(const std::string& dump, const std::string& name) {
     at = dump.find('\n', at);
     if (at == std::string::npos) break;
     ++at;
-    if (dump.compare(at, start.size(), start) == 0) return dump.substr(at, dump.find('\n', at) - at);
+    if (dump.compare(at, start.size(), start) == 0)
+      return dump.substr(at, dump.find('\n', at) - at);
     if (dump.compare(at, 1, "[") == 0) break;
   }
   return std::string();
@@ -86,14 +91,18 @@ TEST(ImportDimStyles, NewStylesTakeTheTenValuesAndExistingOnesStayUntouched) {
   AddStyle(model, L"Standard", 1, 1);
   HostRun run = plugin_harness::Import(plugin_harness::WriteModel(model, "styles.3dm"));
   ASSERT_TRUE(run.Ok()) << run.Why();
-  EXPECT_EQ("name=\"InLine\" dimasz=0.750000 dimcen=0.125000 dimexe=0.500000 dimexo=0.250000 dimgap=0.062500 "
-            "dimscale=1.000000 dimtxt=2.500000 dimdec=3 dimadec=1 dimaunit=0 dimtad=0 dimtih=true dimtoh=true",
+  EXPECT_EQ("name=\"InLine\" dimasz=0.750000 dimcen=0.125000 dimexe=0.500000 dimexo=0.250000 "
+            "dimgap=0.062500 "
+            "dimscale=1.000000 dimtxt=2.500000 dimdec=3 dimadec=1 dimaunit=0 dimtad=0 dimtih=true "
+            "dimtoh=true",
             StyleLine(run.dump, "InLine"));
   const std::string above = StyleLine(run.dump, "Above");
   EXPECT_EQ("3", plugin_harness::Field(above, "dimaunit")) << above;
   EXPECT_EQ("1", plugin_harness::Field(above, "dimtad")) << above;
-  EXPECT_EQ("name=\"Standard\" dimasz=0.180000 dimcen=0.090000 dimexe=0.180000 dimexo=0.062500 dimgap=0.090000 "
-            "dimscale=1.000000 dimtxt=0.180000 dimdec=4 dimadec=0 dimaunit=0 dimtad=0 dimtih=true dimtoh=true",
+  EXPECT_EQ("name=\"Standard\" dimasz=0.180000 dimcen=0.090000 dimexe=0.180000 dimexo=0.062500 "
+            "dimgap=0.090000 "
+            "dimscale=1.000000 dimtxt=0.180000 dimdec=4 dimadec=0 dimaunit=0 dimtad=0 dimtih=true "
+            "dimtoh=true",
             StyleLine(run.dump, "Standard"));
 }
 
@@ -107,17 +116,19 @@ TEST(ImportDimStyles, AStyleTheDrawingHasButCannotLocateStopsTheRun) {
   const std::string file = plugin_harness::WriteModel(model, "styles_fail.3dm");
   HostRun run = plugin_harness::RunCommands({L"Raftel"}, [&] {
     arxsim::addFault("getAt:AcDbDimStyleTable:Standard");
-    bvkui::Script().FileDialog(std::wstring(file.begin(), file.end())).Dialog(102, [](bvkui::DialogDriver& d) {
-      d.Ok();
-    });
+    bvkui::Script()
+        .FileDialog(std::wstring(file.begin(), file.end()))
+        .Dialog(102, [](bvkui::DialogDriver& d) { d.Ok(); });
   });
   ASSERT_TRUE(run.Ok()) << run.Why();
-  EXPECT_NE(std::string::npos, run.transcript.find("Failure [Error locating dimension style 'Standard']\n"))
+  EXPECT_NE(std::string::npos,
+            run.transcript.find("Failure [Error locating dimension style 'Standard']\n"))
       << run.transcript;
   EXPECT_EQ(std::string::npos, run.transcript.find("Successfully")) << "no summary after a failure";
   EXPECT_FALSE(StyleLine(run.dump, "Before").empty()) << "styles made before stay";
   EXPECT_TRUE(StyleLine(run.dump, "After").empty());
-  EXPECT_TRUE(plugin_harness::LayerLine(run.dump, "Default").empty()) << "the run stopped before the layers";
+  EXPECT_TRUE(plugin_harness::LayerLine(run.dump, "Default").empty())
+      << "the run stopped before the layers";
   EXPECT_TRUE(ModelSpace(run.dump).empty());
 }
 
@@ -131,31 +142,36 @@ TEST(ImportObjects, SummaryLineWithAndWithoutTheIgnoredPart) {
   } cases[] = {
       {"empty", 0, 0, 0, "Successfully imported 0 object(s)\n"},
       {"all imported", 2, 0, 0, "Successfully imported 2 object(s)\n"},
-      {"one surface ignored", 2, 1, 0, "Successfully imported 2 object(s). 1 object(s) were ignored\n"},
+      {"one surface ignored", 2, 1, 0,
+       "Successfully imported 2 object(s). 1 object(s) were ignored\n"},
       {"definition members in neither count", 1, 0, 2, "Successfully imported 1 object(s)\n"},
   };
   for (const Case& c : cases) {
     for (bool explodeBlocks : {false, true}) {
       ONX_Model model;
       demo_model::AddLayer(model, L"Default", ON_Color(0, 0, 0));
-      for (int i = 0; i < c.supported; i++) demo_model::AddObject(model, NewLine(), 0);
+      for (int i = 0; i < c.supported; i++)
+        demo_model::AddObject(model, NewLine(), 0);
       for (int i = 0; i < c.unsupported; i++) {
         ON_NurbsSurface* surface = new ON_NurbsSurface(3, false, 2, 2, 2, 2);
         for (int dir = 0; dir < 2; dir++) {
           surface->SetKnot(dir, 0, 0.0);
           surface->SetKnot(dir, 1, 1.0);
         }
-        for (int k = 0; k < 4; k++) surface->SetCV(k % 2, k / 2, ON_3dPoint(k % 2, k / 2, 0));
+        for (int k = 0; k < 4; k++)
+          surface->SetCV(k % 2, k / 2, ON_3dPoint(k % 2, k / 2, 0));
         demo_model::AddObject(model, surface, 0);
       }
       for (int i = 0; i < c.definitionMembers; i++)
         demo_model::AddObject(model, NewLine(), 0).m_attributes.SetMode(ON::idef_object);
-      const std::string file = plugin_harness::WriteModel(model, std::string("summary_") + c.name + ".3dm");
+      const std::string file =
+          plugin_harness::WriteModel(model, std::string("summary_") + c.name + ".3dm");
       plugin_harness::Switches switches;
       switches.blocks = explodeBlocks;
       HostRun run = plugin_harness::Import(file, switches);
       ASSERT_TRUE(run.Ok()) << c.name << "\n" << run.Why();
-      EXPECT_NE(std::string::npos, run.transcript.find(c.summary)) << c.name << "\n" << run.transcript;
+      EXPECT_NE(std::string::npos, run.transcript.find(c.summary)) << c.name << "\n"
+                                                                   << run.transcript;
       EXPECT_EQ(static_cast<size_t>(c.supported), ModelSpace(run.dump).size()) << c.name;
     }
   }
@@ -194,7 +210,8 @@ TEST(ImportObjects, HiddenAndLockedObjectsImportLikeNormalOnes) {
   HostRun run = plugin_harness::Import(plugin_harness::WriteModel(model, "modes.3dm"));
   ASSERT_TRUE(run.Ok()) << run.Why();
   EXPECT_EQ(2u, ModelSpace(run.dump, "AcDbLine").size());
-  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n")) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n"))
+      << run.transcript;
 }
 
-}  // namespace
+} // namespace

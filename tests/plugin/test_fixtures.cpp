@@ -26,14 +26,18 @@ ON_3dPoint DumpPoint(const std::string& line, const std::string& key) {
   return p;
 }
 
-double DumpNumber(const std::string& line, const std::string& key) { return std::atof(Field(line, key).c_str()); }
+double DumpNumber(const std::string& line, const std::string& key) {
+  return std::atof(Field(line, key).c_str());
+}
 
-ON_3dPoint JsonPoint(const Json& value) { return ON_3dPoint(value[0].number, value[1].number, value[2].number); }
+ON_3dPoint JsonPoint(const Json& value) {
+  return ON_3dPoint(value[0].number, value[1].number, value[2].number);
+}
 
 void ExpectNear(const ON_3dPoint& expected, const ON_3dPoint& actual, const std::string& what) {
-  EXPECT_LT(expected.DistanceTo(actual), 1e-5) << what << ": expected (" << expected.x << "," << expected.y << ","
-                                               << expected.z << ") got (" << actual.x << "," << actual.y << ","
-                                               << actual.z << ")";
+  EXPECT_LT(expected.DistanceTo(actual), 1e-5)
+      << what << ": expected (" << expected.x << "," << expected.y << "," << expected.z << ") got ("
+      << actual.x << "," << actual.y << "," << actual.z << ")";
 }
 
 struct Fixture {
@@ -63,14 +67,15 @@ void ExpectLayersAndColours(const Fixture& f, const std::vector<std::string>& en
     if (object["colorSource"].text == "ColorFromObject") {
       const Json& c = object["color"];
       colour = "rgb:" + std::to_string(static_cast<int>(c[0].number)) + "," +
-               std::to_string(static_cast<int>(c[1].number)) + "," + std::to_string(static_cast<int>(c[2].number));
+               std::to_string(static_cast<int>(c[1].number)) + "," +
+               std::to_string(static_cast<int>(c[2].number));
     }
     EXPECT_EQ(colour, Field(entities[i], "color")) << f.name << " " << i;
   }
 }
 
 class FixtureImport : public testing::TestWithParam<const char*> {
- protected:
+protected:
   bool Load(const std::string& name, Fixture& f) {
     if (!LoadFixture(GetParam(), name, f)) return false;
     EXPECT_TRUE(f.run.Ok()) << f.name << "\n" << f.run.Why();
@@ -78,8 +83,8 @@ class FixtureImport : public testing::TestWithParam<const char*> {
   }
 };
 
-#define LOAD_OR_SKIP(name, f)                                                            \
-  Fixture f;                                                                             \
+#define LOAD_OR_SKIP(name, f)                                                                      \
+  Fixture f;                                                                                       \
   if (!Load(name, f)) GTEST_SKIP() << "no fixture " << name << " under " << BVK_TESTDATA_DIR
 
 TEST_P(FixtureImport, LinesRunBetweenTheCurvesEnds) {
@@ -123,7 +128,8 @@ TEST_P(FixtureImport, CirclesKeepCentreAndRadius) {
   for (size_t i = 0; i < circles.size(); i++) {
     const Json& g = f.json["objects"][i]["geometry"];
     const ON_3dPoint centre = DumpPoint(circles[i], "center");
-    EXPECT_NEAR(JsonPoint(g["start"]).DistanceTo(centre), DumpNumber(circles[i], "radius"), 1e-5) << f.name;
+    EXPECT_NEAR(JsonPoint(g["start"]).DistanceTo(centre), DumpNumber(circles[i], "radius"), 1e-5)
+        << f.name;
     if (!g["center"].IsNull()) ExpectNear(JsonPoint(g["center"]), centre, f.name + " centre");
   }
 }
@@ -134,14 +140,17 @@ TEST_P(FixtureImport, SplinesKeepDegreeControlPointsAndKnots) {
   ExpectLayersAndColours(f, splines);
   for (size_t i = 0; i < splines.size(); i++) {
     const Json& g = f.json["objects"][i]["geometry"];
-    EXPECT_EQ(std::to_string(static_cast<int>(g["degree"].number)), Field(splines[i], "degree")) << f.name;
+    EXPECT_EQ(std::to_string(static_cast<int>(g["degree"].number)), Field(splines[i], "degree"))
+        << f.name;
     for (size_t k = 0; k < g["cvs"].size(); k++)
-      ExpectNear(JsonPoint(g["cvs"][k]), DumpPoint(splines[i], "cv" + std::to_string(k)), f.name + " cv");
+      ExpectNear(JsonPoint(g["cvs"][k]), DumpPoint(splines[i], "cv" + std::to_string(k)),
+                 f.name + " cv");
     EXPECT_EQ("", Field(splines[i], "cv" + std::to_string(g["cvs"].size()))) << f.name;
     const Json& knots = g["knots"];
     std::vector<double> expected;
     expected.push_back(knots[0].number);
-    for (size_t k = 0; k < knots.size(); k++) expected.push_back(knots[k].number);
+    for (size_t k = 0; k < knots.size(); k++)
+      expected.push_back(knots[k].number);
     expected.push_back(knots[knots.size() - 1].number);
     std::string text;
     for (double k : expected) {
@@ -161,7 +170,8 @@ TEST_P(FixtureImport, PolylinesKeepTheirVertices) {
     const Json& g = f.json["objects"][i]["geometry"];
     const Json& points = g["points"].IsNull() ? g["cvs"] : g["points"];
     for (size_t k = 0; k < points.size(); k++)
-      ExpectNear(JsonPoint(points[k]), DumpPoint(polylines[i], "v" + std::to_string(k)), f.name + " vertex");
+      ExpectNear(JsonPoint(points[k]), DumpPoint(polylines[i], "v" + std::to_string(k)),
+                 f.name + " vertex");
     EXPECT_EQ("", Field(polylines[i], "v" + std::to_string(points.size()))) << f.name;
   }
 }
@@ -171,7 +181,8 @@ TEST_P(FixtureImport, PointsAndPointCloudsKeepTheirLocations) {
   std::vector<std::string> points = ModelSpace(f.run.dump, "AcDbPoint");
   ExpectLayersAndColours(f, points);
   for (size_t i = 0; i < points.size(); i++)
-    ExpectNear(JsonPoint(f.json["objects"][i]["geometry"]["location"]), DumpPoint(points[i], "position"), f.name);
+    ExpectNear(JsonPoint(f.json["objects"][i]["geometry"]["location"]),
+               DumpPoint(points[i], "position"), f.name);
 
   Fixture cloud;
   if (!Load("pointcloud", cloud)) return;
@@ -182,7 +193,8 @@ TEST_P(FixtureImport, PointsAndPointCloudsKeepTheirLocations) {
   for (size_t i = 0; i < objects.size(); i++) {
     const Json& g = objects[i]["geometry"];
     if (!g["location"].IsNull()) expected.push_back(JsonPoint(g["location"]));
-    for (size_t k = 0; k < g["points"].size(); k++) expected.push_back(JsonPoint(g["points"][k]));
+    for (size_t k = 0; k < g["points"].size(); k++)
+      expected.push_back(JsonPoint(g["points"][k]));
   }
   ASSERT_EQ(expected.size(), cloudPoints.size()) << cloud.run.dump;
   ASSERT_FALSE(expected.empty());
@@ -196,15 +208,17 @@ TEST_P(FixtureImport, MeshesBecomePolyfaceMeshesWithTheirFaceRecords) {
   ExpectLayersAndColours(f, meshes);
   for (size_t i = 0; i < meshes.size(); i++) {
     const Json& g = f.json["objects"][i]["geometry"];
-    const int vertices = static_cast<int>(g["vertexCount"].number), faces = static_cast<int>(g["faceCount"].number);
+    const int vertices = static_cast<int>(g["vertexCount"].number),
+              faces = static_cast<int>(g["faceCount"].number);
     EXPECT_EQ(std::to_string(vertices), Field(meshes[i], "vertices")) << f.name;
     int quads = 0;
     for (int k = 1; k <= faces; k++) {
       int n[4] = {0, 0, 0, 0};
-      ASSERT_EQ(4, std::sscanf(Field(meshes[i], "f" + std::to_string(k)).c_str(), "%d,%d,%d,%d", &n[0], &n[1], &n[2],
-                               &n[3]))
+      ASSERT_EQ(4, std::sscanf(Field(meshes[i], "f" + std::to_string(k)).c_str(), "%d,%d,%d,%d",
+                               &n[0], &n[1], &n[2], &n[3]))
           << meshes[i];
-      for (int j = 0; j < 3; j++) EXPECT_TRUE(n[j] >= 1 && n[j] <= vertices) << meshes[i];
+      for (int j = 0; j < 3; j++)
+        EXPECT_TRUE(n[j] >= 1 && n[j] <= vertices) << meshes[i];
       EXPECT_TRUE(n[3] >= 0 && n[3] <= vertices) << meshes[i];
       if (n[3] != 0) quads++;
     }
@@ -227,10 +241,12 @@ TEST_P(FixtureImport, EveryLayerArrivesWithItsColourAndState) {
     const Json& layer = layers[i];
     const std::string line = plugin_harness::LayerLine(f.run.dump, layer["name"].text);
     ASSERT_FALSE(line.empty()) << layer["name"].text;
-    int rgb[3] = {static_cast<int>(layer["color"][0].number), static_cast<int>(layer["color"][1].number),
+    int rgb[3] = {static_cast<int>(layer["color"][0].number),
+                  static_cast<int>(layer["color"][1].number),
                   static_cast<int>(layer["color"][2].number)};
     if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) rgb[0] = rgb[1] = rgb[2] = 255;
-    EXPECT_EQ("rgb:" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]),
+    EXPECT_EQ("rgb:" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," +
+                  std::to_string(rgb[2]),
               Field(line, "color"))
         << line;
     EXPECT_EQ(layer["locked"].b ? "true" : "false", Field(line, "locked")) << line;
@@ -241,4 +257,4 @@ TEST_P(FixtureImport, EveryLayerArrivesWithItsColourAndState) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, FixtureImport, testing::Values("v2", "v3"));
 
-}  // namespace
+} // namespace

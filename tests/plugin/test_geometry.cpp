@@ -20,7 +20,8 @@ HostRun ImportObjects(const std::string& name, const std::vector<ON_Object*>& ob
                       plugin_harness::Switches switches = plugin_harness::Switches()) {
   ONX_Model model;
   demo_model::AddLayer(model, L"Default", ON_Color(0, 0, 0));
-  for (ON_Object* object : objects) demo_model::AddObject(model, object, 0);
+  for (ON_Object* object : objects)
+    demo_model::AddObject(model, object, 0);
   return plugin_harness::Import(plugin_harness::WriteModel(model, name + ".3dm"), switches);
 }
 
@@ -49,7 +50,8 @@ TEST(ImportCurves, PolylinesOpenAndClosed) {
   };
   for (const Case& c : cases) {
     ON_3dPointArray points;
-    for (const ON_3dPoint& p : c.points) points.Append(p);
+    for (const ON_3dPoint& p : c.points)
+      points.Append(p);
     HostRun run = ImportObjects("polyline", {new ON_PolylineCurve(points)});
     ASSERT_TRUE(run.Ok()) << c.name << "\n" << run.Why();
     std::vector<std::string> lines = ModelSpace(run.dump, "AcDb3dPolyline");
@@ -57,9 +59,11 @@ TEST(ImportCurves, PolylinesOpenAndClosed) {
     EXPECT_EQ(c.closed, Field(lines[0], "closed")) << c.name;
     for (size_t i = 0; i < c.vertices; i++) {
       const ON_3dPoint& p = c.points[i];
-      EXPECT_EQ(Point(p.x, p.y, p.z), Field(lines[0], "v" + std::to_string(i))) << c.name << " " << i;
+      EXPECT_EQ(Point(p.x, p.y, p.z), Field(lines[0], "v" + std::to_string(i)))
+          << c.name << " " << i;
     }
-    EXPECT_EQ("", Field(lines[0], "v" + std::to_string(c.vertices))) << c.name << ": no repeated vertex";
+    EXPECT_EQ("", Field(lines[0], "v" + std::to_string(c.vertices)))
+        << c.name << ": no repeated vertex";
   }
 }
 
@@ -74,7 +78,7 @@ TEST(ImportCurves, ArcAnglesFollowTheArbitraryAxisRuleAtItsThresholds) {
   struct Case {
     const char* name;
     ON_3dVector normal;
-    bool worldY;  // object x axis from the world y axis
+    bool worldY; // object x axis from the world y axis
   } cases[] = {
       {"world z", {0, 0, 1}, true},
       {"small tilt in x", {0.01, 0, 0.99995}, true},
@@ -82,7 +86,9 @@ TEST(ImportCurves, ArcAnglesFollowTheArbitraryAxisRuleAtItsThresholds) {
       {"x just below the threshold", {limit * 0.999, 0, std::sqrt(1 - limit * limit)}, true},
       {"x just above the threshold", {limit * 1.001, 0, std::sqrt(1 - limit * limit)}, false},
       {"y just above the threshold", {0, -limit * 1.001, std::sqrt(1 - limit * limit)}, false},
-      {"both just below the threshold", {limit * 0.999, limit * 0.999, std::sqrt(1 - 2 * limit * limit)}, true},
+      {"both just below the threshold",
+       {limit * 0.999, limit * 0.999, std::sqrt(1 - 2 * limit * limit)},
+       true},
       {"upside down", {0, 0, -1}, true},
   };
   for (const Case& c : cases) {
@@ -95,7 +101,8 @@ TEST(ImportCurves, ArcAnglesFollowTheArbitraryAxisRuleAtItsThresholds) {
     std::vector<std::string> lines = ModelSpace(run.dump, "AcDbArc");
     ASSERT_EQ(1u, lines.size()) << c.name << "\n" << run.dump;
 
-    ON_3dVector axis = ON_CrossProduct(c.worldY ? ON_3dVector(0, 1, 0) : ON_3dVector(0, 0, 1), normal);
+    ON_3dVector axis =
+        ON_CrossProduct(c.worldY ? ON_3dVector(0, 1, 0) : ON_3dVector(0, 0, 1), normal);
     axis.Unitize();
     ON_3dVector start = arc.StartPoint() - arc.Center();
     start.Unitize();
@@ -127,7 +134,8 @@ TEST(ImportCurves, NurbsCurvesBecomeTheEntityOfTheirShape) {
       {"cubic along a line", NewNurbs(4, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}), "AcDbLine"},
       {"full circle", NurbsOf(ON_ArcCurve(ON_Circle(ON_3dPoint(1, 1, 0), 2.0))), "AcDbCircle"},
       {"quarter arc", NurbsOf(ON_ArcCurve(quarter)), "AcDbArc"},
-      {"degree 1 through four points", NewNurbs(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 1}}), "AcDb3dPolyline"},
+      {"degree 1 through four points", NewNurbs(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 1}}),
+       "AcDb3dPolyline"},
       {"free-form cubic", NewNurbs(4, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 0, 1}}), "AcDbSpline"},
   };
   for (const Case& c : cases) {
@@ -136,12 +144,14 @@ TEST(ImportCurves, NurbsCurvesBecomeTheEntityOfTheirShape) {
     std::vector<std::string> all = ModelSpace(run.dump);
     ASSERT_EQ(1u, all.size()) << c.name << "\n" << run.dump;
     EXPECT_EQ(0u, all[0].find(std::string(c.entity) + " ")) << c.name << "\n" << all[0];
-    EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n")) << c.name;
+    EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n"))
+        << c.name;
   }
 }
 
 TEST(ImportCurves, LineFromAStraightNurbsRunsFromItsStartToItsEnd) {
-  HostRun run = ImportObjects("straight", {NewNurbs(4, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}})});
+  HostRun run =
+      ImportObjects("straight", {NewNurbs(4, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}})});
   ASSERT_TRUE(run.Ok()) << run.Why();
   std::vector<std::string> lines = ModelSpace(run.dump, "AcDbLine");
   ASSERT_EQ(1u, lines.size());
@@ -158,7 +168,8 @@ TEST(ImportCurves, SplineKnotsGetTheirEndKnotsRepeated) {
   } cases[] = {
       {"clamped cubic, four points", NewNurbs(4, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 0, 1}}),
        "0.000000,0.000000,0.000000,0.000000,1.000000,1.000000,1.000000,1.000000", "3"},
-      {"clamped quadratic, five points", NewNurbs(3, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 0, 1}, {4, 4, 4}}),
+      {"clamped quadratic, five points",
+       NewNurbs(3, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0}, {3, 0, 1}, {4, 4, 4}}),
        "0.000000,0.000000,0.000000,1.000000,2.000000,3.000000,3.000000,3.000000", "2"},
   };
   for (const Case& c : cases) {
@@ -219,7 +230,8 @@ TEST(ImportPolyCurves, OneEntityWholeOrOneLinePerSegmentExploded) {
 }
 
 TEST(ImportBreps, BoxArrivesAsItsTwelveEdgeLines) {
-  HostRun run = ImportObjects("box", {demo_model::NewBox(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 3, 2))});
+  HostRun run =
+      ImportObjects("box", {demo_model::NewBox(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 3, 2))});
   ASSERT_TRUE(run.Ok()) << run.Why();
   std::vector<std::string> lines = ModelSpace(run.dump, "AcDbLine");
   EXPECT_EQ(12u, lines.size()) << run.dump;
@@ -229,7 +241,8 @@ TEST(ImportBreps, BoxArrivesAsItsTwelveEdgeLines) {
     double a[3], b[3];
     ASSERT_EQ(3, std::sscanf(Field(line, "start").c_str(), "(%lf,%lf,%lf)", &a[0], &a[1], &a[2]));
     ASSERT_EQ(3, std::sscanf(Field(line, "end").c_str(), "(%lf,%lf,%lf)", &b[0], &b[1], &b[2]));
-    total += std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    total += std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                       (a[2] - b[2]) * (a[2] - b[2]));
   }
   EXPECT_NEAR(4 * (4 + 3 + 2), total, 1e-9) << "every edge once, each of its own length";
   EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n"));
@@ -259,7 +272,8 @@ TEST(ImportMeshes, OnePolyfaceMeshOrOneFacePerMeshFace) {
 TEST(ImportMeshes, MeshTooLargeForFaceRecordsIsIgnoredWithoutAHalfMadeEntity) {
   ON_Mesh* mesh = new ON_Mesh();
   const int count = 32768;
-  for (int i = 0; i < count; i++) mesh->SetVertex(i, ON_3dPoint(i, i % 7, 0));
+  for (int i = 0; i < count; i++)
+    mesh->SetVertex(i, ON_3dPoint(i, i % 7, 0));
   mesh->SetTriangle(0, 0, 1, count - 1);
   HostRun run = ImportObjects("big_mesh", {mesh});
   ASSERT_TRUE(run.Ok()) << run.Why();
@@ -271,21 +285,24 @@ TEST(ImportMeshes, MeshTooLargeForFaceRecordsIsIgnoredWithoutAHalfMadeEntity) {
 
 TEST(ImportPoints, PointAndAThousandPointCloud) {
   ON_PointCloud* cloud = new ON_PointCloud();
-  for (int i = 0; i < 1000; i++) cloud->AppendPoint(ON_3dPoint(i % 10, i / 10, 0.5));
+  for (int i = 0; i < 1000; i++)
+    cloud->AppendPoint(ON_3dPoint(i % 10, i / 10, 0.5));
   HostRun run = ImportObjects("cloud", {new ON_Point(ON_3dPoint(-1, -2, -3)), cloud});
   ASSERT_TRUE(run.Ok()) << run.Why();
   std::vector<std::string> points = ModelSpace(run.dump, "AcDbPoint");
   ASSERT_EQ(1001u, points.size());
   EXPECT_EQ(Point(-1, -2, -3), Field(points[0], "position"));
   EXPECT_EQ(Point(9, 99, 0.5), Field(points[1000], "position")) << "in the cloud's order";
-  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n")) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 2 object(s)\n"))
+      << run.transcript;
 }
 
 TEST(ImportPoints, EmptyCloudStillCountsAsImported) {
   HostRun run = ImportObjects("empty_cloud", {new ON_PointCloud()});
   ASSERT_TRUE(run.Ok()) << run.Why();
   EXPECT_TRUE(ModelSpace(run.dump).empty());
-  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n")) << run.transcript;
+  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 1 object(s)\n"))
+      << run.transcript;
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,8 @@ std::vector<std::string> Samples() {
     if (!d) continue;
     while (dirent* e = readdir(d)) {
       const std::string name = e->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".3dm") == 0) files.push_back(dir + "/" + name);
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".3dm") == 0)
+        files.push_back(dir + "/" + name);
     }
     closedir(d);
   }
@@ -50,13 +51,18 @@ std::string ObjectText(const std::string& json, size_t& at) {
   for (; at < json.size(); ++at) {
     const char c = json[at];
     if (inString) {
-      if (c == '\\') ++at;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++at;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
-    else if (c == '{') ++depth;
-    else if (c == '}' && --depth == 0) return json.substr(begin, ++at - begin);
+    if (c == '"')
+      inString = true;
+    else if (c == '{')
+      ++depth;
+    else if (c == '}' && --depth == 0)
+      return json.substr(begin, ++at - begin);
   }
   return std::string();
 }
@@ -85,13 +91,29 @@ struct Expected {
 // The top-level keys of each object come before its geometry, so the first match is its own.
 bool ExpectedCounts(const std::string& json, Expected& expected) {
   // Every class the import has an importer for; surfaces, definitions and the rest are ignored.
-  static const std::set<std::string> kImportedClasses = {
-      "ON_Point",           "ON_PointCloud",       "ON_LineCurve",         "ON_PolylineCurve",
-      "ON_ArcCurve",        "ON_NurbsCurve",       "ON_PolyCurve",         "ON_Brep",
-      "ON_Mesh",            "ON_TextEntity",       "ON_Leader",            "ON_RadialDimension",
-      "ON_LinearDimension", "ON_AngularDimension", "ON_TextEntity2",       "ON_Leader2",
-      "ON_RadialDimension2", "ON_LinearDimension2", "ON_AngularDimension2", "ON_TextDot",
-      "ON_AnnotationTextDot", "ON_AnnotationArrow", "ON_InstanceRef"};
+  static const std::set<std::string> kImportedClasses = {"ON_Point",
+                                                         "ON_PointCloud",
+                                                         "ON_LineCurve",
+                                                         "ON_PolylineCurve",
+                                                         "ON_ArcCurve",
+                                                         "ON_NurbsCurve",
+                                                         "ON_PolyCurve",
+                                                         "ON_Brep",
+                                                         "ON_Mesh",
+                                                         "ON_TextEntity",
+                                                         "ON_Leader",
+                                                         "ON_RadialDimension",
+                                                         "ON_LinearDimension",
+                                                         "ON_AngularDimension",
+                                                         "ON_TextEntity2",
+                                                         "ON_Leader2",
+                                                         "ON_RadialDimension2",
+                                                         "ON_LinearDimension2",
+                                                         "ON_AngularDimension2",
+                                                         "ON_TextDot",
+                                                         "ON_AnnotationTextDot",
+                                                         "ON_AnnotationArrow",
+                                                         "ON_InstanceRef"};
   size_t at = json.find("\"objects\":");
   if (at == std::string::npos) return false;
   at = json.find('[', at);
@@ -134,18 +156,23 @@ TEST(ImportSamples, EverySampleOfVersions1To3ImportsWithoutABreach) {
     ASSERT_TRUE(ExpectedCounts(json, expected)) << sample;
     plugin_harness::HostRun run = plugin_harness::Import(sample);
     EXPECT_TRUE(run.Ok()) << sample << "\n" << run.Why();
-    std::string summary = "Successfully imported " + std::to_string(expected.imported) + " object(s)";
-    if (expected.ignored > 0) summary += ". " + std::to_string(expected.ignored) + " object(s) were ignored";
-    EXPECT_NE(std::string::npos, run.transcript.find(summary + "\n")) << sample << "\n" << run.transcript;
+    std::string summary =
+        "Successfully imported " + std::to_string(expected.imported) + " object(s)";
+    if (expected.ignored > 0)
+      summary += ". " + std::to_string(expected.ignored) + " object(s) were ignored";
+    EXPECT_NE(std::string::npos, run.transcript.find(summary + "\n")) << sample << "\n"
+                                                                      << run.transcript;
   }
 }
 
 TEST(ImportSamples, BundledDemoModelImportsWhole) {
   plugin_harness::HostRun run = plugin_harness::Import(DEMO_MODEL_PATH);
   ASSERT_TRUE(run.Ok()) << run.Why();
-  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 12 object(s)\n")) << run.transcript;
-  EXPECT_EQ(12u, plugin_harness::ModelSpace(run.dump, "AcDbLine").size() - 2) << "two lines and the box's twelve";
+  EXPECT_NE(std::string::npos, run.transcript.find("Successfully imported 12 object(s)\n"))
+      << run.transcript;
+  EXPECT_EQ(12u, plugin_harness::ModelSpace(run.dump, "AcDbLine").size() - 2)
+      << "two lines and the box's twelve";
   EXPECT_FALSE(plugin_harness::LayerLine(run.dump, "Hidden").empty());
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@ ON_3dPoint Corner(const ON_3dPoint& low, const ON_3dPoint& high, int k) {
 }
 
 // Each face as four corners running counter-clockwise seen from outside.
-const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                          {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
 
 int EdgeBetween(ON_Brep& brep, int (&edgeOf)[8][8], int a, int b) {
   const int lo = a < b ? a : b, hi = a < b ? b : a;
@@ -24,16 +25,19 @@ int EdgeBetween(ON_Brep& brep, int (&edgeOf)[8][8], int a, int b) {
   return edgeOf[lo][hi];
 }
 
-}  // namespace
+} // namespace
 
 ON_Brep* NewBox(const ON_3dPoint& low, const ON_3dPoint& high) {
   ON_Brep* brep = new ON_Brep();
-  for (int k = 0; k < 8; k++) brep->NewVertex(Corner(low, high, k), 0.0);
+  for (int k = 0; k < 8; k++)
+    brep->NewVertex(Corner(low, high, k), 0.0);
   int edgeOf[8][8];
   for (auto& row : edgeOf)
-    for (int& e : row) e = -1;
+    for (int& e : row)
+      e = -1;
   for (const auto& face : kFaces)
-    for (int k = 0; k < 4; k++) EdgeBetween(*brep, edgeOf, face[k], face[(k + 1) % 4]);
+    for (int k = 0; k < 4; k++)
+      EdgeBetween(*brep, edgeOf, face[k], face[(k + 1) % 4]);
 
   for (const auto& corners : kFaces) {
     const ON_3dPoint origin = brep->m_V[corners[0]].point;
@@ -62,7 +66,8 @@ ON_Brep* NewBox(const ON_3dPoint& low, const ON_3dPoint& high) {
 ON_Mesh* NewTwoTrianglesAndAQuad() {
   ON_Mesh* mesh = new ON_Mesh();
   const ON_3dPoint points[5] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {4, 1, 1}};
-  for (int i = 0; i < 5; i++) mesh->SetVertex(i, points[i]);
+  for (int i = 0; i < 5; i++)
+    mesh->SetVertex(i, points[i]);
   mesh->SetTriangle(0, 0, 1, 2);
   mesh->SetTriangle(1, 0, 2, 3);
   mesh->SetQuad(2, 1, 4, 2, 0);
@@ -110,11 +115,13 @@ void BuildDemo(ONX_Model& model) {
   AddObject(model, new ON_Point(ON_3dPoint(-2, -2, 0)), points);
   ON_PointCloud* cloud = new ON_PointCloud();
   for (int i = 0; i < 5; i++)
-    for (int j = 0; j < 5; j++) cloud->AppendPoint(ON_3dPoint(20 + i, j, 0.1 * i * j));
+    for (int j = 0; j < 5; j++)
+      cloud->AppendPoint(ON_3dPoint(20 + i, j, 0.1 * i * j));
   AddObject(model, cloud, points);
 
   AddObject(model, new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0)), base);
-  AddObject(model, new ON_LineCurve(ON_3dPoint(0, 1, 0), ON_3dPoint(10, 5, 2)), curves, ON_Color(255, 0, 255));
+  AddObject(model, new ON_LineCurve(ON_3dPoint(0, 1, 0), ON_3dPoint(10, 5, 2)), curves,
+            ON_Color(255, 0, 255));
 
   ON_3dPointArray square;
   square.Append(ON_3dPoint(0, 10, 0));
@@ -124,14 +131,16 @@ void BuildDemo(ONX_Model& model) {
   square.Append(ON_3dPoint(0, 10, 0));
   AddObject(model, new ON_PolylineCurve(square), curves);
   ON_3dPointArray zigzag;
-  for (int i = 0; i < 5; i++) zigzag.Append(ON_3dPoint(6 + i, 10 + (i % 2), 0));
+  for (int i = 0; i < 5; i++)
+    zigzag.Append(ON_3dPoint(6 + i, 10 + (i % 2), 0));
   AddObject(model, new ON_PolylineCurve(zigzag), curves);
 
   AddObject(model, new ON_ArcCurve(ON_Arc(ON_3dPoint(15, 12, 0), 2.0, 0.5 * ON_PI)), curves);
   AddObject(model, new ON_ArcCurve(ON_Circle(ON_3dPoint(20, 12, 0), 1.5)), curves);
 
   ON_NurbsCurve* wave = new ON_NurbsCurve();
-  const ON_3dPoint control[6] = {{0, 20, 0}, {2, 23, 0}, {4, 18, 1}, {6, 23, 0}, {8, 18, 0}, {10, 20, 0}};
+  const ON_3dPoint control[6] = {{0, 20, 0}, {2, 23, 0}, {4, 18, 1},
+                                 {6, 23, 0}, {8, 18, 0}, {10, 20, 0}};
   wave->CreateClampedUniformNurbs(3, 4, 6, control);
   AddObject(model, wave, curves);
 
@@ -150,4 +159,4 @@ void BuildDemo(ONX_Model& model) {
   AddObject(model, mesh, meshes);
 }
 
-}  // namespace demo_model
+} // namespace demo_model

@@ -15,7 +15,8 @@ ON_Brep* NewBox(const ON_3dPoint& low, const ON_3dPoint& high);
 ON_Mesh* NewTwoTrianglesAndAQuad();
 
 // Adds a layer and answers its index.
-int AddLayer(ONX_Model& model, const wchar_t* name, ON_Color color, bool visible = true, bool locked = false);
+int AddLayer(ONX_Model& model, const wchar_t* name, ON_Color color, bool visible = true,
+             bool locked = false);
 
 // Adds an object the model owns on a layer; the colour is the layer's unless `color` is given.
 ONX_Model_Object& AddObject(ONX_Model& model, ON_Object* object, int layer);
@@ -25,4 +26,4 @@ ONX_Model_Object& AddObject(ONX_Model& model, ON_Object* object, int layer, ON_C
 // a circle, a free-form NURBS curve, a poly-curve, a box brep and a mesh.
 void BuildDemo(ONX_Model& model);
 
-}  // namespace demo_model
+} // namespace demo_model
