@@ -712,34 +712,11 @@ bool ON_NurbsCurve::Append(const ON_NurbsCurve& next_curve) {
     return true;
   }
   if (!IsValid()) return false;
-  ON_NurbsCurve next(next_curve);
-  bool rc = true;
-  if (next.m_is_rat && !m_is_rat) rc = MakeRational();
-  if (rc && next.Degree() > Degree()) rc = IncreaseDegree(next.Degree());
-  if (rc && next.m_dim > m_dim) rc = ChangeDimension(next.m_dim);
-  rc = rc && next.IncreaseDegree(Degree()) && next.ChangeDimension(m_dim);
-  if (rc && m_is_rat) rc = next.MakeRational();
-  rc = rc && next.ClampEnd(0) && ClampEnd(1);
-  if (!rc) return false;
-  Spline acc = Unpack(*this);
-  Spline nxt = Unpack(next);
-  const int cvdim = acc.cvdim();
-  if (acc.rat) {
-    // Scale next's homogeneous points so the shared point carries one weight.
-    const double w1 = acc.CV(acc.n - 1)[acc.dim];
-    const double w0 = nxt.CV(0)[nxt.dim];
-    if (w0 != w1 && w0 != 0.0) {
-      const double f = w1 / w0;
-      for (double& x : nxt.cv)
-        x *= f;
-    }
-  }
-  const double dk = acc.k[acc.n - 1] - nxt.k[nxt.order - 2];
-  for (size_t i = (size_t)nxt.order - 1; i < nxt.k.size(); ++i)
-    acc.k.push_back(nxt.k[i] + dk);
-  acc.cv.insert(acc.cv.end(), nxt.cv.begin() + cvdim, nxt.cv.end());
-  acc.n += nxt.n - 1;
-  return Pack(acc, *this);
+  std::vector<ON_NurbsCurve> pair{*this, next_curve};
+  ON_NurbsCurve joined;
+  if (!ON_JoinNurbsCurves(pair, joined)) return false;
+  *this = std::move(joined);
+  return true;
 }
 
 bool ON_JoinNurbsCurves(std::vector<ON_NurbsCurve>& curves, ON_NurbsCurve& joined) {
