@@ -378,25 +378,6 @@ public:
       Remove();
   }
 
-  // Count elements the caller fills at once (a read or inflate into Array()): no zero fill,
-  // and an array that must grow and holds nothing gets a new block from ON_AllocArrayBlock.
-  // When the memory cannot be had the count stays as it was.
-  void SetCountForOverwrite(int count) {
-    if (count < 0) return;
-    if (count > m_capacity) {
-      if (m_count == 0 && sizeof(T) * (size_t)count >= ON_LARGE_ARRAY_BYTES) {
-        T* p = (T*)ON_AllocArrayBlock(sizeof(T) * (size_t)count);
-        if (!p) return;
-        std::free(m_a);
-        m_a = p;
-        m_capacity = count;
-      } else
-        SetCapacity(count);
-      if (count > m_capacity) return;
-    }
-    m_count = count;
-  }
-
   void SetCapacity(int capacity) {
     if (capacity == m_capacity) return;
     if (capacity <= 0) {
