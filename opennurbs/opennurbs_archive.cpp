@@ -85,10 +85,6 @@ const unsigned char* ON_BinaryArchive::LentBytes(size_t offset, size_t count) co
   return m_lent + offset;
 }
 
-bool ON_BinaryArchive::LentBytesLost() const {
-  return m_lent_lost && m_lent_lost->load(std::memory_order_relaxed);
-}
-
 bool ON_BinaryArchive::Fail(const char* reason) {
   return FailAt(reason, CurrentChunkTypecode(), Position());
 }
@@ -193,6 +189,7 @@ void ON_BinaryArchive::AddBytesToCrc(Chunk& c, size_t to) const {
 
 void ON_BinaryArchive::PushChunk(const Chunk& c) {
   m_chunks.push_back(c);
+  m_read_limit = c.limit;
   m_field_crc = (c.do_crc32 || c.do_crc16) && !c.crc_from_bytes;
 }
 
@@ -200,24 +197,14 @@ void ON_BinaryArchive::PushChunk(const Chunk& c) {
 void ON_BinaryArchive::PopChunk() {
   m_chunks.pop_back();
   m_field_crc = false;
+  m_read_limit = m_chunks.empty() ? SIZE_MAX : m_chunks.back().limit;
   if (m_chunks.empty()) return;
   Chunk& parent = m_chunks.back();
   parent.crc_from = Position();
   m_field_crc = (parent.do_crc32 || parent.do_crc16) && !parent.crc_from_bytes;
 }
 
-bool ON_BinaryArchive::ReadChecked(size_t count, void* p) {
-  if (m_lent && p) {
-    // Lent bytes: one bounds check against the innermost chunk, then a copy.
-    const size_t pos = *m_lent_position;
-    const size_t limit = Limit() < m_lent_size ? Limit() : m_lent_size;
-    if (pos <= limit && count <= limit - pos && !LentBytesLost()) {
-      std::memcpy(p, m_lent + pos, count);
-      *m_lent_position = pos + count;
-      UpdateCrc(count, p);
-      return true;
-    }
-  }
+bool ON_BinaryArchive::ReadCheckedSlow(size_t count, void* p) {
   if (count == 0) return true;
   if (!ReadMode() || !p) return Fail("read in write mode");
   if (count > RemainingBytes())

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -491,7 +492,22 @@ private:
     ON__UINT32 crc32 = 0;
   };
 
-  bool ReadChecked(size_t count, void* p);
+  // Reads count bytes of the innermost chunk into p (adding them to its CRC), or fails with
+  // the reason. Bytes lent by the archive are copied inline; the rest is ReadCheckedSlow.
+  bool ReadChecked(size_t count, void* p) {
+    if (m_lent && p) {
+      const size_t pos = *m_lent_position;
+      const size_t limit = m_read_limit < m_lent_size ? m_read_limit : m_lent_size;
+      if (pos <= limit && count <= limit - pos && !LentBytesLost()) {
+        std::memcpy(p, m_lent + pos, count);
+        *m_lent_position = pos + count;
+        if (m_field_crc) UpdateCrc(count, p);
+        return true;
+      }
+    }
+    return ReadCheckedSlow(count, p);
+  }
+  bool ReadCheckedSlow(size_t count, void* p);
   const unsigned char* ReadSpan(size_t count);
   void UpdateCrc(size_t count, const void* p);
   void AddBytesToCrc(Chunk& c, size_t to) const;
@@ -506,7 +522,7 @@ private:
   size_t Limit() const;
   size_t Position() const { return m_lent ? *m_lent_position : CurrentPosition(); }
   const unsigned char* LentBytes(size_t offset, size_t count) const;
-  bool LentBytesLost() const;
+  bool LentBytesLost() const { return m_lent_lost && m_lent_lost->load(std::memory_order_relaxed); }
   bool ReadObjectUserData(ON_Object& obj);
   bool WriteObjectUserData(const ON_Object& obj);
   bool ReadObjectBody(ON_Object& obj);
@@ -528,6 +544,8 @@ private:
   std::vector<Chunk> m_chunks;
   // The innermost chunk takes a CRC of each field as it is read or written.
   bool m_field_crc = false;
+  // Where reads stop: the innermost long chunk's end (SIZE_MAX outside chunks).
+  size_t m_read_limit = SIZE_MAX;
   // Bytes lent by the archive for reading (LendReadBytes).
   const unsigned char* m_lent = nullptr;
   size_t m_lent_size = 0;
