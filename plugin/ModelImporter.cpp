@@ -233,11 +233,13 @@ int CModelImporter::ImportObject(const ON_Object* object, const CString& layer,
 }
 
 void CModelImporter::ApplyTransform(AcDbEntity* entity) {
-  const ON_Xform identity(1);
   bool isIdentity = true;
-  for (int i = 0; i < 4; i++)
+  for (int i = 0; i < 4 && isIdentity; i++)
     for (int j = 0; j < 4; j++)
-      if (m_xform.m_xform[i][j] != identity.m_xform[i][j]) isIdentity = false;
+      if (m_xform.m_xform[i][j] != (i == j ? 1.0 : 0.0)) {
+        isIdentity = false;
+        break;
+      }
   if (isIdentity) return;
   entity->transformBy(BVKAcadGeometry::ToAcGeMatrix3d(m_xform));
 }

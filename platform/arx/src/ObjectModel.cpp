@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
-#include <map>
 #include <unordered_map>
 
 #include "Lifecycle.h"
@@ -74,9 +73,11 @@ namespace arxsim {
 namespace {
 
 struct Registry {
-  std::map<long, AcDbObject*> live; // by serial: reports come in creation order
+  // The live objects, linked through their states in creation order: reports come in that
+  // order, and joining or leaving the list costs no allocation.
+  AcDbObject* oldestLive = nullptr;
+  AcDbObject* newestLive = nullptr;
   std::unordered_map<Adesk::Int64, AcDbObject*> ids;
-  long nextSerial = 1;
   Adesk::Int64 nextId = 1;
   std::vector<std::string> breaches;
   std::vector<Fault> faults;
@@ -179,15 +180,24 @@ AcDbObject* peek(AcDbObjectId id) {
 }
 
 void Lifecycle::registerLive(AcDbObject* o) {
+  Registry& r = registry();
   ObjectState& s = state(o);
-  s.serial = registry().nextSerial++;
-  registry().live[s.serial] = o;
+  s.olderLive = r.newestLive;
+  s.newerLive = nullptr;
+  if (r.newestLive)
+    state(r.newestLive).newerLive = o;
+  else
+    r.oldestLive = o;
+  r.newestLive = o;
 }
 
 void Lifecycle::unregisterLive(AcDbObject* o) {
+  Registry& r = registry();
   ObjectState& s = state(o);
-  registry().live.erase(s.serial);
-  if (s.id) registry().ids.erase(s.id);
+  (s.olderLive ? state(s.olderLive).newerLive : r.oldestLive) = s.newerLive;
+  (s.newerLive ? state(s.newerLive).olderLive : r.newestLive) = s.olderLive;
+  s.olderLive = s.newerLive = nullptr;
+  if (s.id) r.ids.erase(s.id);
 }
 
 AcDbObject* Lifecycle::byId(Adesk::Int64 id) {
@@ -248,10 +258,10 @@ std::string Lifecycle::describe(const AcDbObject* o) {
 
 int checkOpenObjects() {
   int count = 0;
-  for (auto& entry : registry().live) {
-    const ObjectState& s = Lifecycle::state(entry.second);
+  for (AcDbObject* o = registry().oldestLive; o; o = Lifecycle::state(o).newerLive) {
+    const ObjectState& s = Lifecycle::state(o);
     if (!s.resident || (!s.writer && s.readers == 0)) continue;
-    recordBreach("object left open: " + Lifecycle::describe(entry.second) +
+    recordBreach("object left open: " + Lifecycle::describe(o) +
                  (s.writer ? " (for write)" : " (for read)"));
     ++count;
   }
@@ -260,11 +270,11 @@ int checkOpenObjects() {
 
 int checkLeaks() {
   int count = 0;
-  for (auto& entry : registry().live) {
-    ObjectState& s = Lifecycle::state(entry.second);
+  for (AcDbObject* o = registry().oldestLive; o; o = Lifecycle::state(o).newerLive) {
+    ObjectState& s = Lifecycle::state(o);
     if (s.resident || s.container || s.leakReported) continue;
     s.leakReported = true;
-    recordBreach("object leaked: " + Lifecycle::describe(entry.second) +
+    recordBreach("object leaked: " + Lifecycle::describe(o) +
                  " was never added to the drawing, closed or deleted");
     ++count;
   }
@@ -272,8 +282,8 @@ int checkLeaks() {
 }
 
 void forceCloseAll() {
-  for (auto& entry : registry().live) {
-    ObjectState& s = Lifecycle::state(entry.second);
+  for (AcDbObject* o = registry().oldestLive; o; o = Lifecycle::state(o).newerLive) {
+    ObjectState& s = Lifecycle::state(o);
     if (!s.resident) continue;
     s.writer = false;
     s.readers = 0;
