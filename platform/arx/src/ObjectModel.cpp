@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
-#include <unordered_map>
+#include <cstdint>
+#include <memory>
 
 #include "Lifecycle.h"
 #include "arx/arxsim_host.h"
@@ -72,12 +73,53 @@ namespace arxsim {
 
 namespace {
 
+// Objects by id. Ids are handed out in rising order from 1 and never reused, so the table is
+// a list of pages of 4096 slots, indexed by the id itself: adding or finding an id takes two
+// indexings and no allocation but one page per 4096 ids, and a page whose objects are all gone
+// is given back.
+class IdTable {
+public:
+  AcDbObject* find(Adesk::Int64 id) const {
+    if (id <= 0) return nullptr;
+    const uint64_t page = static_cast<uint64_t>(id) >> kPageBits;
+    if (page >= m_pages.size() || !m_pages[page]) return nullptr;
+    return m_pages[page]->slots[static_cast<uint64_t>(id) & kPageMask];
+  }
+  void insert(Adesk::Int64 id, AcDbObject* o) {
+    if (id <= 0 || !o) return;
+    const uint64_t page = static_cast<uint64_t>(id) >> kPageBits;
+    if (page >= m_pages.size()) m_pages.resize(page + 1);
+    if (!m_pages[page]) m_pages[page].reset(new Page());
+    AcDbObject*& slot = m_pages[page]->slots[static_cast<uint64_t>(id) & kPageMask];
+    if (!slot) ++m_pages[page]->live;
+    slot = o;
+  }
+  void erase(Adesk::Int64 id) {
+    if (id <= 0) return;
+    const uint64_t page = static_cast<uint64_t>(id) >> kPageBits;
+    if (page >= m_pages.size() || !m_pages[page]) return;
+    AcDbObject*& slot = m_pages[page]->slots[static_cast<uint64_t>(id) & kPageMask];
+    if (!slot) return;
+    slot = nullptr;
+    if (--m_pages[page]->live == 0) m_pages[page].reset();
+  }
+
+private:
+  static const int kPageBits = 12;
+  static const uint64_t kPageMask = (uint64_t(1) << kPageBits) - 1;
+  struct Page {
+    AcDbObject* slots[size_t(1) << kPageBits] = {};
+    size_t live = 0;
+  };
+  std::vector<std::unique_ptr<Page>> m_pages;
+};
+
 struct Registry {
   // The live objects, linked through their states in creation order: reports come in that
   // order, and joining or leaving the list costs no allocation.
   AcDbObject* oldestLive = nullptr;
   AcDbObject* newestLive = nullptr;
-  std::unordered_map<Adesk::Int64, AcDbObject*> ids;
+  IdTable ids;
   Adesk::Int64 nextId = 1;
   std::vector<std::string> breaches;
   std::vector<Fault> faults;
@@ -201,8 +243,7 @@ void Lifecycle::unregisterLive(AcDbObject* o) {
 }
 
 AcDbObject* Lifecycle::byId(Adesk::Int64 id) {
-  auto it = registry().ids.find(id);
-  return it == registry().ids.end() ? nullptr : it->second;
+  return registry().ids.find(id);
 }
 
 AcDbObjectId Lifecycle::idOf(const AcDbObject* o) {
@@ -216,7 +257,7 @@ void Lifecycle::assignId(AcDbObject* o) {
   s.cls = o->isA();
   if (s.id) return;
   s.id = registry().nextId++;
-  registry().ids[s.id] = o;
+  registry().ids.insert(s.id, o);
 }
 
 void Lifecycle::makeResident(AcDbObject* o, AcDbDatabase* db) {
