@@ -139,17 +139,19 @@ int BVKAcadGeometry::MeshToAcDbPolyFaceMesh(const ON_Mesh& mesh, AcDbPolyFaceMes
 }
 
 int BVKAcadGeometry::NurbsCurveToAcDbSpline(const ON_NurbsCurve& curve, AcDbSpline* entity) {
-  AcGePoint3dArray points;
-  AcGeDoubleArray weights;
-  for (int i = 0; i < curve.CVCount(); i++) {
+  const int cvCount = curve.CVCount();
+  AcGePoint3dArray points(cvCount);
+  AcGeDoubleArray weights(cvCount);
+  const bool rational = curve.IsRational();
+  for (int i = 0; i < cvCount; i++) {
     ON_3dPoint point;
     curve.GetCV(i, point);
     points.append(ToAcGePoint3d(point));
-    weights.append(curve.IsRational() ? curve.Weight(i) : 1.0);
+    weights.append(rational ? curve.Weight(i) : 1.0);
   }
   // The toolkit leaves out the two outermost knots that the host wants: repeat each end knot.
-  AcGeDoubleArray knots;
   const int knotCount = curve.KnotCount();
+  AcGeDoubleArray knots(knotCount > 0 ? knotCount + 2 : 0);
   if (knotCount > 0) {
     knots.append(curve.Knot(0));
     for (int i = 0; i < knotCount; i++)

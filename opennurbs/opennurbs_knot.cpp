@@ -1,8 +1,10 @@
 // Knot-vector and span arithmetic of B-splines (see opennurbs_knot.h for the convention).
 #include "opennurbs_knot.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "opennurbs_defines.h"
@@ -106,12 +108,35 @@ bool ON_MakeClampedUniformKnotVector(int order, int cv_count, double* knot, doub
 
 namespace {
 
+// Zero-filled doubles for one evaluation: on the stack for the usual small orders, from the heap
+// beyond that, so that evaluating a point allocates nothing.
+template <std::size_t N> class ScratchDoubles {
+public:
+  explicit ScratchDoubles(std::size_t count) : m_data(m_local) {
+    if (count > N) {
+      m_heap.assign(count, 0.0);
+      m_data = m_heap.data();
+    } else {
+      std::fill(m_local, m_local + count, 0.0);
+    }
+  }
+  ScratchDoubles(const ScratchDoubles&) = delete;
+  ScratchDoubles& operator=(const ScratchDoubles&) = delete;
+  double* data() { return m_data; }
+  double& operator[](std::size_t i) { return m_data[i]; }
+
+private:
+  double m_local[N];
+  std::vector<double> m_heap;
+  double* m_data;
+};
+
 // Values and derivatives of the order nonzero basis functions on one span (the classic
 // triangular scheme), ders[d*order + j] for d = 0..der_count, j = 0..degree.
 bool BasisDerivatives(int order, const double* knot, double t, int der_count, double* ders) {
   const int p = order - 1;
-  std::vector<double> ndu(order * order);
-  std::vector<double> left(order), right(order);
+  ScratchDoubles<64> ndu(static_cast<std::size_t>(order) * order);
+  ScratchDoubles<16> left(order), right(order);
   auto NDU = [&](int r, int c) -> double& { return ndu[r * order + c]; };
   NDU(0, 0) = 1.0;
   for (int j = 1; j <= p; ++j) {
@@ -133,7 +158,7 @@ bool BasisDerivatives(int order, const double* knot, double t, int der_count, do
   for (int d = p + 1; d <= der_count; ++d)
     for (int j = 0; j <= p; ++j)
       ders[d * order + j] = 0.0;
-  std::vector<double> a(2 * order);
+  ScratchDoubles<32> a(2 * static_cast<std::size_t>(order));
   for (int r = 0; r <= p; ++r) {
     int s1 = 0, s2 = 1;
     a[0] = 1.0;
@@ -180,10 +205,10 @@ bool ON_EvaluateNurbsSpan(int dim, bool is_rat, int order, const double* knot, i
                           const double* cv, int der_count, double t, int v_stride, double* v) {
   if (dim < 1 || order < 2 || !knot || !cv || !v || der_count < 0 || v_stride < dim) return false;
   const int cvdim = is_rat ? dim + 1 : dim;
-  std::vector<double> ders((der_count + 1) * order);
+  ScratchDoubles<64> ders(static_cast<std::size_t>(der_count + 1) * order);
   if (!BasisDerivatives(order, knot, t, der_count, ders.data())) return false;
   // Homogeneous derivatives first.
-  std::vector<double> h((der_count + 1) * cvdim, 0.0);
+  ScratchDoubles<64> h(static_cast<std::size_t>(der_count + 1) * cvdim);
   for (int d = 0; d <= der_count; ++d) {
     for (int j = 0; j < order; ++j) {
       const double b = ders[d * order + j];
@@ -216,7 +241,7 @@ bool ON_EvaluateNurbsBlossom(int cvdim, int order, int cv_stride, const double* 
                              const double* knot, const double* args, double* out) {
   if (cvdim < 1 || order < 2 || !cv || !knot || !args || !out) return false;
   const int p = order - 1;
-  std::vector<double> d(order * cvdim);
+  ScratchDoubles<64> d(static_cast<std::size_t>(order) * cvdim);
   for (int j = 0; j < order; ++j)
     for (int m = 0; m < cvdim; ++m)
       d[j * cvdim + m] = cv[j * cv_stride + m];

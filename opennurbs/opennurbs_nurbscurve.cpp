@@ -644,6 +644,10 @@ bool ON_NurbsCurve::IsClamped(int end) const {
 
 bool ON_NurbsCurve::ClampEnd(int end) {
   if (!IsValid()) return false;
+  // Nothing to cut at clamped ends: the curve stays as it is (it is repacked only where it is
+  // spread out or a view of buffers it does not own, which repacking changes).
+  if (IsClamped(end) && m_cv_stride == CVSize() && m_knot_capacity > 0 && m_cv_capacity > 0)
+    return true;
   Spline s = Unpack(*this);
   const double d0 = s.k[s.order - 2];
   const double d1 = s.k[s.n - 1];

@@ -10,12 +10,33 @@
 
 namespace {
 
-std::vector<ON_3dPoint> EuclideanCVs(const ON_NurbsCurve& c) {
-  std::vector<ON_3dPoint> points(c.m_cv_count);
-  for (int i = 0; i < c.m_cv_count; ++i)
-    c.GetCV(i, points[i]);
-  return points;
-}
+// The control points in Euclidean form; on the stack for curves of up to 16 of them, so that
+// a shape test of a small curve allocates nothing.
+class EuclideanCVs {
+public:
+  explicit EuclideanCVs(const ON_NurbsCurve& c) : m_points(m_local), m_count(c.m_cv_count) {
+    if (m_count > kLocal) {
+      m_heap.resize(m_count);
+      m_points = m_heap.data();
+    }
+    for (int i = 0; i < m_count; ++i)
+      c.GetCV(i, m_points[i]);
+  }
+  EuclideanCVs(const EuclideanCVs&) = delete;
+  EuclideanCVs& operator=(const EuclideanCVs&) = delete;
+  const ON_3dPoint& operator[](int i) const { return m_points[i]; }
+  const ON_3dPoint& front() const { return m_points[0]; }
+  const ON_3dPoint& back() const { return m_points[m_count - 1]; }
+  const ON_3dPoint* begin() const { return m_points; }
+  const ON_3dPoint* end() const { return m_points + m_count; }
+
+private:
+  static const int kLocal = 16;
+  ON_3dPoint m_local[kLocal];
+  std::vector<ON_3dPoint> m_heap;
+  ON_3dPoint* m_points;
+  int m_count;
+};
 
 // Distance from p to the infinite line through a and b (a != b).
 double DistanceToLine(const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& p,
@@ -33,7 +54,7 @@ bool ON_NurbsCurve::IsLinear(double tolerance) const {
   // curve that doubles back along that line still counts as linear.
   if (tolerance <= 0.0) tolerance = ON_ZERO_TOLERANCE;
   if (!IsValid() || (m_dim != 2 && m_dim != 3)) return false;
-  const std::vector<ON_3dPoint> p = EuclideanCVs(*this);
+  const EuclideanCVs p(*this);
   const ON_3dPoint& a = p.front();
   const ON_3dPoint& b = p.back();
   if (!(a.DistanceTo(b) > tolerance)) return false;
@@ -63,7 +84,7 @@ bool ON_NurbsCurve::IsPlanar(ON_Plane* plane, double tolerance) const {
     if (plane) *plane = ON_Plane();
     return true;
   }
-  const std::vector<ON_3dPoint> p = EuclideanCVs(*this);
+  const EuclideanCVs p(*this);
   // Spread the frame over the points: the farthest point from the first, then the point
   // farthest from that line.
   int far1 = 0;
@@ -111,11 +132,11 @@ int ON_NurbsCurve::IsPolyline(ON_SimpleArray<ON_3dPoint>* pline_points,
   if (pline_points) pline_points->SetCount(0);
   if (pline_t) pline_t->SetCount(0);
   if ((m_dim != 2 && m_dim != 3) || !IsValid()) return 0;
-  const std::vector<ON_3dPoint> p = EuclideanCVs(*this);
+  const EuclideanCVs p(*this);
   std::vector<ON_3dPoint> points;
   std::vector<double> params;
   if (m_order == 2) {
-    points = p;
+    points.assign(p.begin(), p.end());
     params.assign(m_knot, m_knot + m_cv_count);
   } else {
     const int degree = Degree();

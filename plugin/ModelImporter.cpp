@@ -4,6 +4,8 @@
 
 #include <afxdlgs.h>
 
+#include <cstring>
+
 #include "BVK3DM.h"
 #include "BVKAcadGeometry.h"
 #include "BVKAcadUtils.h"
@@ -233,7 +235,10 @@ int CModelImporter::ImportObject(const ON_Object* object, const CString& layer,
 }
 
 void CModelImporter::ApplyTransform(AcDbEntity* entity) {
-  const ON_Xform identity(1);
+  static const ON_Xform identity(1);
+  // The usual case, the very bits of the identity, in one comparison; anything else is compared
+  // value by value (-0.0 is 0.0 there).
+  if (std::memcmp(m_xform.m_xform, identity.m_xform, sizeof(identity.m_xform)) == 0) return;
   bool isIdentity = true;
   for (int i = 0; i < 4; i++)
     for (int j = 0; j < 4; j++)
@@ -260,13 +265,19 @@ void CModelImporter::AddEntity(AcDbEntity* entity, const CString& layer, const A
 
 Acad::ErrorStatus CModelImporter::LayerId(const CString& layer, AcDbObjectId& id) {
   const std::wstring_view name(layer.GetString(), static_cast<size_t>(layer.GetLength()));
+  // Entities come in runs on one layer (a cloud, a brep's edges): the last layer found first.
+  if (m_lastLayer != m_layerIds.end() && m_lastLayer->first == name) {
+    id = m_lastLayer->second;
+    return Acad::eOk;
+  }
   const auto found = m_layerIds.find(name);
   if (found != m_layerIds.end()) {
+    m_lastLayer = found;
     id = found->second;
     return Acad::eOk;
   }
   const Acad::ErrorStatus es = BVKAcadUtils::GetLayerId(layer, TRUE, id);
-  if (es == Acad::eOk) m_layerIds.emplace(std::wstring(name), id);
+  if (es == Acad::eOk) m_lastLayer = m_layerIds.emplace(std::wstring(name), id).first;
   return es;
 }
 

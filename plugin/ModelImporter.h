@@ -97,6 +97,8 @@ private:
   Acad::ErrorStatus AppendToDrawing(AcDbEntity* entity);
 
   std::map<std::wstring, AcDbObjectId, std::less<>> m_layerIds;
+  // The entry LayerId found last (end(): none yet).
+  std::map<std::wstring, AcDbObjectId, std::less<>>::const_iterator m_lastLayer = m_layerIds.end();
   AcDbObjectId m_modelSpaceId;
   // The importer of each toolkit class met so far (null: none), decided once per class.
   std::vector<std::pair<const ON_ClassId*, Importer>> m_importers;

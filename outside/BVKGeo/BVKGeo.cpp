@@ -87,6 +87,8 @@ int BVKNurbsSurface::CreateQuad(ON_NurbsSurface& surface, const ON_3dPoint& a, c
 int BVKBrep::GetEdgeCurves(const ON_Brep& brep, ON_ClassArray<ON_NurbsCurve>& curves,
                            CString& error) {
   const int start = curves.Count();
+  // Room for every edge at once, so that the curves made so far are not moved as it grows.
+  curves.Reserve(start + brep.m_E.Count());
   for (int i = 0; i < brep.m_E.Count(); i++) {
     const ON_BrepEdge& edge = brep.m_E[i];
     if (edge.m_edge_index < 0) continue;

@@ -483,14 +483,9 @@ Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, Adesk::Boolean rational,
   m_rational = rational;
   m_closed = closed;
   m_periodic = periodic;
-  for (int i = 0; i < n; ++i)
-    m_points.push_back(controlPoints[i]);
-  for (int i = 0; i < knots.length(); ++i)
-    m_knots.push_back(knots[i]);
-  if (rational) {
-    for (int i = 0; i < n; ++i)
-      m_weights.push_back(weights[i]);
-  }
+  m_points.assign(controlPoints.asArrayPtr(), controlPoints.asArrayPtr() + n);
+  m_knots.assign(knots.asArrayPtr(), knots.asArrayPtr() + knots.length());
+  if (rational) m_weights.assign(weights.asArrayPtr(), weights.asArrayPtr() + n);
   m_pointTol = controlPtTol;
   m_knotTol = knotTol;
   return Acad::eOk;

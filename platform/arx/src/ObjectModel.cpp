@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
-#include <map>
-#include <unordered_map>
+#include <cassert>
+#include <cstdint>
+#include <memory>
 
 #include "Lifecycle.h"
 #include "arx/arxsim_host.h"
@@ -73,10 +74,57 @@ namespace arxsim {
 
 namespace {
 
+// Objects by id. Ids are handed out in rising order from 1 and never reused, so the table is
+// a list of pages of 4096 slots, indexed by the id itself: adding or finding an id takes two
+// indexings and no allocation but one page per 4096 ids, and a page whose objects are all gone
+// is given back.
+class IdTable {
+public:
+  AcDbObject* find(Adesk::Int64 id) const {
+    if (id <= 0) return nullptr;
+    const uint64_t page = static_cast<uint64_t>(id) >> kPageBits;
+    if (page >= m_pages.size() || !m_pages[page]) return nullptr;
+    return m_pages[page]->slots[static_cast<uint64_t>(id) & kPageMask];
+  }
+  void insert(Adesk::Int64 id, AcDbObject* o) {
+    if (id <= 0 || !o) return;
+    const uint64_t page = static_cast<uint64_t>(id) >> kPageBits;
+    if (page >= m_pages.size()) m_pages.resize(page + 1);
+    if (!m_pages[page]) m_pages[page].reset(new Page());
+    AcDbObject*& slot = m_pages[page]->slots[static_cast<uint64_t>(id) & kPageMask];
+    if (!slot) ++m_pages[page]->live;
+    slot = o;
+  }
+  void erase(Adesk::Int64 id) {
+    if (id <= 0) return;
+    const uint64_t page = static_cast<uint64_t>(id) >> kPageBits;
+    if (page >= m_pages.size() || !m_pages[page]) return;
+    AcDbObject*& slot = m_pages[page]->slots[static_cast<uint64_t>(id) & kPageMask];
+    if (!slot) return;
+    slot = nullptr;
+    if (--m_pages[page]->live == 0) m_pages[page].reset();
+  }
+
+private:
+  static const int kPageBits = 12;
+  static const uint64_t kPageMask = (uint64_t(1) << kPageBits) - 1;
+  struct Page {
+    AcDbObject* slots[size_t(1) << kPageBits] = {};
+    size_t live = 0;
+  };
+  std::vector<std::unique_ptr<Page>> m_pages;
+};
+
 struct Registry {
-  std::map<long, AcDbObject*> live; // by serial: reports come in creation order
-  std::unordered_map<Adesk::Int64, AcDbObject*> ids;
-  long nextSerial = 1;
+  // The live objects, linked through their states in creation order: reports come in that
+  // order, and joining or leaving the list costs no allocation.
+  AcDbObject* oldestLive = nullptr;
+  AcDbObject* newestLive = nullptr;
+  // What the checks after an action look for, counted as objects change (see Tally): resident
+  // objects still open, and new objects that nothing owns and no report has named yet.
+  long openResident = 0;
+  long unowned = 0;
+  IdTable ids;
   Adesk::Int64 nextId = 1;
   std::vector<std::string> breaches;
   std::vector<Fault> faults;
@@ -88,6 +136,34 @@ Registry& registry() {
   static Registry* r = new Registry; // never destroyed: objects may die during exit
   return *r;
 }
+
+bool isOpenResident(const ObjectState& s) {
+  return s.resident && (s.writer || s.readers > 0);
+}
+
+bool isUnowned(const ObjectState& s) {
+  return !s.resident && !s.container && !s.leakReported;
+}
+
+// Counts the change of one object's state made while it is in scope, so that an action that
+// leaves nothing open and nothing unowned costs the checks after it no walk over the drawing.
+class Tally {
+public:
+  explicit Tally(const ObjectState& s)
+      : m_s(s), m_open(isOpenResident(s)), m_unowned(isUnowned(s)) {}
+  Tally(const Tally&) = delete;
+  Tally& operator=(const Tally&) = delete;
+  ~Tally() {
+    Registry& r = registry();
+    r.openResident += static_cast<long>(isOpenResident(m_s)) - static_cast<long>(m_open);
+    r.unowned += static_cast<long>(isUnowned(m_s)) - static_cast<long>(m_unowned);
+  }
+
+private:
+  const ObjectState& m_s;
+  bool m_open;
+  bool m_unowned;
+};
 
 } // namespace
 
@@ -179,20 +255,32 @@ AcDbObject* peek(AcDbObjectId id) {
 }
 
 void Lifecycle::registerLive(AcDbObject* o) {
+  Registry& r = registry();
   ObjectState& s = state(o);
-  s.serial = registry().nextSerial++;
-  registry().live[s.serial] = o;
+  s.olderLive = r.newestLive;
+  s.newerLive = nullptr;
+  if (r.newestLive)
+    state(r.newestLive).newerLive = o;
+  else
+    r.oldestLive = o;
+  r.newestLive = o;
+  r.openResident += isOpenResident(s) ? 1 : 0;
+  r.unowned += isUnowned(s) ? 1 : 0;
 }
 
 void Lifecycle::unregisterLive(AcDbObject* o) {
+  Registry& r = registry();
   ObjectState& s = state(o);
-  registry().live.erase(s.serial);
-  if (s.id) registry().ids.erase(s.id);
+  (s.olderLive ? state(s.olderLive).newerLive : r.oldestLive) = s.newerLive;
+  (s.newerLive ? state(s.newerLive).olderLive : r.newestLive) = s.olderLive;
+  s.olderLive = s.newerLive = nullptr;
+  r.openResident -= isOpenResident(s) ? 1 : 0;
+  r.unowned -= isUnowned(s) ? 1 : 0;
+  if (s.id) r.ids.erase(s.id);
 }
 
 AcDbObject* Lifecycle::byId(Adesk::Int64 id) {
-  auto it = registry().ids.find(id);
-  return it == registry().ids.end() ? nullptr : it->second;
+  return registry().ids.find(id);
 }
 
 AcDbObjectId Lifecycle::idOf(const AcDbObject* o) {
@@ -206,14 +294,17 @@ void Lifecycle::assignId(AcDbObject* o) {
   s.cls = o->isA();
   if (s.id) return;
   s.id = registry().nextId++;
-  registry().ids[s.id] = o;
+  registry().ids.insert(s.id, o);
 }
 
 void Lifecycle::makeResident(AcDbObject* o, AcDbDatabase* db) {
   assignId(o);
   ObjectState& s = state(o);
   s.database = db;
-  s.resident = true;
+  {
+    const Tally tally(s);
+    s.resident = true;
+  }
   if (AcDbEntity* e = AcDbEntity::cast(o)) {
     if (e->m_layer.isNull()) e->m_layer = db->layerZero();
   }
@@ -222,7 +313,10 @@ void Lifecycle::makeResident(AcDbObject* o, AcDbDatabase* db) {
 }
 
 void Lifecycle::adopt(AcDbObject* container, AcDbObject* child) {
-  state(child).container = container;
+  {
+    const Tally tally(state(child));
+    state(child).container = container;
+  }
   state(container).children.push_back(child);
   if (state(container).resident) {
     makeResident(child, state(container).database);
@@ -246,38 +340,61 @@ std::string Lifecycle::describe(const AcDbObject* o) {
   return text;
 }
 
+// The walks below are skipped when the counts say they would find nothing; debug builds walk
+// anyway and hold the counts against what the walk finds.
 int checkOpenObjects() {
+  Registry& r = registry();
+#ifdef NDEBUG
+  if (r.openResident == 0) return 0;
+#endif
   int count = 0;
-  for (auto& entry : registry().live) {
-    const ObjectState& s = Lifecycle::state(entry.second);
-    if (!s.resident || (!s.writer && s.readers == 0)) continue;
-    recordBreach("object left open: " + Lifecycle::describe(entry.second) +
+  for (AcDbObject* o = r.oldestLive; o; o = Lifecycle::state(o).newerLive) {
+    const ObjectState& s = Lifecycle::state(o);
+    if (!isOpenResident(s)) continue;
+    recordBreach("object left open: " + Lifecycle::describe(o) +
                  (s.writer ? " (for write)" : " (for read)"));
     ++count;
   }
+  assert(count == r.openResident);
   return count;
 }
 
 int checkLeaks() {
+  Registry& r = registry();
+#ifdef NDEBUG
+  if (r.unowned == 0) return 0;
+#endif
+  const long expected = r.unowned;
   int count = 0;
-  for (auto& entry : registry().live) {
-    ObjectState& s = Lifecycle::state(entry.second);
-    if (s.resident || s.container || s.leakReported) continue;
-    s.leakReported = true;
-    recordBreach("object leaked: " + Lifecycle::describe(entry.second) +
+  for (AcDbObject* o = r.oldestLive; o; o = Lifecycle::state(o).newerLive) {
+    ObjectState& s = Lifecycle::state(o);
+    if (!isUnowned(s)) continue;
+    {
+      const Tally tally(s);
+      s.leakReported = true;
+    }
+    recordBreach("object leaked: " + Lifecycle::describe(o) +
                  " was never added to the drawing, closed or deleted");
     ++count;
   }
+  assert(count == expected && r.unowned == 0);
+  (void)expected;
   return count;
 }
 
 void forceCloseAll() {
-  for (auto& entry : registry().live) {
-    ObjectState& s = Lifecycle::state(entry.second);
+  Registry& r = registry();
+#ifdef NDEBUG
+  if (r.openResident == 0) return;
+#endif
+  for (AcDbObject* o = r.oldestLive; o; o = Lifecycle::state(o).newerLive) {
+    ObjectState& s = Lifecycle::state(o);
     if (!s.resident) continue;
+    const Tally tally(s);
     s.writer = false;
     s.readers = 0;
   }
+  assert(r.openResident == 0);
 }
 
 void tagBreaches(size_t first, const std::string& prefix) {
@@ -289,6 +406,7 @@ void tagBreaches(size_t first, const std::string& prefix) {
 Acad::ErrorStatus openState(AcDbObject* o, AcDb::OpenMode mode) {
   ObjectState& s = Lifecycle::state(o);
   if (s.writer) return Acad::eWasOpenForWrite;
+  const Tally tally(s);
   if (mode == AcDb::kForWrite) {
     if (s.readers > 0) return Acad::eWasOpenForRead;
     s.writer = true;
@@ -413,10 +531,13 @@ Acad::ErrorStatus AcDbObject::close() {
     arxsim::recordBreach("close of an object that is not open: " + Lifecycle::describe(this));
     return Acad::eNotOpenForRead;
   }
-  if (m_state.writer) {
-    m_state.writer = false;
-  } else {
-    --m_state.readers;
+  {
+    const arxsim::Tally tally(m_state);
+    if (m_state.writer) {
+      m_state.writer = false;
+    } else {
+      --m_state.readers;
+    }
   }
   // A new object that nothing took is the caller's to end; closing it deletes it.
   if (!m_state.resident && m_state.container == nullptr) delete this;
@@ -436,6 +557,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
   if (m_state.writer) return Acad::eWasOpenForWrite;
   if (m_state.readers != 1)
     return m_state.readers == 0 ? Acad::eNotOpenForRead : Acad::eHadMultipleReaders;
+  const arxsim::Tally tally(m_state);
   m_state.readers = 0;
   m_state.writer = true;
   return Acad::eOk;
@@ -443,6 +565,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
 
 Acad::ErrorStatus AcDbObject::downgradeOpen() {
   if (!m_state.writer) return Acad::eNotOpenForWrite;
+  const arxsim::Tally tally(m_state);
   m_state.writer = false;
   m_state.readers = 1;
   return Acad::eOk;

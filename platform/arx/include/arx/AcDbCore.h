@@ -29,7 +29,9 @@ struct Lifecycle;
 // The stand-in's bookkeeping of one object; the host's own is not specified.
 struct ObjectState {
   Adesk::Int64 id = 0;
-  long serial = 0;
+  // The live objects in creation order (reports come in that order).
+  AcDbObject* olderLive = nullptr;
+  AcDbObject* newerLive = nullptr;
   const AcRxClass* cls = nullptr; // remembered for reports made while it is destroyed
   AcDbDatabase* database = nullptr;
   AcDbObject* container = nullptr;
