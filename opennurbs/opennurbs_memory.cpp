@@ -69,14 +69,21 @@ constexpr uint32_t kAllPagesFree = 0xffffffffu;
 // Address space only: nothing is committed before it is used.
 constexpr size_t kReserveBytes[] = {(size_t)32 << 30, (size_t)4 << 30, (size_t)512 << 20};
 
-// Size classes: 16-byte steps up to 128 bytes, then four classes per doubling up to 32 KiB.
-constexpr int kClasses = 40;
+// Size classes: 16-byte steps up to 128 bytes, eight classes per doubling up to 2 KiB, then
+// one class per count of blocks in a page (31 down to 2), each the largest 16-byte multiple
+// that fits that count, so a page of a large class wastes nothing at its end.
+constexpr int kClasses = 70;
+constexpr int kFirstByCount = 40; // classes from here on hold 31, 30, ... 2 blocks a page
 
 constexpr size_t ClassBytes(int c) {
   if (c < 8) return (size_t)16 * (size_t)(c + 1);
-  const int k = 7 + (c - 8) / 4;
-  const int j = (c - 8) % 4 + 1;
-  return ((size_t)1 << k) + (size_t)j * ((size_t)1 << (k - 2));
+  if (c < kFirstByCount) {
+    const int k = 7 + (c - 8) / 8;
+    const int j = (c - 8) % 8 + 1;
+    return ((size_t)1 << k) + (size_t)j * ((size_t)1 << (k - 3));
+  }
+  const size_t count = (size_t)(31 - (c - kFirstByCount));
+  return (kPageBytes / count) & ~(size_t)15;
 }
 
 struct ClassTable {
@@ -87,14 +94,21 @@ struct ClassTable {
   }
 };
 constexpr ClassTable kClassTable;
+static_assert(ClassBytes(kFirstByCount - 1) == 2048 && ClassBytes(kFirstByCount) > 2048,
+              "the classes by count follow on");
 static_assert(ClassBytes(kClasses - 1) == ON_SMALL_BLOCK_BYTES, "the last class is the limit");
 
 // bytes in [1, ON_SMALL_BLOCK_BYTES]
 inline int ClassOf(size_t bytes) {
   if (bytes <= 128) return (int)((bytes + 15) >> 4) - 1;
-  const int k = 63 - __builtin_clzll((unsigned long long)(bytes - 1)); // 2^k < bytes <= 2^(k+1)
-  const int j = (int)((bytes - ((size_t)1 << k) + ((size_t)1 << (k - 2)) - 1) >> (k - 2));
-  return 8 + (k - 7) * 4 + j - 1;
+  if (bytes <= 2048) {
+    const int k = 63 - __builtin_clzll((unsigned long long)(bytes - 1)); // 2^k < bytes <= 2^(k+1)
+    const int j = (int)((bytes - ((size_t)1 << k) + ((size_t)1 << (k - 3)) - 1) >> (k - 3));
+    return 8 + (k - 7) * 8 + j - 1;
+  }
+  const size_t count =
+      kPageBytes / ((bytes + 15) & ~(size_t)15); // blocks of this size a page holds
+  return kFirstByCount + 31 - (int)count;
 }
 
 struct Heap;

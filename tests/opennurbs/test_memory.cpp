@@ -34,8 +34,8 @@ bool Holds(const void* p, size_t n, unsigned seed) {
 }
 
 TEST(Memory, BlocksHoldWhatWasAskedAndAreAligned) {
-  const size_t sizes[] = {0,   1,   15,   16,   17,    100,   128,  129,
-                          160, 161, 1000, 4096, 20000, 32767, 32768};
+  const size_t sizes[] = {0,    1,    15,   16,   17,   100,   128,   129,   160,   161,
+                          1000, 2048, 2049, 4096, 4800, 16384, 16385, 20000, 32767, 32768};
   for (size_t n : sizes) {
     void* p = ON_Malloc(n);
     ASSERT_NE(p, nullptr) << n;
@@ -46,8 +46,9 @@ TEST(Memory, BlocksHoldWhatWasAskedAndAreAligned) {
       const size_t size = ON_MemoryBlockSize(p);
       EXPECT_GE(size, n) << n;
       EXPECT_EQ(size % 16, 0u) << n;
-      // four classes per doubling: a block wastes at most a quarter of the next power of two
-      EXPECT_LE(size, n <= 128 ? 128 : n + n / 4 + 16) << n;
+      // eight classes per doubling, then one per count of blocks in a page: little waste
+      // up to 16 KiB, at most half the block above
+      EXPECT_LE(size, n <= 128 ? 128 : n <= 16384 ? n + n / 8 + 16 : 2 * n) << n;
     }
     EXPECT_TRUE(Holds(p, n, 3)) << n;
     ON_Free(p);
@@ -66,7 +67,7 @@ TEST(Memory, FreedBlocksAreReused) {
   void* a = ON_Malloc(200);
   void* b = ON_Malloc(200);
   ON_Free(a);
-  EXPECT_EQ(ON_Malloc(210), a) << "same class, same thread: the last freed block comes back";
+  EXPECT_EQ(ON_Malloc(205), a) << "same class, same thread: the last freed block comes back";
   ON_Free(a);
   ON_Free(b);
 }
@@ -109,7 +110,7 @@ TEST(Memory, ReallocKeepsContents) {
 
 TEST(Memory, BlocksFreedByAnotherThreadAreReused) {
   if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
-  const size_t n = 2800; // a class no other test uses: 21 blocks a page
+  const size_t n = 2800; // a class no other test uses: 23 blocks a page
   std::vector<void*> blocks;
   for (int i = 0; i < 200; i++)
     blocks.push_back(ON_Malloc(n));
@@ -125,7 +126,7 @@ TEST(Memory, BlocksFreedByAnotherThreadAreReused) {
     reused += freed.count(again.back()) ? 1 : 0;
   }
   // All but what is left in the page being filled come back.
-  EXPECT_GE(reused, 200 - 21);
+  EXPECT_GE(reused, 200 - 23);
   for (void* p : again)
     ON_Free(p);
 }
@@ -228,11 +229,11 @@ TEST(Memory, ArraysAndObjectsComeFromTheStorage) {
   for (int i = 0; i < 1000; i++)
     ints.Append(i);
   ON_ClassArray<Tracked> tracked;
-  tracked.Reserve(9);
-  for (int i = 0; i < 9; i++)
+  tracked.Reserve(17);
+  for (int i = 0; i < 17; i++)
     tracked.AppendNew().value = i;
   const Tracked* before = tracked.Array();
-  tracked.Reserve(10); // 9 * 16 bytes lie in a 160-byte block: room for a tenth
+  tracked.Reserve(18); // 17 * 16 bytes lie in a 288-byte block: room for one more
   ON_ObjectArray<ON_BrepVertex> vertices;
   vertices.AppendNew().point = ON_3dPoint(1, 2, 3);
   ON_NurbsCurve* curve = new ON_NurbsCurve(3, false, 4, 6);
@@ -250,8 +251,8 @@ TEST(Memory, ArraysAndObjectsComeFromTheStorage) {
     EXPECT_TRUE(ON_MemoryIsPooledBlock(point));
     EXPECT_TRUE(ON_MemoryIsPooledBlock(surface.m_cv));
   }
-  EXPECT_EQ(tracked.Capacity(), 10);
-  for (int i = 0; i < 9; i++)
+  EXPECT_EQ(tracked.Capacity(), 18);
+  for (int i = 0; i < 17; i++)
     EXPECT_EQ(tracked[i].value, i);
   EXPECT_EQ(ints[999], 999);
   EXPECT_EQ(vertices[0].point.z, 3.0);
