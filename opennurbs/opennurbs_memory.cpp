@@ -438,8 +438,10 @@ void ON_Free(void* p) {
 void* ON_Realloc(void* p, size_t bytes) {
   if (!p) return ON_Malloc(bytes);
   if (!InRegion(p)) return std::realloc(p, bytes ? bytes : 1);
-  const size_t have = kClassTable.bytes[g_region.pages[PageIndex(p)].size_class];
-  if (bytes <= have && 2 * bytes > have) return p;
+  const int c = g_region.pages[PageIndex(p)].size_class;
+  const size_t have = kClassTable.bytes[c];
+  // A block keeps a size of its class, and a shrink to no less than half of it.
+  if (bytes <= have && (2 * bytes > have || ClassOf(bytes ? bytes : 1) == c)) return p;
   void* q = ON_Malloc(bytes);
   if (!q) return nullptr;
   std::memcpy(q, p, bytes < have ? bytes : have);

@@ -81,6 +81,7 @@ TEST(Memory, ReallocKeepsContents) {
   const Case cases[] = {
       {"grow within the class", 100, 110, 1},
       {"shrink within the class", 112, 100, 1},
+      {"shrink within the smallest class", 16, 4, 1},
       {"grow to the next class", 100, 300, 0},
       {"shrink to less than half", 4000, 100, 0},
       {"grow past the small blocks", 1000, 100000, 0},
