@@ -70,8 +70,23 @@ const unsigned char* ON_BinaryArchive::BytesAt(size_t, size_t) const {
   return nullptr;
 }
 
+void ON_BinaryArchive::LendReadBytes(const unsigned char* data, size_t size, size_t* position,
+                                     const std::atomic<bool>* lost) {
+  const bool lend = data && position && ReadMode() && !WriteMode();
+  m_lent = lend ? data : nullptr;
+  m_lent_size = lend ? size : 0;
+  m_lent_position = lend ? position : nullptr;
+  m_lent_lost = lend ? lost : nullptr;
+}
+
+const unsigned char* ON_BinaryArchive::LentBytes(size_t offset, size_t count) const {
+  if (!m_lent) return BytesAt(offset, count);
+  if (offset > m_lent_size || count > m_lent_size - offset) return nullptr;
+  return m_lent + offset;
+}
+
 bool ON_BinaryArchive::Fail(const char* reason) {
-  return FailAt(reason, CurrentChunkTypecode(), CurrentPosition());
+  return FailAt(reason, CurrentChunkTypecode(), Position());
 }
 
 bool ON_BinaryArchive::FailAt(const char* reason, unsigned int tcode, size_t offset) {
@@ -119,14 +134,13 @@ bool ON_ReadChunkGuard::Close() {
 // ---------------------------------------------------------------- bounds and raw I/O
 
 size_t ON_BinaryArchive::Limit() const {
-  for (size_t i = m_chunks.size(); i > 0; i--)
-    if (m_chunks[i - 1].is_long) return m_chunks[i - 1].body_end;
+  if (!m_chunks.empty()) return m_chunks.back().limit;
   const size_t size = ArchiveSize();
   return size > 0 ? size : SIZE_MAX;
 }
 
 size_t ON_BinaryArchive::RemainingBytes() const {
-  const size_t pos = CurrentPosition();
+  const size_t pos = Position();
   const size_t limit = Limit();
   return pos < limit ? limit - pos : 0;
 }
@@ -138,6 +152,13 @@ bool ON_BinaryArchive::CountFitsInChunk(size_t count, size_t sizeof_element) con
 
 bool ON_BinaryArchive::ReadRaw(size_t count, void* p) {
   if (count == 0) return true;
+  if (m_lent) {
+    const size_t pos = *m_lent_position;
+    if (!p || pos > m_lent_size || count > m_lent_size - pos) return false;
+    std::memcpy(p, m_lent + pos, count);
+    *m_lent_position = pos + count;
+    return !LentBytesLost();
+  }
   return Read(count, p) == count;
 }
 
@@ -158,7 +179,7 @@ void ON_BinaryArchive::UpdateCrc(size_t count, const void* p) {
 // Adds the chunk's own bytes from c.crc_from up to to (a child's header or the CRC) to its CRC.
 void ON_BinaryArchive::AddBytesToCrc(Chunk& c, size_t to) const {
   if (!c.crc_from_bytes || to <= c.crc_from) return;
-  const unsigned char* p = BytesAt(c.crc_from, to - c.crc_from);
+  const unsigned char* p = LentBytes(c.crc_from, to - c.crc_from);
   if (p && c.do_crc32)
     c.crc32 = ON_CRC32(c.crc32, to - c.crc_from, p);
   else if (p && c.do_crc16)
@@ -168,6 +189,7 @@ void ON_BinaryArchive::AddBytesToCrc(Chunk& c, size_t to) const {
 
 void ON_BinaryArchive::PushChunk(const Chunk& c) {
   m_chunks.push_back(c);
+  m_read_limit = c.limit;
   m_field_crc = (c.do_crc32 || c.do_crc16) && !c.crc_from_bytes;
 }
 
@@ -175,13 +197,14 @@ void ON_BinaryArchive::PushChunk(const Chunk& c) {
 void ON_BinaryArchive::PopChunk() {
   m_chunks.pop_back();
   m_field_crc = false;
+  m_read_limit = m_chunks.empty() ? SIZE_MAX : m_chunks.back().limit;
   if (m_chunks.empty()) return;
   Chunk& parent = m_chunks.back();
-  parent.crc_from = CurrentPosition();
+  parent.crc_from = Position();
   m_field_crc = (parent.do_crc32 || parent.do_crc16) && !parent.crc_from_bytes;
 }
 
-bool ON_BinaryArchive::ReadChecked(size_t count, void* p) {
+bool ON_BinaryArchive::ReadCheckedSlow(size_t count, void* p) {
   if (count == 0) return true;
   if (!ReadMode() || !p) return Fail("read in write mode");
   if (count > RemainingBytes())
@@ -194,7 +217,14 @@ bool ON_BinaryArchive::ReadChecked(size_t count, void* p) {
 
 const unsigned char* ON_BinaryArchive::ReadSpan(size_t count) {
   if (!ReadMode() || count > RemainingBytes()) return nullptr;
-  const unsigned char* p = ReadInPlace(count);
+  const unsigned char* p = nullptr;
+  if (m_lent) {
+    const size_t pos = *m_lent_position;
+    if (pos > m_lent_size || count > m_lent_size - pos || LentBytesLost()) return nullptr;
+    p = m_lent + pos;
+    *m_lent_position = pos + count;
+  } else
+    p = ReadInPlace(count);
   if (p) UpdateCrc(count, p);
   return p;
 }
@@ -980,7 +1010,8 @@ bool ON_BinaryArchive::ReadChunkHeader(unsigned int* tcode, int* value) {
 bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value) {
   if (!ReadMode()) return Fail("chunk read in write mode");
   if (m_chunks.size() >= kMaxChunkDepth) return Fail("chunks nested too deeply");
-  const size_t start = CurrentPosition();
+  if (m_chunks.size() <= 1) BeforeRecord();
+  const size_t start = Position();
   unsigned int t = 0;
   int v = 0;
   if (!ReadChunkHeader(&t, &v)) {
@@ -1008,6 +1039,7 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value) {
     c.body_end = start + 8 + length;
   } else
     c.body_end = start + 8;
+  c.limit = c.is_long ? c.body_end : Limit();
   SetChunkCrcMode(c);
   const size_t crc_size = c.do_crc32 ? 4 : 0;
   if (c.is_long && (size_t)(ON__UINT32)v < crc_size) {
@@ -1020,7 +1052,7 @@ bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value) {
   if (c.is_long && (c.do_crc32 || c.do_crc16)) {
     // Where the archive holds its bytes, the CRC is taken over spans when they end, not per field.
     c.crc_from = start + 8;
-    c.crc_from_bytes = BytesAt(c.crc_from, c.body_end - c.crc_from) != nullptr;
+    c.crc_from_bytes = LentBytes(c.crc_from, c.body_end - c.crc_from) != nullptr;
   }
   if (!m_chunks.empty())
     AddBytesToCrc(m_chunks.back(), start); // the parent's own bytes end at this header
@@ -1041,7 +1073,7 @@ bool ON_BinaryArchive::EndRead3dmChunk() {
   const unsigned int tcode = c.tcode;
   const size_t header_offset = c.header_offset;
   const size_t body_end = c.body_end;
-  const size_t pos = CurrentPosition();
+  const size_t pos = Position();
   if (pos > body_end) {
     PopChunk();
     return FailAt("read past the end of the chunk", tcode, header_offset);
@@ -1066,7 +1098,7 @@ bool ON_BinaryArchive::EndRead3dmChunk() {
       NoteFailure("CRC mismatch", tcode, header_offset);
     }
   }
-  if (!failure && CurrentPosition() != body_end && !SeekFromStart(body_end))
+  if (!failure && Position() != body_end && !SeekFromStart(body_end))
     failure = "chunk end not reachable";
   PopChunk();
   return failure ? FailAt(failure, tcode, header_offset) : true;

@@ -4,6 +4,9 @@
 // over memory.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -459,6 +462,15 @@ protected:
   // a mapped file, reading), else null. The position does not move. With it, a chunk's CRC is
   // computed in one pass over the chunk's bytes when the chunk closes.
   virtual const unsigned char* BytesAt(size_t offset, size_t count) const;
+  // A reading archive that holds all its bytes in memory (a buffer, a mapped file) lends them
+  // here with its position: fields, chunk headers and in-place spans are then read directly,
+  // without a call per field. The position stays the archive's own (it moves it on seeks);
+  // *lost, when given, turns true once the bytes can no longer be trusted (a mapped page that
+  // vanished), and every read fails from then on. BeforeRecord() is called before a chunk
+  // opens at the top two levels (a table or one of its records).
+  void LendReadBytes(const unsigned char* data, size_t size, size_t* position,
+                     const std::atomic<bool>* lost);
+  virtual void BeforeRecord() {}
 
 private:
   struct Chunk {
@@ -474,11 +486,28 @@ private:
     // bytes as it goes.
     bool crc_from_bytes = false;
     size_t crc_from = 0;
+    // End of the innermost long chunk, this one included (or of the archive): reads stop there.
+    size_t limit = SIZE_MAX;
     ON__UINT16 crc16 = 1;
     ON__UINT32 crc32 = 0;
   };
 
-  bool ReadChecked(size_t count, void* p);
+  // Reads count bytes of the innermost chunk into p (adding them to its CRC), or fails with
+  // the reason. Bytes lent by the archive are copied inline; the rest is ReadCheckedSlow.
+  bool ReadChecked(size_t count, void* p) {
+    if (m_lent && p) {
+      const size_t pos = *m_lent_position;
+      const size_t limit = m_read_limit < m_lent_size ? m_read_limit : m_lent_size;
+      if (pos <= limit && count <= limit - pos && !LentBytesLost()) {
+        std::memcpy(p, m_lent + pos, count);
+        *m_lent_position = pos + count;
+        if (m_field_crc) UpdateCrc(count, p);
+        return true;
+      }
+    }
+    return ReadCheckedSlow(count, p);
+  }
+  bool ReadCheckedSlow(size_t count, void* p);
   const unsigned char* ReadSpan(size_t count);
   void UpdateCrc(size_t count, const void* p);
   void AddBytesToCrc(Chunk& c, size_t to) const;
@@ -491,6 +520,9 @@ private:
   bool ReadChunkHeader(unsigned int* tcode, int* value);
   bool SetChunkCrcMode(Chunk& c) const;
   size_t Limit() const;
+  size_t Position() const { return m_lent ? *m_lent_position : CurrentPosition(); }
+  const unsigned char* LentBytes(size_t offset, size_t count) const;
+  bool LentBytesLost() const { return m_lent_lost && m_lent_lost->load(std::memory_order_relaxed); }
   bool ReadObjectUserData(ON_Object& obj);
   bool WriteObjectUserData(const ON_Object& obj);
   bool ReadObjectBody(ON_Object& obj);
@@ -512,6 +544,13 @@ private:
   std::vector<Chunk> m_chunks;
   // The innermost chunk takes a CRC of each field as it is read or written.
   bool m_field_crc = false;
+  // Where reads stop: the innermost long chunk's end (SIZE_MAX outside chunks).
+  size_t m_read_limit = SIZE_MAX;
+  // Bytes lent by the archive for reading (LendReadBytes).
+  const unsigned char* m_lent = nullptr;
+  size_t m_lent_size = 0;
+  size_t* m_lent_position = nullptr;
+  const std::atomic<bool>* m_lent_lost = nullptr;
 };
 
 // Closes, on every way out of a scope, the chunks it opened or was told were opened,
@@ -558,6 +597,7 @@ private:
   // through stdio.
   const unsigned char* ReadInPlace(size_t count) override;
   const unsigned char* BytesAt(size_t offset, size_t count) const override;
+  void BeforeRecord() override;
   bool MapForReading();
   void ReleaseReadPages();
   void CopyStreamForReading();

@@ -617,6 +617,7 @@ bool ON_BinaryFile::MapForReading() {
   m_map = (const unsigned char*)m;
   m_map_length = m_file_size;
   m_mapped = true;
+  LendReadBytes(m_map, m_map_length, &m_position, ON_MapGuard::FaultFlag(m_guard));
   return true;
 #else
   return false;
@@ -648,6 +649,7 @@ void ON_BinaryFile::CopyStreamForReading() {
   m_file_size = m_copy.size();
   m_map = m_copy.empty() ? (const unsigned char*)"" : m_copy.data();
   m_map_length = m_copy.size();
+  LendReadBytes(m_map, m_map_length, &m_position, nullptr);
 }
 
 ON_BinaryFile::~ON_BinaryFile() {
@@ -705,7 +707,6 @@ bool ON_BinaryFile::AtEnd() const {
 size_t ON_BinaryFile::Read(size_t count, void* p) {
   if (m_map) {
     // Between the records of a table no byte lent in place is still in use.
-    if (m_mapped && ChunkDepth() <= 1) ReleaseReadPages();
     const size_t n = SpanRead(m_map, m_map_length, &m_position, count, p);
     // Bytes of a page that vanished under the copy (or under an earlier in-place read) are
     // zeros, not the file's: the read fails from there on.
@@ -715,6 +716,11 @@ size_t ON_BinaryFile::Read(size_t count, void* p) {
   const size_t n = std::fread(p, 1, count, m_fp);
   m_position += n;
   return n;
+}
+
+void ON_BinaryFile::BeforeRecord() {
+  // Between the records of a table no byte lent in place is still in use.
+  if (m_mapped) ReleaseReadPages();
 }
 
 const unsigned char* ON_BinaryFile::ReadInPlace(size_t count) {
@@ -792,6 +798,7 @@ ON_BinaryArchiveBuffer::ON_BinaryArchiveBuffer(ON::archive_mode mode, const void
     : ON_BinaryArchive(mode), m_read_data((const unsigned char*)buffer),
       m_read_size(buffer ? sizeof_buffer : 0) {
   if (!m_read_data) m_read_data = (const unsigned char*)""; // an empty, valid span
+  LendReadBytes(m_read_data, m_read_size, &m_position, nullptr);
 }
 
 ON_BinaryArchiveBuffer::ON_BinaryArchiveBuffer(ON::archive_mode mode) : ON_BinaryArchive(mode) {}

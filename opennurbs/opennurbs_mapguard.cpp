@@ -102,6 +102,10 @@ bool ON_MapGuard::Faulted(int slot) {
   return slot >= 0 && slot < kSlots && g_slots[slot].faulted.load(std::memory_order_relaxed);
 }
 
+const std::atomic<bool>* ON_MapGuard::FaultFlag(int slot) {
+  return slot >= 0 && slot < kSlots ? &g_slots[slot].faulted : nullptr;
+}
+
 #else
 
 int ON_MapGuard::Register(const void*, size_t) {
@@ -110,6 +114,9 @@ int ON_MapGuard::Register(const void*, size_t) {
 void ON_MapGuard::Unregister(int) {}
 bool ON_MapGuard::Faulted(int) {
   return false;
+}
+const std::atomic<bool>* ON_MapGuard::FaultFlag(int) {
+  return nullptr;
 }
 
 #endif

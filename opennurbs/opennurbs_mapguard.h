@@ -4,6 +4,7 @@
 // the vanished one and marks the mapping, and the reader then fails its read.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 namespace ON_MapGuard {
@@ -15,5 +16,7 @@ int Register(const void* start, size_t length);
 void Unregister(int slot);
 // True once a page of the slot's mapping has vanished under the reader.
 bool Faulted(int slot);
+// The flag behind Faulted(slot), for a reader that checks it on every read; null for -1.
+const std::atomic<bool>* FaultFlag(int slot);
 
 } // namespace ON_MapGuard

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "opennurbs.h"
 
 namespace {
@@ -71,6 +73,26 @@ TEST(ArchiveCrc, Crc32MatchesZlibCheckValues) {
   EXPECT_EQ(0xCBF43926u, ON_CRC32(ON_CRC32(0, 4, "1234"), 5, "56789"));
   const Bytes uuid = FromHex("1d1a10c357f1d311bfe70010830122f0");
   EXPECT_EQ(0xA407544Cu, ON_CRC32(0, uuid.size(), uuid.data()));
+}
+
+// Short spans take the toolkit's own table loop, long ones zlib: every length on either side
+// of the switch, at every alignment, whole and in two pieces, agrees with zlib.
+TEST(ArchiveCrc, Crc32AgreesWithZlibAtEveryLengthAndAlignment) {
+  Bytes data(1200);
+  unsigned int seed = 12345;
+  for (unsigned char& b : data) {
+    seed = seed * 1103515245u + 12345u;
+    b = (unsigned char)(seed >> 16);
+  }
+  for (size_t offset = 0; offset < 8; offset++)
+    for (size_t n = 0; n + offset <= data.size(); n += (n < 600 ? 1 : 37)) {
+      const unsigned char* p = data.data() + offset;
+      const ON__UINT32 expected = (ON__UINT32)crc32(0x1234u, p, (uInt)n);
+      ASSERT_EQ(expected, ON_CRC32(0x1234u, n, p)) << "length " << n << " offset " << offset;
+      const size_t half = n / 3;
+      ASSERT_EQ(expected, ON_CRC32(ON_CRC32(0x1234u, half, p), n - half, p + half))
+          << "length " << n << " split at " << half;
+    }
 }
 
 TEST(ArchiveCrc, Crc16PlainRemainderSeededWithOne) {
