@@ -190,6 +190,9 @@ void ThreadEnded(void* heap) {
 }
 
 void Init() {
+  // BVK_SMALL_BLOCKS=heap leaves every block to the heap, for comparisons and heap checkers.
+  const char* setting = std::getenv("BVK_SMALL_BLOCKS");
+  if (setting && std::strcmp(setting, "heap") == 0) return;
   Region& r = g_region;
   void* base = MAP_FAILED;
   size_t bytes = 0;

@@ -25,7 +25,8 @@ ON_MEMORY_API size_t ON_MemoryBlockSize(const void* p);
 // for reuse until then, as the heap keeps what it does not trim) and returns their bytes.
 ON_MEMORY_API size_t ON_MemoryTrim();
 // False where the storage passes every call to std::malloc and std::free (the sanitizer
-// builds, so that they see every block; systems without mmap).
+// builds, so that they see every block; systems without mmap; the environment variable
+// BVK_SMALL_BLOCKS=heap, read at the first allocation).
 ON_MEMORY_API bool ON_MemoryPooled();
 // True when p lies in the toolkit's pages.
 ON_MEMORY_API bool ON_MemoryIsPooledBlock(const void* p);
