@@ -2,6 +2,7 @@
 #pragma once
 
 #include "opennurbs_defines.h"
+#include "opennurbs_memory.h"
 #include "opennurbs_uuid.h"
 #include "opennurbs_array.h"
 #include "opennurbs_string.h"

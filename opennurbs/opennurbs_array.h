@@ -8,15 +8,17 @@
 #include <utility>
 
 #include "opennurbs_defines.h"
+#include "opennurbs_memory.h"
 
 // A block of at least bytes for an array that is filled at once (inflated or read), to be
-// freed with std::free: from bytes of ON_LARGE_ARRAY_BYTES on it is aligned to and asks for
-// huge pages where the system offers them, so that filling it touches few pages. Null when out
-// of memory.
+// freed with std::free or ON_Free (never from the small-block storage): from bytes of
+// ON_LARGE_ARRAY_BYTES on it is aligned to and asks for huge pages where the system offers them, so
+// that filling it touches few pages. Null when out of memory.
 #define ON_LARGE_ARRAY_BYTES ((size_t)4 << 20)
 void* ON_AllocArrayBlock(size_t bytes);
 
 // Array of values that can be moved and copied as raw bytes (points, indices, pointers).
+// Buffers come from ON_Malloc/ON_Realloc and go back with ON_Free.
 // New elements from AppendNew() and SetCount() growth are zero filled; SetCountForOverwrite()
 // leaves them as they are, for a reader that fills them at once.
 template <class T> class ON_SimpleArray {
@@ -24,7 +26,7 @@ public:
   ON_SimpleArray() = default;
   explicit ON_SimpleArray(int initial_capacity) { SetCapacity(initial_capacity); }
   ON_SimpleArray(const ON_SimpleArray<T>& src) { *this = src; }
-  virtual ~ON_SimpleArray() { std::free(m_a); }
+  virtual ~ON_SimpleArray() { ON_Free(m_a); }
 
   ON_SimpleArray<T>& operator=(const ON_SimpleArray<T>& src) {
     if (this == &src) return *this;
@@ -60,7 +62,7 @@ public:
   T* At(int i) { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
   const T* At(int i) const { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
 
-  // Hands the buffer to the caller (who frees it with free()) and leaves the array empty.
+  // Hands the buffer to the caller (who frees it with ON_Free) and leaves the array empty.
   T* KeepArray() {
     T* p = m_a;
     m_a = nullptr;
@@ -118,7 +120,7 @@ public:
 
   void Empty() { m_count = 0; }
   void Destroy() {
-    std::free(m_a);
+    ON_Free(m_a);
     m_a = nullptr;
     m_count = m_capacity = 0;
   }
@@ -192,7 +194,7 @@ public:
       if (m_count == 0 && sizeof(T) * (size_t)count >= ON_LARGE_ARRAY_BYTES) {
         T* p = (T*)ON_AllocArrayBlock(sizeof(T) * (size_t)count);
         if (!p) return;
-        std::free(m_a);
+        ON_Free(m_a);
         m_a = p;
         m_capacity = count;
       } else
@@ -208,7 +210,7 @@ public:
       Destroy();
       return;
     }
-    T* p = (T*)std::realloc((void*)m_a, sizeof(T) * (size_t)capacity);
+    T* p = (T*)ON_Realloc((void*)m_a, sizeof(T) * (size_t)capacity);
     if (!p) return;
     m_a = p;
     m_capacity = capacity;
@@ -233,7 +235,10 @@ protected:
 
 // Array of objects: elements are default constructed, copy constructed and destroyed.
 // The result of an element assignment is never used (some element types return void).
+// Buffers come from ON_Malloc and go back with ON_Free.
 template <class T> class ON_ClassArray {
+  static_assert(alignof(T) <= 16, "ON_Malloc aligns blocks to 16 bytes");
+
 public:
   ON_ClassArray() = default;
   explicit ON_ClassArray(int initial_capacity) { SetCapacity(initial_capacity); }
@@ -325,7 +330,7 @@ public:
   }
   void Destroy() {
     Empty();
-    ::operator delete((void*)m_a);
+    ON_Free(m_a);
     m_a = nullptr;
     m_capacity = 0;
   }
@@ -386,7 +391,12 @@ public:
     }
     while (m_count > capacity)
       Remove();
-    T* p = (T*)::operator new(sizeof(T) * (size_t)capacity, std::nothrow);
+    const size_t bytes = sizeof(T) * (size_t)capacity;
+    if (capacity > m_capacity && m_a && ON_MemoryBlockSize(m_a) >= bytes) {
+      m_capacity = capacity; // the block has room: nothing moves
+      return;
+    }
+    T* p = (T*)ON_Malloc(bytes);
     if (!p) return;
     // Elements move when they can do so without throwing (a model's object entry then keeps
     // its object instead of duplicating it at every growth), else they are copied.
@@ -394,7 +404,7 @@ public:
       new ((void*)(p + i)) T(std::move_if_noexcept(m_a[i]));
       m_a[i].~T();
     }
-    ::operator delete((void*)m_a);
+    ON_Free(m_a);
     m_a = p;
     m_capacity = capacity;
   }

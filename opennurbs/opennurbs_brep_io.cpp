@@ -294,12 +294,14 @@ bool ON_BrepArchiveIO::ReadV3(ON_BinaryArchive& archive, int minor, ON_Brep& bre
   std::vector<EdgeProxy> edges, trims;
   ok = ok && ReadAnonymousChunk(archive, [&]() {
          return ReadElementArray(archive, brep.m_E, nullptr, [&](ON_BrepEdge& e) {
+           if (edges.empty()) edges.reserve((size_t)brep.m_E.Capacity());
            edges.emplace_back();
            return ReadEdge(archive, v3_form, e, edges.back());
          });
        });
   ok = ok && ReadAnonymousChunk(archive, [&]() {
          return ReadElementArray(archive, brep.m_T, nullptr, [&](ON_BrepTrim& t) {
+           if (trims.empty()) trims.reserve((size_t)brep.m_T.Capacity());
            trims.emplace_back();
            return ReadTrim(archive, v3_form, t, trims.back());
          });

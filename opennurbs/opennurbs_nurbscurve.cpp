@@ -272,8 +272,8 @@ ON_NurbsCurve::~ON_NurbsCurve() {
 }
 
 void ON_NurbsCurve::Destroy() {
-  if (m_knot_capacity > 0) std::free(m_knot);
-  if (m_cv_capacity > 0) std::free(m_cv);
+  if (m_knot_capacity > 0) ON_Free(m_knot);
+  if (m_cv_capacity > 0) ON_Free(m_cv);
   m_knot = nullptr;
   m_cv = nullptr;
   m_knot_capacity = m_cv_capacity = 0;
@@ -283,7 +283,7 @@ void ON_NurbsCurve::Destroy() {
 bool ON_NurbsCurve::ReserveKnots(int knot_count) {
   if (knot_count <= m_knot_capacity && m_knot) return true;
   double* p = static_cast<double*>(
-      std::realloc(m_knot_capacity > 0 ? m_knot : nullptr, sizeof(double) * (size_t)knot_count));
+      ON_Realloc(m_knot_capacity > 0 ? m_knot : nullptr, sizeof(double) * (size_t)knot_count));
   if (!p) return false;
   m_knot = p;
   m_knot_capacity = knot_count;
@@ -293,7 +293,7 @@ bool ON_NurbsCurve::ReserveKnots(int knot_count) {
 bool ON_NurbsCurve::ReserveCVs(int double_count) {
   if (double_count <= m_cv_capacity && m_cv) return true;
   double* p = static_cast<double*>(
-      std::realloc(m_cv_capacity > 0 ? m_cv : nullptr, sizeof(double) * (size_t)double_count));
+      ON_Realloc(m_cv_capacity > 0 ? m_cv : nullptr, sizeof(double) * (size_t)double_count));
   if (!p) return false;
   m_cv = p;
   m_cv_capacity = double_count;

@@ -46,20 +46,29 @@ ON_NurbsSurface& ON_NurbsSurface::operator=(const ON_NurbsSurface& src) {
   return *this;
 }
 
+namespace {
+// Zero-filled knots or control points from the toolkit's storage; null when out of memory.
+double* ZeroDoubles(int count) {
+  void* p = ON_Malloc(sizeof(double) * (size_t)count);
+  if (p) std::memset(p, 0, sizeof(double) * (size_t)count);
+  return static_cast<double*>(p);
+}
+} // namespace
+
 ON_NurbsSurface::~ON_NurbsSurface() {
   Destroy();
 }
 
 void ON_NurbsSurface::Destroy() {
   for (int dir = 0; dir < 2; dir++) {
-    if (m_knot_capacity[dir] > 0) delete[] m_knot[dir];
+    if (m_knot_capacity[dir] > 0) ON_Free(m_knot[dir]);
     m_knot[dir] = nullptr;
     m_knot_capacity[dir] = 0;
     m_order[dir] = 0;
     m_cv_count[dir] = 0;
     m_cv_stride[dir] = 0;
   }
-  if (m_cv_capacity > 0) delete[] m_cv;
+  if (m_cv_capacity > 0) ON_Free(m_cv);
   m_cv = nullptr;
   m_cv_capacity = 0;
   m_dim = 0;
@@ -86,10 +95,14 @@ bool ON_NurbsSurface::Create(int dimension, bool bIsRational, int order0, int or
   m_cv_stride[0] = static_cast<int>(cvsize) * cv_count1;
   for (int dir = 0; dir < 2; dir++) {
     m_knot_capacity[dir] = ON_KnotCount(m_order[dir], m_cv_count[dir]);
-    m_knot[dir] = new double[m_knot_capacity[dir]]();
+    m_knot[dir] = ZeroDoubles(m_knot_capacity[dir]);
   }
   m_cv_capacity = static_cast<int>(doubles);
-  m_cv = new double[m_cv_capacity]();
+  m_cv = ZeroDoubles(m_cv_capacity);
+  if (!m_knot[0] || !m_knot[1] || !m_cv) {
+    Destroy();
+    return false;
+  }
   return true;
 }
 

@@ -2,18 +2,30 @@
 #include "opennurbs_object.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "opennurbs_userdata.h"
 
 namespace {
+// Every class record of a file names its class by uuid: those are looked up by hash.
+struct UuidHash {
+  size_t operator()(const ON_UUID& u) const {
+    uint64_t h = u.Data1 ^ ((uint64_t)u.Data2 << 32) ^ ((uint64_t)u.Data3 << 48);
+    for (unsigned char b : u.Data4)
+      h = h * 1099511628211u ^ b;
+    return (size_t)h;
+  }
+};
+
 struct Registry {
   std::vector<const ON_ClassId*> classes;
   std::map<std::string, const ON_ClassId*> by_name;
-  std::map<ON_UUID, const ON_ClassId*, ON_UuidLess> by_uuid;
+  std::unordered_map<ON_UUID, const ON_ClassId*, UuidHash> by_uuid;
   std::map<ON_UUID, std::string, ON_UuidLess> aliases;
 };
 

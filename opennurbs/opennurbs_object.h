@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <new>
 
 #include "opennurbs_defines.h"
+#include "opennurbs_memory.h"
 #include "opennurbs_uuid.h"
 
 class ON_Object;
@@ -119,6 +121,23 @@ public:
   ON_Object(const ON_Object& src);
   ON_Object& operator=(const ON_Object& src);
   virtual ~ON_Object();
+
+  // Objects live in the toolkit's small-block storage (ON_Malloc), so that a model's many
+  // small parts share few pages. Placement and over-aligned forms are declared too, since a
+  // class-level operator new hides the global ones.
+  static void* operator new(size_t bytes) {
+    if (void* p = ON_Malloc(bytes)) return p;
+    throw std::bad_alloc();
+  }
+  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
+    return ON_Malloc(bytes);
+  }
+  static void* operator new(size_t, void* where) noexcept { return where; }
+  static void* operator new(size_t bytes, std::align_val_t al) { return ::operator new(bytes, al); }
+  static void operator delete(void* p) noexcept { ON_Free(p); }
+  static void operator delete(void* p, const std::nothrow_t&) noexcept { ON_Free(p); }
+  static void operator delete(void*, void*) noexcept {}
+  static void operator delete(void* p, std::align_val_t al) noexcept { ::operator delete(p, al); }
 
   // True when this object's class is pClassId's class or derives from it. Compares class
   // uuids up the base chain, so objects made by another module's copy are recognised.

@@ -127,6 +127,13 @@ std::string WhyLine(const std::string& transcript) {
   return transcript.substr(at, transcript.find('\n', at) - at);
 }
 
+// Gives what the last run freed back to the system: the heap's free pages and the toolkit's
+// wholly free segments.
+void TrimHeaps() {
+  malloc_trim(0);
+  ON_MemoryTrim();
+}
+
 Run ImportOnce(const Switches& switches) {
   bvkui::ResetAll();
   bvkwin::SetRegistryPath(g_settings.folder + "/registry");
@@ -145,7 +152,7 @@ Run ImportOnce(const Switches& switches) {
     if (host.Load(RAFTEL_PATH)) {
       // What the last run freed goes back to the system, so it is not counted as this run's
       // (a warm run keeps it: the run then finds its pages touched already).
-      if (!switches.warm) malloc_trim(0);
+      if (!switches.warm) TrimHeaps();
       ResetPeak();
       run.beforeKb = StatusKb("VmRSS");
       const long faults = MinorFaults();
@@ -164,7 +171,7 @@ Run ImportOnce(const Switches& switches) {
     if (run.failure.empty() && run.imported < 0)
       run.failure = "no summary line: " + WhyLine(host.Transcript());
   }
-  if (!switches.warm) malloc_trim(0);
+  if (!switches.warm) TrimHeaps();
   return run;
 }
 
@@ -203,7 +210,7 @@ void BM_Import(benchmark::State& state, Switches switches) {
 // The toolkit's read of the model, as the library does it: a file archive into an ONX_Model.
 Run ReadOnce() {
   Run run;
-  malloc_trim(0);
+  TrimHeaps();
   ResetPeak();
   run.beforeKb = StatusKb("VmRSS");
   const auto start = std::chrono::steady_clock::now();
@@ -225,7 +232,7 @@ Run ReadOnce() {
     run.imported = model.m_object_table.Count();
     if (!read) run.failure = "the toolkit could not read the model";
   }
-  malloc_trim(0);
+  TrimHeaps();
   return run;
 }
 
@@ -301,7 +308,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
   // Large blocks from the heap and no automatic trimming, so that a warm run finds the pages
-  // the last one freed; the other runs give them back on purpose (malloc_trim).
+  // the last one freed; the other runs give them back on purpose (TrimHeaps).
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   if (!Prepare()) {

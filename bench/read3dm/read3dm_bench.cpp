@@ -173,7 +173,7 @@ bool ReadOnce(const Archive* a, size_t& objects) {
   return true;
 }
 
-// bFirstInProcess: before each read the allocator gives its free memory back to the system,
+// bFirstInProcess: before each read the allocators give their free memory back to the system,
 // so the read pays for fresh pages as the first read in a process does. Otherwise one
 // untimed read first lets the allocator keep the pages (a program reading file after file).
 void ReadArchive(benchmark::State& state, const Archive* a, bool bFirstInProcess) {
@@ -188,6 +188,7 @@ void ReadArchive(benchmark::State& state, const Archive* a, bool bFirstInProcess
     if (bFirstInProcess) {
       state.PauseTiming();
       malloc_trim(0);
+      ON_MemoryTrim(); // the toolkit's free segments too
       state.ResumeTiming();
     }
     if (!ReadOnce(a, objects)) {

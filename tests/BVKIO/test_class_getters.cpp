@@ -168,3 +168,20 @@ TEST_F(ClassGetters, CopiesOutliveTheReadModel) {
   EXPECT_EQ(attributes.m_name, ON_wString(L"mesh"));
   EXPECT_EQ(BVK3DM::ReadGetMesh(kMesh, mesh, attributes, error), 0) << "object 2 is now a point";
 }
+
+// The library links its own copy of the toolkit; both copies share one small-block storage, so
+// a copy made by the library grows and is freed here.
+TEST_F(ClassGetters, CopiesGrowAndDieInTheCallersModule) {
+  ON_Mesh byValue = BVK3DM::ReadGetMesh(kMesh);
+  ASSERT_EQ(byValue.VertexCount(), 4);
+  const ON_3fPoint* made = byValue.m_V.Array();
+  EXPECT_EQ(ON_MemoryIsPooledBlock(made), ON_MemoryPooled());
+  for (int i = 0; i < 1000; i++)
+    byValue.m_V.Append(ON_3fPoint((float)i, 0, 0)); // resized by this module's copy
+  EXPECT_EQ(byValue.m_V[2], ON_3fPoint(1, 1, 0));
+  EXPECT_EQ(byValue.m_V[1003], ON_3fPoint(999, 0, 0));
+  ON_Object* object = BVK3DM::ReadGetObject(kMesh)->Duplicate(); // made by the library's copy
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(ON_MemoryIsPooledBlock(object), ON_MemoryPooled());
+  delete object;
+}
