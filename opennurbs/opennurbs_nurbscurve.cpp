@@ -434,9 +434,10 @@ bool ON_NurbsCurve::IsValid(ON_TextLog*) const {
   if (m_dim < 1 || m_order < 2 || m_cv_count < m_order || !m_knot || !m_cv) return false;
   if (m_cv_stride < CVSize()) return false;
   if (!ON_IsValidKnotVector(m_order, m_cv_count, m_knot)) return false;
+  const int cv_size = CVSize();
   for (int i = 0; i < m_cv_count; ++i) {
-    const double* cv = CV(i);
-    for (int m = 0; m < CVSize(); ++m)
+    const double* cv = m_cv + (size_t)i * m_cv_stride;
+    for (int m = 0; m < cv_size; ++m)
       if (!std::isfinite(cv[m])) return false;
     if (m_is_rat && cv[m_dim] == 0.0) return false;
   }
