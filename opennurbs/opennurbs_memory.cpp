@@ -157,6 +157,7 @@ struct Region {
   uint8_t* released = nullptr;    // per segment: wholly free and handed back to the system
   size_t top = 0;                 // segments committed so far
   size_t lowest_free = 0;         // no segment below it has a free page
+  size_t kept = 0;                // wholly free segments not handed back (at most kKeptSegments)
   Heap* idle = nullptr;           // heaps of ended threads, for the next new thread
   pthread_key_t key;
 };
@@ -247,6 +248,11 @@ Heap* AcquireHeap() {
   return h;
 }
 
+// Wholly free segments kept committed for the next blocks; beyond these a segment that empties
+// goes back to the system at once, as the heap trims its top, so a model that was freed does
+// not stay resident. Taking it again costs one fault per 2 MiB.
+const size_t kKeptSegments = 16;
+
 // A free page from the lowest segment that has one, committing a new segment when none has.
 Page* TakePage() {
   Region& r = g_region;
@@ -262,7 +268,8 @@ Page* TakePage() {
     madvise(segment, kSegmentBytes, MADV_HUGEPAGE); // advice only: a refusal changes nothing
     r.free_pages[s] = kAllPagesFree;
     r.top++;
-  }
+  } else if (r.free_pages[s] == kAllPagesFree && !r.released[s])
+    r.kept--;
   const int bit = __builtin_ctz(r.free_pages[s]);
   r.free_pages[s] &= ~(1u << bit);
   r.released[s] = 0;
@@ -277,6 +284,13 @@ void ReturnPage(Page* pg) {
   std::lock_guard<SpinLock> hold(g_lock);
   r.free_pages[s] |= 1u << (i % kPagesPerSegment);
   if (s < r.lowest_free) r.lowest_free = s;
+  if (r.free_pages[s] != kAllPagesFree) return;
+  if (r.kept < kKeptSegments) {
+    r.kept++;
+    return;
+  }
+  madvise(r.base + s * kSegmentBytes, kSegmentBytes, MADV_DONTNEED);
+  r.released[s] = 1;
 }
 
 Page*& ListHead(Heap* h, const Page* pg) {
@@ -477,6 +491,7 @@ size_t ON_MemoryTrim() {
     r.released[s] = 1;
     released += kSegmentBytes;
   }
+  r.kept = 0;
   return released;
 }
 

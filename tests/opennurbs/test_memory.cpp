@@ -214,6 +214,20 @@ TEST(Memory, TrimHandsWhollyFreeSegmentsBack) {
   ON_Free(p);
 }
 
+TEST(Memory, AFreedModelDoesNotStayResident) {
+  if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
+  ON_MemoryTrim();
+  std::vector<void*> blocks;
+  for (int i = 0; i < 24576; i++) { // 96 MB in 4 KiB blocks
+    blocks.push_back(ON_Malloc(4096));
+    std::memset(blocks.back(), 1, 4096);
+  }
+  for (void* p : blocks)
+    ON_Free(p);
+  // What emptied beyond the few segments kept for the next blocks went back as it emptied.
+  EXPECT_LE(ON_MemoryTrim(), (size_t)34 << 20);
+}
+
 struct Tracked {
   Tracked() = default;
   Tracked(const Tracked& o) : value(o.value) {}
