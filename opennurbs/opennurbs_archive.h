@@ -498,11 +498,14 @@ private:
     if (m_lent && p) {
       const size_t pos = *m_lent_position;
       const size_t limit = m_read_limit < m_lent_size ? m_read_limit : m_lent_size;
-      if (pos <= limit && count <= limit - pos && !LentBytesLost()) {
+      if (pos <= limit && count <= limit - pos) {
         std::memcpy(p, m_lent + pos, count);
-        *m_lent_position = pos + count;
-        if (m_field_crc) UpdateCrc(count, p);
-        return true;
+        // A mapped page that vanished under the copy left zeros: the slow path fails.
+        if (!LentBytesLost()) {
+          *m_lent_position = pos + count;
+          if (m_field_crc) UpdateCrc(count, p);
+          return true;
+        }
       }
     }
     return ReadCheckedSlow(count, p);

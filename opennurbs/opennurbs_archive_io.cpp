@@ -706,7 +706,6 @@ bool ON_BinaryFile::AtEnd() const {
 
 size_t ON_BinaryFile::Read(size_t count, void* p) {
   if (m_map) {
-    // Between the records of a table no byte lent in place is still in use.
     const size_t n = SpanRead(m_map, m_map_length, &m_position, count, p);
     // Bytes of a page that vanished under the copy (or under an earlier in-place read) are
     // zeros, not the file's: the read fails from there on.
