@@ -198,15 +198,20 @@ TEST(Memory, ManyThreadsAllocateAndFreeEachOthersBlocks) {
   EXPECT_EQ(bad.load(), 0) << "a block changed while it was held, or could not be had";
 }
 
-TEST(Memory, TrimHandsWhollyFreeSegmentsBack) {
-  if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
+// Fills megabytes of 4 KiB blocks, touching every page, and frees them all.
+void FillAndFree(int megabytes) {
   std::vector<void*> blocks;
-  for (int i = 0; i < 4096; i++) { // 16 MB in 4 KiB blocks
+  for (int i = 0; i < megabytes * 256; i++) {
     blocks.push_back(ON_Malloc(4096));
     std::memset(blocks.back(), 1, 4096);
   }
   for (void* p : blocks)
     ON_Free(p);
+}
+
+TEST(Memory, TrimHandsWhollyFreeSegmentsBack) {
+  if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
+  FillAndFree(16);
   EXPECT_GE(ON_MemoryTrim(), (size_t)4 << 20);
   EXPECT_EQ(ON_MemoryTrim(), 0u) << "nothing is handed back twice";
   void* p = ON_Malloc(4096); // a released segment serves again
@@ -217,13 +222,7 @@ TEST(Memory, TrimHandsWhollyFreeSegmentsBack) {
 TEST(Memory, AFreedModelDoesNotStayResident) {
   if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
   ON_MemoryTrim();
-  std::vector<void*> blocks;
-  for (int i = 0; i < 24576; i++) { // 96 MB in 4 KiB blocks
-    blocks.push_back(ON_Malloc(4096));
-    std::memset(blocks.back(), 1, 4096);
-  }
-  for (void* p : blocks)
-    ON_Free(p);
+  FillAndFree(96);
   // What emptied beyond the few segments kept for the next blocks went back as it emptied.
   EXPECT_LE(ON_MemoryTrim(), (size_t)34 << 20);
 }
