@@ -1,42 +1,21 @@
 // Small 3DM files for the library's tests (see bvkio_fixtures.h).
 #include "bvkio_fixtures.h"
 
+#include "scratch_dir.h"
 #include "testdata_config.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <dirent.h>
-#include <ftw.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 namespace bvkio_test {
 
-namespace {
-
-std::string g_scratch;
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return std::remove(path);
-}
-
-void RemoveScratch() {
-  if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-} // namespace
-
 const std::string& ScratchDir() {
-  if (g_scratch.empty()) {
-    char pattern[] = "/tmp/bvkio_tests_XXXXXX";
-    if (const char* made = mkdtemp(pattern)) {
-      g_scratch = made;
-      std::atexit(RemoveScratch);
-    }
-  }
-  return g_scratch;
+  return bvk_test::ScratchDir("bvkio_tests");
 }
 
 std::wstring Widen(const std::string& text) {

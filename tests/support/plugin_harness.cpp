@@ -3,7 +3,6 @@
 
 #include <bvkui.h>
 #include <bvkwin_registry.h>
-#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,33 +10,18 @@
 #include <sstream>
 
 #include "Host.h"
+#include "scratch_dir.h"
 
 namespace plugin_harness {
 
 namespace {
 
-std::string g_scratch;
 int g_runs = 0;
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return std::remove(path);
-}
-
-void RemoveScratch() {
-  if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
 
 } // namespace
 
 const std::string& ScratchDir() {
-  if (g_scratch.empty()) {
-    char pattern[] = "/tmp/plugin_tests_XXXXXX";
-    if (const char* made = mkdtemp(pattern)) {
-      g_scratch = made;
-      std::atexit(RemoveScratch);
-    }
-  }
-  return g_scratch;
+  return bvk_test::ScratchDir("plugin_tests");
 }
 
 std::string WriteModel(ONX_Model& model, const std::string& name, int version) {
