@@ -62,14 +62,6 @@ bool ON_BinaryArchive::WriteMode() const {
   return m_mode == ON::write || m_mode == ON::write3dm || m_mode == ON::readwrite;
 }
 
-const unsigned char* ON_BinaryArchive::ReadInPlace(size_t) {
-  return nullptr;
-}
-
-const unsigned char* ON_BinaryArchive::BytesAt(size_t, size_t) const {
-  return nullptr;
-}
-
 void ON_BinaryArchive::LendReadBytes(const unsigned char* data, size_t size, size_t* position,
                                      const std::atomic<bool>* lost) {
   const bool lend = data && position && ReadMode() && !WriteMode();
@@ -80,7 +72,7 @@ void ON_BinaryArchive::LendReadBytes(const unsigned char* data, size_t size, siz
 }
 
 const unsigned char* ON_BinaryArchive::LentBytes(size_t offset, size_t count) const {
-  if (!m_lent) return BytesAt(offset, count);
+  if (!m_lent) return nullptr;
   if (offset > m_lent_size || count > m_lent_size - offset) return nullptr;
   return m_lent + offset;
 }
@@ -217,15 +209,12 @@ bool ON_BinaryArchive::ReadCheckedSlow(size_t count, void* p) {
 
 const unsigned char* ON_BinaryArchive::ReadSpan(size_t count) {
   if (!ReadMode() || count > RemainingBytes()) return nullptr;
-  const unsigned char* p = nullptr;
-  if (m_lent) {
-    const size_t pos = *m_lent_position;
-    if (pos > m_lent_size || count > m_lent_size - pos || LentBytesLost()) return nullptr;
-    p = m_lent + pos;
-    *m_lent_position = pos + count;
-  } else
-    p = ReadInPlace(count);
-  if (p) UpdateCrc(count, p);
+  if (!m_lent) return nullptr;
+  const size_t pos = *m_lent_position;
+  if (pos > m_lent_size || count > m_lent_size - pos || LentBytesLost()) return nullptr;
+  const unsigned char* p = m_lent + pos;
+  *m_lent_position = pos + count;
+  UpdateCrc(count, p);
   return p;
 }
 

@@ -453,18 +453,13 @@ protected:
   virtual size_t Read(size_t count, void* p) = 0;
   virtual size_t Write(size_t count, const void* p) = 0;
   virtual bool Flush() = 0;
-  // In-place access: a pointer to the next count bytes (and the position moves past them),
-  // or null when the archive cannot lend its storage. Used to avoid copies while reading.
-  virtual const unsigned char* ReadInPlace(size_t count);
   // Size of the whole archive when known (reading), else 0.
   virtual size_t ArchiveSize() const { return 0; }
-  // The archive's bytes [offset, offset + count) when it holds them in memory (a buffer or
-  // a mapped file, reading), else null. The position does not move. With it, a chunk's CRC is
-  // computed in one pass over the chunk's bytes when the chunk closes.
-  virtual const unsigned char* BytesAt(size_t offset, size_t count) const;
   // A reading archive that holds all its bytes in memory (a buffer, a mapped file) lends them
   // here with its position: fields, chunk headers and in-place spans are then read directly,
-  // without a call per field. The position stays the archive's own (it moves it on seeks);
+  // without a call per field, arrays are read in place and a chunk's CRC is computed in one
+  // pass over its bytes when it closes (an archive that lends nothing is read through Read,
+  // field by field). The position stays the archive's own (it moves it on seeks);
   // *lost, when given, turns true once the bytes can no longer be trusted (a mapped page that
   // vanished), and every read fails from then on. BeforeRecord() is called before a chunk
   // opens at the top two levels (a table or one of its records).
@@ -598,8 +593,6 @@ private:
   // Reading a regular file serves the bytes from a read-only mapping of it; a stream that
   // cannot seek (a pipe) is read into memory once; a file that cannot be mapped is read
   // through stdio.
-  const unsigned char* ReadInPlace(size_t count) override;
-  const unsigned char* BytesAt(size_t offset, size_t count) const override;
   void BeforeRecord() override;
   bool MapForReading();
   void ReleaseReadPages();
@@ -647,9 +640,7 @@ protected:
   size_t Read(size_t count, void* p) override;
   size_t Write(size_t count, const void* p) override;
   bool Flush() override { return true; }
-  const unsigned char* ReadInPlace(size_t count) override;
   size_t ArchiveSize() const override { return Size(); }
-  const unsigned char* BytesAt(size_t offset, size_t count) const override;
 
 private:
   size_t Size() const { return m_read_data ? m_read_size : m_write_data.size(); }

@@ -552,22 +552,14 @@ int ON_BinaryArchive::ReadObject(ON_Object& obj) {
 // ---------------------------------------------------------------- ON_BinaryFile
 
 namespace {
-// Reads from bytes held in memory, shared by the memory archive and a mapped file: a copy,
-// or a pointer into the bytes themselves, at *pos in [data, data + size).
+// Copies from bytes held in memory at *pos in [data, data + size), for a memory archive that
+// does not lend them (one opened for reading and writing).
 size_t SpanRead(const unsigned char* data, size_t size, size_t* pos, size_t count, void* p) {
   if (!data || !p || *pos >= size) return 0;
   const size_t n = count < size - *pos ? count : size - *pos;
   std::memcpy(p, data + *pos, n);
   *pos += n;
   return n;
-}
-
-const unsigned char* SpanInPlace(const unsigned char* data, size_t size, size_t* pos,
-                                 size_t count) {
-  if (!data || *pos > size || count > size - *pos) return nullptr;
-  const unsigned char* p = data + *pos;
-  *pos += count;
-  return p;
 }
 
 // A table is one top-level chunk and may be as large as the model: while only the table is
@@ -704,14 +696,9 @@ bool ON_BinaryFile::AtEnd() const {
   return !m_fp || (ReadMode() && m_position >= m_file_size);
 }
 
+// A mapped or copied file lends its bytes (LendReadBytes) and is not read through here.
 size_t ON_BinaryFile::Read(size_t count, void* p) {
-  if (m_map) {
-    const size_t n = SpanRead(m_map, m_map_length, &m_position, count, p);
-    // Bytes of a page that vanished under the copy (or under an earlier in-place read) are
-    // zeros, not the file's: the read fails from there on.
-    return m_mapped && ON_MapGuard::Faulted(m_guard) ? 0 : n;
-  }
-  if (!m_fp || !p) return 0;
+  if (m_map || !m_fp || !p) return 0;
   const size_t n = std::fread(p, 1, count, m_fp);
   m_position += n;
   return n;
@@ -720,16 +707,6 @@ size_t ON_BinaryFile::Read(size_t count, void* p) {
 void ON_BinaryFile::BeforeRecord() {
   // Between the records of a table no byte lent in place is still in use.
   if (m_mapped) ReleaseReadPages();
-}
-
-const unsigned char* ON_BinaryFile::ReadInPlace(size_t count) {
-  if (m_mapped && ON_MapGuard::Faulted(m_guard)) return nullptr;
-  return m_map ? SpanInPlace(m_map, m_map_length, &m_position, count) : nullptr;
-}
-
-const unsigned char* ON_BinaryFile::BytesAt(size_t offset, size_t count) const {
-  if (!m_map || offset > m_map_length || count > m_map_length - offset) return nullptr;
-  return m_map + offset;
 }
 
 size_t ON_BinaryFile::Write(size_t count, const void* p) {
@@ -821,15 +798,6 @@ bool ON_BinaryArchiveBuffer::SeekFromStart(size_t offset) {
 
 size_t ON_BinaryArchiveBuffer::Read(size_t count, void* p) {
   return SpanRead(m_read_data, m_read_size, &m_position, count, p);
-}
-
-const unsigned char* ON_BinaryArchiveBuffer::ReadInPlace(size_t count) {
-  return SpanInPlace(m_read_data, m_read_size, &m_position, count);
-}
-
-const unsigned char* ON_BinaryArchiveBuffer::BytesAt(size_t offset, size_t count) const {
-  if (!m_read_data || offset > m_read_size || count > m_read_size - offset) return nullptr;
-  return m_read_data + offset;
 }
 
 size_t ON_BinaryArchiveBuffer::Write(size_t count, const void* p) {

@@ -98,10 +98,6 @@ void ON_MapGuard::Unregister(int slot) {
   if (--g_in_use == 0) sigaction(SIGBUS, &g_previous, nullptr);
 }
 
-bool ON_MapGuard::Faulted(int slot) {
-  return slot >= 0 && slot < kSlots && g_slots[slot].faulted.load(std::memory_order_relaxed);
-}
-
 const std::atomic<bool>* ON_MapGuard::FaultFlag(int slot) {
   return slot >= 0 && slot < kSlots ? &g_slots[slot].faulted : nullptr;
 }
@@ -112,9 +108,6 @@ int ON_MapGuard::Register(const void*, size_t) {
   return -1;
 }
 void ON_MapGuard::Unregister(int) {}
-bool ON_MapGuard::Faulted(int) {
-  return false;
-}
 const std::atomic<bool>* ON_MapGuard::FaultFlag(int) {
   return nullptr;
 }

@@ -14,9 +14,8 @@ namespace ON_MapGuard {
 int Register(const void* start, size_t length);
 // Ends the guard of the slot (before the mapping is unmapped).
 void Unregister(int slot);
-// True once a page of the slot's mapping has vanished under the reader.
-bool Faulted(int slot);
-// The flag behind Faulted(slot), for a reader that checks it on every read; null for -1.
+// The slot's flag, true once a page of its mapping has vanished under the reader (which checks
+// it on every read); null for -1.
 const std::atomic<bool>* FaultFlag(int slot);
 
 } // namespace ON_MapGuard
