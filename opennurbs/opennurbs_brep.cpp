@@ -1,6 +1,6 @@
 // ON_Brep and its elements: deep copy with pointer fix-up, building functions, index and
 // topology checks, trim flags, boxes and transforms. Archive forms live in opennurbs_brep_io.cpp
-// and opennurbs_brep_legacy.cpp.
+// and opennurbs_v2_brep_read.cpp.
 #include "opennurbs_brep.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Internal to the toolkit: what the two legacy brep readers share to rebuild the current
 // topology from records that store no vertices (the Rhino 2 record of version-2 archives,
-// opennurbs_brep_legacy.cpp, and the Rhino 1 trimmed surfaces and shells of version-1
+// opennurbs_v2_brep_read.cpp, and the Rhino 1 trimmed surfaces and shells of version-1
 // archives, opennurbs_v1_brep.cpp): disjoint sets over trim corners and edge ends, the
 // tolerance by which two points are one, the closed-curve test of the vertex rule, and the
 // skip of the render meshes stored inline after the faces.
