@@ -75,6 +75,15 @@ public:
   ON_SimpleArray<ON_MeshTopologyFace> m_topf;
 
 private:
+  // The steps of Create, in order; each reads what the ones before it built.
+  void GroupVertices(const ON_Mesh& mesh);
+  void CreateEdges(const ON_Mesh& mesh);
+  void ListVertexEdges();
+  void AssignFaceSides(const ON_Mesh& mesh);
+  void ClearUnsidedFaces(const ON_Mesh& mesh);
+  // The topological vertices of a face's four corners.
+  void FaceCorners(const ON_MeshFace& face, int corners[4]) const;
+
   bool m_bIsValid = false;
   std::vector<int> m_vi_pool;
   std::vector<int> m_topei_pool;

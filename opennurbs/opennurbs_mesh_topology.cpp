@@ -62,11 +62,24 @@ ON_3fPoint ON_MeshTopology::TopVertexPoint(int topv_index) const {
 bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
   Destroy();
   m_mesh = &mesh;
-  const int vcount = mesh.VertexCount();
-  const int fcount = mesh.FaceCount();
-  if (vcount < 1) return false;
+  if (mesh.VertexCount() < 1) return false;
+  GroupVertices(mesh);
+  CreateEdges(mesh);
+  ListVertexEdges();
+  AssignFaceSides(mesh);
+  ClearUnsidedFaces(mesh);
+  m_bIsValid = true;
+  return true;
+}
 
-  // 1. Vertices grouped by exact location, locations in ascending x, then y, then z.
+void ON_MeshTopology::FaceCorners(const ON_MeshFace& face, int corners[4]) const {
+  for (int k = 0; k < 4; ++k)
+    corners[k] = m_topv_map[face.vi[k]];
+}
+
+// Mesh vertices grouped by exact location, the locations in ascending x, then y, then z.
+void ON_MeshTopology::GroupVertices(const ON_Mesh& mesh) {
+  const int vcount = mesh.VertexCount();
   m_vi_pool.resize(vcount);
   std::iota(m_vi_pool.begin(), m_vi_pool.end(), 0);
   const ON_3fPoint* V = mesh.m_V.Array();
@@ -87,8 +100,13 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
       m_topv_map[m_vi_pool[k]] = m_topv.Count() - 1;
     i = j;
   }
+}
 
-  // 2-3. Edges from the face sides, grouped by their two vertices.
+// One edge per pair of topological vertices that a side of a usable face joins, in the order
+// of the pair; each edge lists the faces of its sides.
+void ON_MeshTopology::CreateEdges(const ON_Mesh& mesh) {
+  const int vcount = mesh.VertexCount();
+  const int fcount = mesh.FaceCount();
   std::vector<SideRecord> sides;
   if (m_topv.Count() >= 2 && fcount >= 1) {
     sides.reserve((size_t)fcount * 4);
@@ -96,8 +114,7 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
       const ON_MeshFace& face = mesh.m_F[f];
       if (!UsableFace(face, vcount)) continue;
       int T[4];
-      for (int k = 0; k < 4; ++k)
-        T[k] = m_topv_map[face.vi[k]];
+      FaceCorners(face, T);
       for (int j = 0; j < 4; ++j) {
         const int a = T[(j + 3) % 4];
         const int b = T[j];
@@ -120,8 +137,10 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
     e.m_topfi = m_topfi_pool.data() + i;
     i = j;
   }
+}
 
-  // 4. Each vertex's edges, ascending.
+// Each topological vertex's edges, ascending.
+void ON_MeshTopology::ListVertexEdges() {
   std::vector<int> edge_count(m_topv.Count(), 0);
   for (int e = 0; e < m_tope.Count(); ++e) {
     ++edge_count[m_tope[e].m_topvi[0]];
@@ -142,8 +161,12 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
       m_topei_pool[start[v] + m_topv[v].m_tope_count++] = e;
     }
   }
+}
 
-  // 5. Each face's sides: which edge, and whether it runs against the side.
+// Each face's sides: which edge, and whether it runs against the side. A side no edge claims
+// keeps -1.
+void ON_MeshTopology::AssignFaceSides(const ON_Mesh& mesh) {
+  const int fcount = mesh.FaceCount();
   m_topf.SetCount(fcount);
   for (int f = 0; f < fcount; ++f) {
     ON_MeshTopologyFace& tf = m_topf[f];
@@ -156,10 +179,8 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
     const ON_MeshTopologyEdge& edge = m_tope[e];
     for (int i = 0; i < edge.m_topf_count; ++i) {
       const int f = edge.m_topfi[i];
-      const ON_MeshFace& face = mesh.m_F[f];
       int T[4];
-      for (int k = 0; k < 4; ++k)
-        T[k] = m_topv_map[face.vi[k]];
+      FaceCorners(mesh.m_F[f], T);
       bool found = false;
       for (int flag = 0; flag < 2 && !found; ++flag) {
         for (int side = 0; side < 4 && !found; ++side) {
@@ -175,9 +196,12 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
       }
     }
   }
+}
 
-  // 6. Faces whose sides did not come out as distinct edges get zeros.
-  for (int f = 0; f < fcount; ++f) {
+// Faces whose sides did not come out as distinct edges get zeros; a triangle's fourth side
+// repeats its third.
+void ON_MeshTopology::ClearUnsidedFaces(const ON_Mesh& mesh) {
+  for (int f = 0; f < m_topf.Count(); ++f) {
     ON_MeshTopologyFace& tf = m_topf[f];
     const int* ei = tf.m_topei;
     bool good = ei[0] >= 0 && ei[1] >= 0 && ei[2] >= 0 && ei[0] != ei[1] && ei[1] != ei[2] &&
@@ -195,8 +219,6 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
       }
     }
   }
-  m_bIsValid = true;
-  return true;
 }
 
 const ON_MeshTopology& ON_Mesh::Topology() const {

@@ -298,6 +298,12 @@ TEST(MeshTopology, SharedLocationsJoinAndSidesPointAlongTheFace) {
     EXPECT_EQ(top.m_tope[e].m_topvi[1], expected_edges[e][1]) << e;
   }
   EXPECT_EQ(top.m_tope[2].m_topf_count, 2); // the shared diagonal
+  // Each location lists the edges that end there, ascending.
+  const std::vector<int> edges_at[4] = {{0, 1, 2}, {0, 3}, {1, 4}, {2, 3, 4}};
+  for (int v = 0; v < 4; ++v) {
+    const ON_MeshTopologyVertex& tv = top.m_topv[v];
+    EXPECT_EQ(std::vector<int>(tv.m_topei, tv.m_topei + tv.m_tope_count), edges_at[v]) << v;
+  }
   // Corner k of a face is the end of side k and lies at the face's vertex k.
   for (int f = 0; f < 2; ++f) {
     const ON_MeshTopologyFace& tf = top.m_topf[f];
