@@ -160,6 +160,97 @@ template <class Ch> std::string FloatArg(const Directive<Ch>& dir, va_list& args
   return body;
 }
 
+// Reads a directive's flags, width, precision and size prefix from p (just past the '%') up to
+// its conversion character, which is left unread. A '*' takes its value from the arguments.
+template <class Ch> const Ch* ParseDirective(const Ch* p, Directive<Ch>& dir, va_list& ap) {
+  while (*p == Ch('-') || *p == Ch('+') || *p == Ch(' ') || *p == Ch('#') || *p == Ch('0'))
+    dir.flags.push_back(static_cast<char>(*p++));
+  if (*p == Ch('*')) {
+    dir.width = va_arg(ap, int);
+    if (dir.width < 0) {
+      dir.flags.push_back('-');
+      dir.width = -dir.width;
+    }
+    ++p;
+  } else {
+    for (; *p >= Ch('0') && *p <= Ch('9'); ++p)
+      dir.width = (dir.width < 0 ? 0 : dir.width) * 10 + (*p - Ch('0'));
+  }
+  if (*p == Ch('.')) {
+    ++p;
+    dir.precision = 0;
+    if (*p == Ch('*')) {
+      dir.precision = va_arg(ap, int);
+      ++p;
+    } else {
+      for (; *p >= Ch('0') && *p <= Ch('9'); ++p)
+        dir.precision = dir.precision * 10 + (*p - Ch('0'));
+    }
+  }
+  if (p[0] == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4'))
+    dir.size = "I64", p += 3;
+  else if (p[0] == Ch('I') && p[1] == Ch('3') && p[2] == Ch('2'))
+    dir.size = "I32", p += 3;
+  else if (p[0] == Ch('I'))
+    dir.size = "I", p += 1;
+  else if (p[0] == Ch('h') && p[1] == Ch('h'))
+    dir.size = "hh", p += 2;
+  else if (p[0] == Ch('l') && p[1] == Ch('l'))
+    dir.size = "ll", p += 2;
+  else if (*p == Ch('h') || *p == Ch('l') || *p == Ch('w') || *p == Ch('L') || *p == Ch('z') ||
+           *p == Ch('j') || *p == Ch('t'))
+    dir.size = std::string(1, static_cast<char>(*p++));
+  if (dir.size == "I32") dir.size = "";
+  return p;
+}
+
+// Appends one converted argument; the directive's text [start, end) is copied as it stands
+// when the conversion is unknown.
+template <class Ch>
+void AppendConversion(std::basic_string<Ch>& out, const Directive<Ch>& dir, va_list& ap,
+                      const Ch* start, const Ch* end) {
+  switch (static_cast<char>(dir.conversion)) {
+  case 's':
+  case 'S':
+  case 'c':
+  case 'C':
+    Pad(out, TextArg(dir, ap), dir);
+    break;
+  case 'd':
+  case 'i':
+  case 'u':
+  case 'x':
+  case 'X':
+  case 'o':
+    out += FromNarrow<Ch>(IntegerArg(dir, ap));
+    break;
+  case 'f':
+  case 'F':
+  case 'e':
+  case 'E':
+  case 'g':
+  case 'G':
+  case 'a':
+  case 'A':
+    out += FromNarrow<Ch>(FloatArg(dir, ap));
+    break;
+  case 'p': {
+    char buf[32];
+    std::snprintf(
+        buf, sizeof buf, "%016llX",
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(ap, void*))));
+    Pad(out, FromNarrow<Ch>(buf), dir);
+    break;
+  }
+  case 'n':
+    (void)va_arg(ap, void*);
+    break;
+  default:
+    out.append(start, end);
+    break;
+  }
+}
+
 template <class Ch> std::basic_string<Ch> FormatAny(const Ch* format, va_list args) {
   std::basic_string<Ch> out;
   if (!format) return out;
@@ -177,90 +268,14 @@ template <class Ch> std::basic_string<Ch> FormatAny(const Ch* format, va_list ar
       continue;
     }
     Directive<Ch> dir;
-    while (*p == Ch('-') || *p == Ch('+') || *p == Ch(' ') || *p == Ch('#') || *p == Ch('0'))
-      dir.flags.push_back(static_cast<char>(*p++));
-    if (*p == Ch('*')) {
-      dir.width = va_arg(ap, int);
-      if (dir.width < 0) {
-        dir.flags.push_back('-');
-        dir.width = -dir.width;
-      }
-      ++p;
-    } else {
-      for (; *p >= Ch('0') && *p <= Ch('9'); ++p)
-        dir.width = (dir.width < 0 ? 0 : dir.width) * 10 + (*p - Ch('0'));
-    }
-    if (*p == Ch('.')) {
-      ++p;
-      dir.precision = 0;
-      if (*p == Ch('*')) {
-        dir.precision = va_arg(ap, int);
-        ++p;
-      } else {
-        for (; *p >= Ch('0') && *p <= Ch('9'); ++p)
-          dir.precision = dir.precision * 10 + (*p - Ch('0'));
-      }
-    }
-    if (p[0] == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4'))
-      dir.size = "I64", p += 3;
-    else if (p[0] == Ch('I') && p[1] == Ch('3') && p[2] == Ch('2'))
-      dir.size = "I32", p += 3;
-    else if (p[0] == Ch('I'))
-      dir.size = "I", p += 1;
-    else if (p[0] == Ch('h') && p[1] == Ch('h'))
-      dir.size = "hh", p += 2;
-    else if (p[0] == Ch('l') && p[1] == Ch('l'))
-      dir.size = "ll", p += 2;
-    else if (*p == Ch('h') || *p == Ch('l') || *p == Ch('w') || *p == Ch('L') || *p == Ch('z') ||
-             *p == Ch('j') || *p == Ch('t'))
-      dir.size = std::string(1, static_cast<char>(*p++));
-    if (dir.size == "I32") dir.size = "";
+    p = ParseDirective(p, dir, ap);
     dir.conversion = *p;
     if (!*p) {
-      out.append(start, p);
+      out.append(start, p); // a directive cut short by the format's end is copied
       break;
     }
     ++p;
-    switch (static_cast<char>(dir.conversion)) {
-    case 's':
-    case 'S':
-    case 'c':
-    case 'C':
-      Pad(out, TextArg(dir, ap), dir);
-      break;
-    case 'd':
-    case 'i':
-    case 'u':
-    case 'x':
-    case 'X':
-    case 'o':
-      out += FromNarrow<Ch>(IntegerArg(dir, ap));
-      break;
-    case 'f':
-    case 'F':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
-      out += FromNarrow<Ch>(FloatArg(dir, ap));
-      break;
-    case 'p': {
-      char buf[32];
-      std::snprintf(
-          buf, sizeof buf, "%016llX",
-          static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(ap, void*))));
-      Pad(out, FromNarrow<Ch>(buf), dir);
-      break;
-    }
-    case 'n':
-      (void)va_arg(ap, void*);
-      break;
-    default:
-      out.append(start, p); // an unknown conversion is copied as it stands
-      break;
-    }
+    AppendConversion(out, dir, ap, start, p);
   }
   va_end(ap);
   return out;

@@ -34,6 +34,13 @@ TEST(WinFormat, WideFormatTakesWideStringsAndCharacters) {
       {"%08.3f", bvkwin::Format(L"%08.3f", -3.14159), L"-003.142"},
       {"%*d", bvkwin::Format(L"%*d", 4, 7), L"   7"},
       {"%x", bvkwin::Format(L"%x/%X", 255u, 255u), L"ff/FF"},
+      {"negative * width is left", bvkwin::Format(L"[%*d]", -4, 7), L"[7   ]"},
+      {"* precision", bvkwin::Format(L"[%.*s|%d]", 3, L"abcdef", 9), L"[abc|9]"},
+      {"%I32d", bvkwin::Format(L"%I32d", -5), L"-5"},
+      {"%p", bvkwin::Format(L"%p", reinterpret_cast<void*>(0xabc)), L"0000000000000ABC"},
+      {"%n takes its argument, writes nothing", bvkwin::Format(L"a%nb%d", nullptr, 3), L"ab3"},
+      {"unknown conversion copied", bvkwin::Format(L"[%-5q|%d]", 8), L"[%-5q|8]"},
+      {"directive cut short copied", bvkwin::Format(L"[%-5"), L"[%-5"},
       {"points line", bvkwin::Format(L"%d, %f, %f, %f, %s", 1, 1.0, 2.5, -3.0, L"top"),
        L"1, 1.000000, 2.500000, -3.000000, top"},
   };
