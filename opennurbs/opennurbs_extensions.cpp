@@ -191,125 +191,151 @@ void ONX_Model::Polish() {
 }
 
 namespace {
-// Counts an index field that differs from its entry's position: fatal unless repaired.
-class IndexAudit {
+// What an audit found and mended so far: problems are counted (and their codes appended to
+// the caller's warnings), repairs are made only when the caller asked for them.
+class AuditTally {
 public:
-  IndexAudit(bool bRepair, int& repairs) : m_bRepair(bRepair), m_repairs(repairs) {}
+  AuditTally(bool bRepair, ON_SimpleArray<int>* warnings)
+      : m_bRepair(bRepair), m_warnings(warnings) {}
 
-  template <class GetIndex, class SetIndex>
-  bool Check(int count, GetIndex get_index, SetIndex set_index) {
-    for (int i = 0; i < count; i++) {
-      if (get_index(i) == i) continue;
-      if (!m_bRepair) return false;
-      set_index(i);
-      m_repairs++;
-    }
-    return true;
+  bool Repairing() const { return m_bRepair; }
+  void Warn(int code) {
+    m_problems++;
+    if (m_warnings) m_warnings->Append(code);
   }
+  void Repaired() { m_repairs++; }
+  int Problems() const { return m_problems; }
+  int Repairs() const { return m_repairs; }
 
 private:
   bool m_bRepair;
-  int& m_repairs;
+  ON_SimpleArray<int>* m_warnings;
+  int m_problems = 0;
+  int m_repairs = 0;
 };
-} // namespace
 
-int ONX_Model::Audit(bool bAttemptRepair, int* repair_count, ON_TextLog*,
-                     ON_SimpleArray<int>* warnings) {
-  int repairs = 0;
-  int problems = 0;
-  auto warn = [&](int code) {
-    problems++;
-    if (warnings) warnings->Append(code);
-  };
-  auto done = [&](int result) {
-    if (repair_count) *repair_count = repairs;
-    return result;
-  };
+// An index field that differs from its entry's position: fatal (false) unless repaired.
+template <class GetIndex, class SetIndex>
+bool AuditIndexField(int count, GetIndex get_index, SetIndex set_index, AuditTally& tally) {
+  for (int i = 0; i < count; i++) {
+    if (get_index(i) == i) continue;
+    if (!tally.Repairing()) return false;
+    set_index(i);
+    tally.Repaired();
+  }
+  return true;
+}
 
-  IndexAudit index(bAttemptRepair, repairs);
-  const bool indices_ok =
-      index.Check(
-          m_layer_table.Count(), [&](int i) { return m_layer_table[i].LayerIndex(); },
-          [&](int i) { m_layer_table[i].SetLayerIndex(i); }) &&
-      index.Check(
-          m_group_table.Count(), [&](int i) { return m_group_table[i].GroupIndex(); },
-          [&](int i) { m_group_table[i].SetGroupIndex(i); }) &&
-      index.Check(
-          m_light_table.Count(), [&](int i) { return m_light_table[i].m_light.LightIndex(); },
-          [&](int i) { m_light_table[i].m_light.SetLightIndex(i); }) &&
-      index.Check(
-          m_font_table.Count(),
-          [&](int i) { return m_font_table[i] ? m_font_table[i]->FontIndex() : i; },
-          [&](int i) { m_font_table[i]->SetFontIndex(i); }) &&
-      index.Check(
-          m_dimstyle_table.Count(),
-          [&](int i) { return m_dimstyle_table[i] ? m_dimstyle_table[i]->Index() : i; },
-          [&](int i) { m_dimstyle_table[i]->SetIndex(i); });
-  if (!indices_ok) return done(-1);
-  if (HasCircularInstanceReference()) return done(-1);
+// The index fields of the layer, group, light, font and dimension style tables.
+bool AuditTableIndices(ONX_Model& model, AuditTally& tally) {
+  auto& layers = model.m_layer_table;
+  auto& groups = model.m_group_table;
+  auto& lights = model.m_light_table;
+  auto& fonts = model.m_font_table;
+  auto& dimstyles = model.m_dimstyle_table;
+  return AuditIndexField(
+             layers.Count(), [&](int i) { return layers[i].LayerIndex(); },
+             [&](int i) { layers[i].SetLayerIndex(i); }, tally) &&
+         AuditIndexField(
+             groups.Count(), [&](int i) { return groups[i].GroupIndex(); },
+             [&](int i) { groups[i].SetGroupIndex(i); }, tally) &&
+         AuditIndexField(
+             lights.Count(), [&](int i) { return lights[i].m_light.LightIndex(); },
+             [&](int i) { lights[i].m_light.SetLightIndex(i); }, tally) &&
+         AuditIndexField(
+             fonts.Count(), [&](int i) { return fonts[i] ? fonts[i]->FontIndex() : i; },
+             [&](int i) { fonts[i]->SetFontIndex(i); }, tally) &&
+         AuditIndexField(
+             dimstyles.Count(), [&](int i) { return dimstyles[i] ? dimstyles[i]->Index() : i; },
+             [&](int i) { dimstyles[i]->SetIndex(i); }, tally);
+}
 
-  // Rhino 3 files keep their own numbers in the materials' index fields while objects name
-  // materials by position, so a differing material index is only a warning.
-  for (int i = 0; i < m_material_table.Count(); i++) {
-    if (m_material_table[i].MaterialIndex() == i) continue;
-    warn(7);
-    if (bAttemptRepair) {
-      m_material_table[i].SetMaterialIndex(i);
-      repairs++;
+// Rhino 3 files keep their own numbers in the materials' index fields while objects name
+// materials by position, so a differing material index is only a warning.
+void AuditMaterialIndices(ON_ClassArray<ON_Material>& materials, AuditTally& tally) {
+  for (int i = 0; i < materials.Count(); i++) {
+    if (materials[i].MaterialIndex() == i) continue;
+    tally.Warn(7);
+    if (tally.Repairing()) {
+      materials[i].SetMaterialIndex(i);
+      tally.Repaired();
     }
   }
+}
 
-  // Object ids: nil or repeated ids are repaired with fresh ones.
-  UuidIndex seen;
-  seen.reserve(static_cast<size_t>(m_object_table.Count()));
-  for (int i = 0; i < m_object_table.Count(); i++) {
-    ON_UUID& uuid = m_object_table[i].m_attributes.m_uuid;
+// Object ids: nil or repeated ids are repaired with fresh ones.
+void AuditObjectIds(ON_ClassArray<ONX_Model_Object>& objects, AuditTally& tally) {
+  std::vector<std::pair<ON_UUID, int>> seen;
+  seen.reserve(static_cast<size_t>(objects.Count()));
+  for (int i = 0; i < objects.Count(); i++) {
+    ON_UUID& uuid = objects[i].m_attributes.m_uuid;
     const bool nil = ON_UuidIsNil(uuid);
     if (!nil) seen.emplace_back(uuid, i);
     if (nil) {
-      warn(1);
-      if (bAttemptRepair && ON_CreateUuid(uuid)) repairs++;
+      tally.Warn(1);
+      if (tally.Repairing() && ON_CreateUuid(uuid)) tally.Repaired();
     }
   }
   std::stable_sort(seen.begin(), seen.end(), UuidPairLess);
   for (size_t k = 1; k < seen.size(); k++) {
     if (!(seen[k].first == seen[k - 1].first)) continue;
-    warn(2);
-    if (bAttemptRepair && ON_CreateUuid(m_object_table[seen[k].second].m_attributes.m_uuid))
-      repairs++;
+    tally.Warn(2);
+    if (tally.Repairing() && ON_CreateUuid(objects[seen[k].second].m_attributes.m_uuid))
+      tally.Repaired();
   }
+}
 
-  // Objects: missing objects and layer indices outside the layer table.
-  for (int i = 0; i < m_object_table.Count(); i++) {
-    ONX_Model_Object& mo = m_object_table[i];
-    if (!mo.m_object) warn(3);
+// Objects: missing objects and layer indices outside the layer table.
+void AuditObjectEntries(ON_ClassArray<ONX_Model_Object>& objects, int layer_count,
+                        AuditTally& tally) {
+  for (int i = 0; i < objects.Count(); i++) {
+    ONX_Model_Object& mo = objects[i];
+    if (!mo.m_object) tally.Warn(3);
     const int layer_index = mo.m_attributes.m_layer_index;
-    if (layer_index < 0 || layer_index >= m_layer_table.Count()) {
-      warn(4);
-      if (bAttemptRepair && m_layer_table.Count() > 0) {
+    if (layer_index < 0 || layer_index >= layer_count) {
+      tally.Warn(4);
+      if (tally.Repairing() && layer_count > 0) {
         mo.m_attributes.m_layer_index = 0;
-        repairs++;
+        tally.Repaired();
       }
     }
   }
+}
 
-  // Layer names: empty or repeated (without regard to case, folded as on_wcsicmp folds them).
-  // Every write audits, so the names seen so far are kept by hash, not compared pairwise.
+// Layer names: empty or repeated (without regard to case, folded as on_wcsicmp folds them).
+// Every write audits, so the names seen so far are kept by hash, not compared pairwise.
+void AuditLayerNames(const ON_ClassArray<ON_Layer>& layers, AuditTally& tally) {
   std::unordered_set<std::wstring> names;
-  names.reserve(static_cast<size_t>(m_layer_table.Count()));
-  for (int i = 0; i < m_layer_table.Count(); i++) {
-    const ON_wString& name = m_layer_table[i].LayerName();
+  names.reserve(static_cast<size_t>(layers.Count()));
+  for (int i = 0; i < layers.Count(); i++) {
+    const ON_wString& name = layers[i].LayerName();
     if (name.IsEmpty()) {
-      warn(5);
+      tally.Warn(5);
       continue;
     }
     std::wstring folded(static_cast<const wchar_t*>(name));
     for (wchar_t& c : folded)
       c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    if (!names.insert(std::move(folded)).second) warn(6);
+    if (!names.insert(std::move(folded)).second) tally.Warn(6);
   }
-  if (bAttemptRepair && repairs > 0) m_object_uuid_index_size = -1;
-  return done(problems);
+}
+} // namespace
+
+int ONX_Model::Audit(bool bAttemptRepair, int* repair_count, ON_TextLog*,
+                     ON_SimpleArray<int>* warnings) {
+  AuditTally tally(bAttemptRepair, warnings);
+  int result = -1;
+  if (AuditTableIndices(*this, tally) && !HasCircularInstanceReference()) {
+    AuditMaterialIndices(m_material_table, tally);
+    AuditObjectIds(m_object_table, tally);
+    AuditObjectEntries(m_object_table, m_layer_table.Count(), tally);
+    AuditLayerNames(m_layer_table, tally);
+    // Repairs may have given objects fresh ids, which the uuid index does not hold yet.
+    if (bAttemptRepair && tally.Repairs() > 0) m_object_uuid_index_size = -1;
+    result = tally.Problems();
+  }
+  if (repair_count) *repair_count = tally.Repairs();
+  return result;
 }
 
 bool ONX_Model::HasCircularInstanceReference() const {

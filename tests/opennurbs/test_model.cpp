@@ -633,6 +633,25 @@ TEST(ModelAudit, NonFatalProblemsAreCountedAndRepaired) {
   }
 }
 
+TEST(ModelAudit, MissingObjectsAndLayerNamesAreWarnedInTableOrderAndNotRepaired) {
+  ONX_Model model;
+  model.m_layer_table.Append(MakeLayer(L"Walls", ON_Color(0u), 0));
+  model.m_layer_table.Append(MakeLayer(L"", ON_Color(0u), 1));
+  model.m_layer_table.Append(MakeLayer(L"WALLS", ON_Color(0u), 2));
+  ONX_Model_Object& empty = model.m_object_table.AppendNew();
+  empty.m_attributes.m_uuid = Uuid("18181818-2222-3333-4444-555555555555");
+  for (bool repair : {false, true}) {
+    ON_SimpleArray<int> warnings;
+    int repairs = -1;
+    EXPECT_EQ(3, model.Audit(repair, &repairs, nullptr, &warnings)) << repair;
+    EXPECT_EQ(0, repairs) << repair;
+    ASSERT_EQ(3, warnings.Count()) << repair;
+    EXPECT_EQ(3, warnings[0]) << repair; // the entry without an object
+    EXPECT_EQ(5, warnings[1]) << repair; // the layer without a name
+    EXPECT_EQ(6, warnings[2]) << repair; // "WALLS" repeats "Walls"
+  }
+}
+
 TEST(ModelBitmap, PaletteLengthsOfOldAndNewWritersAreBothRead) {
   // 8-bit images: old writers leave biClrUsed 0 and mean a full palette of 256 entries, others
   // store no palette; palette and pixels may also come as two buffers.
