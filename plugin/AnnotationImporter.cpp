@@ -69,6 +69,22 @@ AcDbMText* NewMText(const AcGePoint3d& location, const CString& contents, double
   return mtext;
 }
 
+// A text of either generation as multiline text on the text's plane, in the given face (none
+// when empty). The first generation places the text by its top left corner, the second by its
+// bottom left; for both, the host's location is taken lower by the text's extra lines.
+template <class Text>
+AcDbMText* NewPlacedMText(const Text& text, const ON_wString& face,
+                          AcDbMText::AttachmentPoint attachment) {
+  int lineFeeds = 0;
+  const CString contents = MTextContents(text.UserText(), face, lineFeeds);
+  const double height = text.Height();
+  AcGePoint3d location = PlanePoint(text, 0);
+  location.y -= height * lineFeeds * 1.5;
+  AcDbMText* mtext = NewMText(location, contents, height, attachment);
+  mtext->transformBy(PlaneMatrix(text.Plane()));
+  return mtext;
+}
+
 // The host adds the prefixes of radial and angular values itself.
 CString RadialText(const ON_wString& text) {
   const CString user(static_cast<const wchar_t*>(text));
@@ -121,18 +137,7 @@ int CModelImporter::ImportTextEntity(const ON_Object* object, const CString& lay
                                      const AcCmColor& color) {
   const ON_TextEntity* text = ON_TextEntity::Cast(object);
   if (text == NULL) return 0;
-  const AcGeMatrix3d plane = PlaneMatrix(text->Plane());
-  int lineFeeds = 0;
-  const CString contents = MTextContents(text->UserText(), text->FaceName(), lineFeeds);
-  const double height = text->Height();
-  // The first generation places the text by its top left corner; the host's location is taken
-  // lower by the text's extra lines.
-  AcGePoint3d location = PlanePoint(*text, 0);
-  location.y -= height * lineFeeds * 1.5;
-
-  AcDbMText* mtext = NewMText(location, contents, height, AcDbMText::kTopLeft);
-  mtext->transformBy(plane);
-  AddEntity(mtext, layer, color);
+  AddEntity(NewPlacedMText(*text, text->FaceName(), AcDbMText::kTopLeft), layer, color);
   return 1;
 }
 
@@ -140,20 +145,11 @@ int CModelImporter::ImportTextEntity2(const ON_Object* object, const CString& la
                                       const AcCmColor& color) {
   const ON_TextEntity2* text = ON_TextEntity2::Cast(object);
   if (text == NULL) return 0;
-  const AcGeMatrix3d plane = PlaneMatrix(text->Plane());
   // The index counts font-table positions from the start; one outside the table gives the
   // empty font, so no font change.
   const ON_Font* font = BVK3DM::ReadGetFont(text->FontIndex());
   const ON_wString face = font != NULL ? ON_wString(font->FontFaceName()) : ON_wString();
-  int lineFeeds = 0;
-  const CString contents = MTextContents(text->UserText(), face, lineFeeds);
-  const double height = text->Height();
-  AcGePoint3d location = PlanePoint(*text, 0);
-  location.y -= height * lineFeeds * 1.5;
-
-  AcDbMText* mtext = NewMText(location, contents, height, AcDbMText::kBottomLeft);
-  mtext->transformBy(plane);
-  AddEntity(mtext, layer, color);
+  AddEntity(NewPlacedMText(*text, face, AcDbMText::kBottomLeft), layer, color);
   return 1;
 }
 
