@@ -161,7 +161,7 @@ public:
   ScriptQueue& Pick(const PickAnswer& answer);
   ScriptQueue& Select(const SelectAnswer& answer);
 
-  // Appends the answers of a script text (see ParseScript in bvkui.cpp for the grammar:
+  // Appends the answers of a script text (see script_text.cpp for the grammar:
   // "message-box [ok|cancel|yes|no] [caption=\"...\"]", "file-dialog \"path\"" / "file-dialog
   // cancel", "dialog ID|\"caption\" [fails]" followed by actions and "end", "about",
   // "pick miss|cancel|code N|entity ID at X,Y,Z", "select cancel|empty|class NAME|ids A B ..").

@@ -2,15 +2,17 @@
 // class and then its base classes.
 //
 // EXTENSION POINT: a class's summary lives in a file of its own in this folder (every .cpp
-// here is built into dump3dm), e.g. geometry_json_curves.cpp:
+// here is built into dump3dm), e.g. geometry_json_points_curves_meshes.cpp:
 //
-//   static void LineCurveJson(const ON_Object& object, JsonWriter& json)
-//   {
+//   namespace {
+//   void LineCurveJson(const ON_Object& object, JsonWriter& json) {
 //     const ON_LineCurve* curve = ON_LineCurve::Cast(&object);
-//     json.Key("start"); json.Point(curve->PointAtStart());
+//     json.Key("start");
+//     json.Point(curve->PointAtStart());
 //     ...
 //   }
-//   static GeometryJsonRegistrar line_curve_json("ON_LineCurve", LineCurveJson);
+//   GeometryJsonRegistrar line_curve_json("ON_LineCurve", LineCurveJson);
+//   } // namespace
 //
 // The function writes keys into the open "geometry" object, with the key names of the
 // independent reader's dumps (location, count, start, end, degree, cvCount, isRational,

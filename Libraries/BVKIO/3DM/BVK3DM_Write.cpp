@@ -37,8 +37,8 @@ void AbandonOutput() {
   g_targetPath.Empty();
 }
 
-// At unload, a sequence left unfinished is abandoned. Declared after the write model, so it
-// runs before the model is destroyed.
+// At unload, a sequence left unfinished is abandoned. Defined after the two paths it empties,
+// so it runs before they are destroyed; it does not touch the write model.
 struct OutputCloser {
   ~OutputCloser() { AbandonOutput(); }
 };
