@@ -219,14 +219,19 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->MinTime(2.0);
   };
-  add("StlBinaryRead/BVKSTL", ReadStl, &g_stlBinary);
-  add("StlAsciiRead/BVKSTL", ReadStl, &g_stlAscii);
-  add("ObjRead/BVKOBJ", ReadObj, &g_obj);
+  // Each reader of the library, then assimp's reader of the same file: the two of a pair run
+  // back to back, under about the same load.
+  auto addRead = [&add](const std::string& name, const char* ours, auto fn,
+                        const std::string* path) {
+    add(name + "/" + ours, fn, path);
 #ifdef BVK_HAVE_ASSIMP
-  add("StlBinaryRead/assimp", ReadAssimp, &g_stlBinary);
-  add("StlAsciiRead/assimp", ReadAssimp, &g_stlAscii);
-  add("ObjRead/assimp", ReadAssimp, &g_obj);
-#else
+    add(name + "/assimp", ReadAssimp, path);
+#endif
+  };
+  addRead("StlBinaryRead", "BVKSTL", ReadStl, &g_stlBinary);
+  addRead("StlAsciiRead", "BVKSTL", ReadStl, &g_stlAscii);
+  addRead("ObjRead", "BVKOBJ", ReadObj, &g_obj);
+#ifndef BVK_HAVE_ASSIMP
   std::printf("libassimp was not found at build time: no assimp side\n");
 #endif
   benchmark::RegisterBenchmark("StlBinaryWrite/BVKSTL", WriteStlBinary)
