@@ -1,18 +1,25 @@
 // The HP-GL plot reader on hand-made plots: pen moves, relative moves, circles, labels, runs
-// of separators, whole lines; the warning box; the temporary command file (unique, removed on
-// every way out, no collision between reads at once).
+// of separators, whole lines, values near the double range; the warning box; the temporary
+// command file (unique, removed on every way out, no collision between reads at once, a write
+// that fails); plots through a pipe; memory that does not grow with separators or pairs.
 #include "HPGL/BVKHPGL.h"
+#include "fifo_feed.h"
 #include "format_test_util.h"
+#include "memory_limit.h"
 
 #include "bvkui.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace bvkio_test;
+using bvk_test::AddressLimitWorks;
+using bvk_test::RunWithGrowthLimit;
 
 namespace {
 
@@ -115,6 +122,13 @@ TEST_F(HpglRead, PlotTexts) {
       {"label to the end of the file", "PD;PA1,0;LBPA9,9;", {{0, 0, 1, 0}}},
       // bad circles
       {"circles of no radius", "PU5,5;CI0;CI-5;CI;CI 0.0;CIx;CI7;", {}, {{5, 5, 7}}},
+      // only finite lines and circles: ends, length and circumference
+      {"relative moves past the double range",
+       "PD;PR1e308,0,1e308,0,0,1;PA5,5,6,5;",
+       {{0, 0, 1e308, 0}, {5, 5, 6, 5}}},
+      {"a number beyond the range", "PD;PA1e309,0;PA1,1;PA2,2;", {{1, 1, 2, 2}}},
+      {"a line longer than the range", "PU-1e308,0;PD1e308,0;PD1,0;", {{1e308, 0, 1, 0}}},
+      {"circles too large or off the range", "CI1e308;CI1e307;PU1e309,0;CI5;", {}, {{0, 0, 1e307}}},
       // whole lines and numbers
       {"3000 pairs on one line", manyPairs, many},
       {"a number of 60 characters", "PD;PA" + std::string(58, '0') + "25,1;", {{0, 0, 25, 1}}},
@@ -216,6 +230,89 @@ TEST_F(HpglRead, Failures) {
   FILE* file = std::fopen(plot.c_str(), "r");
   EXPECT_EQ(BVKHPGL::CreateCommands(file, PathOf(missing + "/x.txt"), error), 0);
   EXPECT_STREQ(error, _T("Unable to write temporary file"));
+}
+
+// A command file that cannot be written whole (a full disk, here a file-size limit) fails the
+// read: nothing is appended and the file is removed.
+TEST_F(HpglRead, CommandFileWriteFailure) {
+  std::string plot = "PD;";
+  for (int i = 0; i < 20000; i++)
+    plot += "PA" + std::to_string(i) + ",1;";
+  const std::string path = WriteScratch("large.plt", plot);
+  const std::string commands = folder_ + "/commands.txt";
+  ON_ClassArray<ON_Line> lines;
+  ON_ClassArray<ON_Circle> circles;
+  CString readError, copyError;
+  int read = -1, copied = -1;
+  {
+    // Writes past 16 KiB fail (EFBIG) instead of raising SIGXFSZ, for this block only.
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    read = BVKHPGL::Read(PathOf(path), 0, lines, circles, readError);
+    copied = BVKHPGL::CreateCommands(std::fopen(path.c_str(), "r"), PathOf(commands), copyError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(read, 0);
+  EXPECT_STREQ(readError, _T("Unable to write temporary file"));
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(copied, 0);
+  EXPECT_STREQ(copyError, _T("Unable to write temporary file"));
+  ::unlink(commands.c_str());
+  EXPECT_TRUE(FolderEntries(folder_).empty());
+  // Without the limit the same plot reads whole.
+  ASSERT_EQ(BVKHPGL::Read(PathOf(path), 0, lines, circles, readError), 1);
+  EXPECT_EQ(lines.Count(), 20000);
+}
+
+// The plot file is read once from its start, the driver test's two bytes included.
+TEST_F(HpglRead, ThroughAPipe) {
+  const std::string path = ScratchDir() + "/pipe.plt";
+  bvk_test::FifoFeed feed(path, "PD;PA1,0;\nPA1,1;\n");
+  ASSERT_TRUE(feed.Made());
+  ON_ClassArray<ON_Line> lines;
+  ON_ClassArray<ON_Circle> circles;
+  CString error;
+  ASSERT_EQ(BVKHPGL::Read(PathOf(path), 0, lines, circles, error), 1);
+  EXPECT_EQ(Describe(lines, circles), Expected({{0, 0, 1, 0}, {1, 0, 1, 1}}, {}));
+}
+
+// Neither a run of separators nor the pairs of one long command are held: plots of 9 MB read
+// while the process may grow by 16 MB (the line alone would take 36 MB in the wide build).
+TEST_F(HpglRead, LongCommandsTakeNoMemoryPerNumber) {
+  if (!AddressLimitWorks()) GTEST_SKIP() << "no address-space limit under a sanitizer";
+  std::string pairs = "PU";
+  while (pairs.size() < (9u << 20))
+    pairs += "1,2,";
+  struct Case {
+    const char* what;
+    std::string plot;
+    int lines;
+  } cases[] = {
+      {"a run of separators", "PD;PA1,1" + std::string(9u << 20, ',') + "2,2;", 2},
+      {"a pen-up move of a million pairs", pairs + "3,4;PD5,4;", 1},
+  };
+  for (Case& c : cases) {
+    const std::string path = WriteScratch("long.plt", c.plot);
+    c.plot.clear();
+    ON_ClassArray<ON_Line> warm; // the toolkit's storage is set up before the limit
+    warm.Append(ON_Line());
+    const std::string outcome = RunWithGrowthLimit(16u << 20, [&] {
+      ON_ClassArray<ON_Line> lines;
+      ON_ClassArray<ON_Circle> circles;
+      CString error;
+      return BVKHPGL::Read(PathOf(path), 0, lines, circles, error) == 1 && lines.Count() == c.lines
+                 ? 0
+                 : 1;
+    });
+    EXPECT_EQ(outcome, "exit 0") << c.what;
+    ::unlink(path.c_str());
+  }
+  EXPECT_TRUE(FolderEntries(folder_).empty());
 }
 
 // The temporary file has a name of its own: a file or link called TempPlot.txt is neither

@@ -1,5 +1,6 @@
 // The NC program reader: modal moves, arcs and circles, words it ignores, whole lines, a state
-// that each read starts afresh, and blocks without coordinates in G2/G3 mode.
+// that each read starts afresh, blocks without coordinates in G2/G3 mode, and values near the
+// double range (only valid curves are appended).
 #include "NC/BVKNC.h"
 #include "format_test_util.h"
 
@@ -44,6 +45,8 @@ std::string ReadProgram(BVKNC& reader, const std::string& program, int expectedR
   CString error;
   EXPECT_EQ(reader.Read(PathOf(WriteScratch("program.nc", program)), curves, error),
             expectedResult);
+  for (int i = 0; i < curves.Count(); i++)
+    EXPECT_TRUE(curves[i]->IsValid()) << "curve " << i << " of " << Describe(curves);
   return Describe(curves);
 }
 
@@ -51,6 +54,10 @@ std::string ReadProgram(BVKNC& reader, const std::string& program, int expectedR
 
 TEST(NcReader, Programs) {
   const std::string wide = "G1 X1 Y2" + std::string(1000, ' ') + "Z3\n";
+  std::string manyWords = "G1";
+  for (int i = 0; i < 100000; i++)
+    manyWords += "M5F9";
+  manyWords += "X7\n";
   struct Case {
     const char* what;
     std::string program;
@@ -78,6 +85,14 @@ TEST(NcReader, Programs) {
       {"G0X10 is G0 then X10: no hex", "%\nG2 X5 Y0 I2.5\nG0X10\n",
        "arc c(2.5,0,0) r2.5 (0,0,0)-(2.5,2.5,0)-(5,0,0) line (5,0,0)-(10,0,0) "},
       {"a line of 1000 characters", "%\n" + wide, "line (0,0,0)-(1,2,3) "},
+      {"a block of 200,000 words", "%\n" + manyWords, "line (0,0,0)-(7,0,0) "},
+      // a curve may be valid geometry and yet overflow its length
+      {"a circle of radius 1e308", "\nJ1e308G3X", ""},
+      {"a half circle of radius 1e308", "%\nG0 X1e308\nG3 X-1e308 I-1e308\n",
+       "line (0,0,0)-(1e+308,0,0) "},
+      {"a line of length 2e308", "%\nG0 X-1e308\nG1 X1e308\nX1\n",
+       "line (0,0,0)-(-1e+308,0,0) line (1e+308,0,0)-(1,0,0) "},
+      {"a number beyond the range", "%\nG1 X1e309\nX1\nY1\n", "line (1,0,0)-(1,1,0) "},
       // blocks without X, Y or Z in G2/G3 mode draw nothing
       {"other words, empty lines and comments in G2 mode",
        "%\nG0 X10\nG2 X20 Y0 I5\nM3\n\n(comment)\nG3 I1 J1\nF100\n",

@@ -1,6 +1,7 @@
 // BVKOBJ: reading into one mesh and into one mesh per group (tables of small files), writing
 // OBJ and MTL (exact text, names, colours, failures), and both checked against assimp.
 #include "BVKOBJ.h"
+#include "fifo_feed.h"
 #include "json_lite.h"
 #include "mesh_io_support.h"
 
@@ -49,6 +50,18 @@ std::vector<std::string> Faces(const ON_Mesh& mesh) {
 }
 
 const char kSquare[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n";
+
+// The protected line helpers, for their own tests.
+struct ObjLines : BVKOBJ {
+  using BVKOBJ::GetLineGroupNames;
+};
+
+std::vector<std::string> Names(const CStringArray& names) {
+  std::vector<std::string> out;
+  for (INT_PTR i = 0; i < names.GetSize(); i++)
+    out.push_back(Text(names.GetAt(i)));
+  return out;
+}
 
 } // namespace
 
@@ -157,6 +170,52 @@ TEST(ObjRead, GroupedTable) {
   CString error;
   EXPECT_EQ(BVKOBJ::OBJToMesh(Path(Scratch("none/such.obj")), meshes, error), 0);
   EXPECT_EQ(Text(error), "Unable to read OBJ file");
+}
+
+// A group line as read keeps its line break; the break is no part of the last name.
+TEST(ObjRead, GroupNamesOfALine) {
+  struct Case {
+    const char* what;
+    const TCHAR* line;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"two names and a line break", _T("g A B\n"), {"A", "B"}},
+      {"a CR LF line end", _T("g A B\r\n"), {"A", "B"}},
+      {"no line break", _T("g A"), {"A"}},
+      {"runs of blanks and a trailing blank", _T("g  A   B \n"), {"A", "B"}},
+      {"a group line without names", _T("g \n"), {}},
+      {"too short to hold names", _T("g\n"), {}},
+      {"a tab is part of a name", _T("g A\tB\n"), {"A\tB"}},
+  };
+  for (const Case& c : cases) {
+    CStringArray names;
+    names.Add(CString(_T("old")));
+    ObjLines::GetLineGroupNames(c.line, names);
+    EXPECT_EQ(Names(names), c.names) << c.what;
+  }
+}
+
+// Both readers pass over the file twice; a pipe is read once into memory for that.
+TEST(ObjRead, ThroughAPipe) {
+  const std::string text = std::string(kSquare) + "f 1 2 3\r\ng A\r\nf 2 4 3\r\n";
+  {
+    bvk_test::FifoFeed feed(Scratch("pipe_single.obj"), text);
+    ASSERT_TRUE(feed.Made());
+    ON_Mesh mesh;
+    CString error;
+    ASSERT_EQ(BVKOBJ::OBJToMesh(Path(Scratch("pipe_single.obj")), mesh, error), 1) << Text(error);
+    EXPECT_EQ(Faces(mesh), (std::vector<std::string>{"0 1 2", "1 3 2"}));
+  }
+  {
+    bvk_test::FifoFeed feed(Scratch("pipe_grouped.obj"), text);
+    ASSERT_TRUE(feed.Made());
+    ON_ClassArray<ON_Mesh> meshes;
+    CString error;
+    ASSERT_EQ(BVKOBJ::OBJToMesh(Path(Scratch("pipe_grouped.obj")), meshes, error), 1);
+    ASSERT_EQ(meshes.Count(), 2) << "group A, then the ungrouped face";
+    EXPECT_EQ(meshes[0].FaceCount(), 1);
+    EXPECT_EQ(meshes[1].FaceCount(), 1);
+  }
 }
 
 TEST(ObjWrite, OneTriangleWithoutAndWithMaterial) {

@@ -1,8 +1,10 @@
 // Point text files: every layout and delimiter set read as an independent parser (Python's
-// csv module, in the test) reads them, long lines included; the layouts' edge cases; Write
-// then Read; the line-cleaning functions.
+// csv module, in the test) reads them, long lines included; the layouts' edge cases; memory
+// that does not grow with unused fields or runs of delimiters; Write then Read; the
+// line-cleaning functions.
 #include "TXT/BVKTXT.h"
 #include "format_test_util.h"
+#include "memory_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,42 @@ TEST(PointFiles, LayoutCases) {
             0);
   EXPECT_STREQ(error, _T("Error reading point file"));
   EXPECT_EQ(points.Count(), 0) << "emptied also when the file cannot be read";
+}
+
+// Only the fields a layout uses are kept: a line of a million fields, or of 9 MB of delimiters,
+// reads while the process may grow by 16 MB (the line alone would take 36 MB in the wide build).
+TEST(PointFiles, UnusedFieldsAndRunsOfDelimitersTakeNoMemory) {
+  if (!bvk_test::AddressLimitWorks()) GTEST_SKIP() << "no address-space limit under a sanitizer";
+  std::string manyFields = "7 1 2 3 top";
+  while (manyFields.size() < (9u << 20))
+    manyFields += " 9 8";
+  struct Case {
+    const char* what;
+    std::string text;
+    int layout;
+    std::string points;
+  } cases[] = {
+      {"a line of a million fields", manyFields + "\n4 5 6 7\n", 3,
+       "7|1.0|2.0|3.0|746f70\n4|5.0|6.0|7.0|\n"},
+      {"a run of 9 MB of delimiters", "1" + std::string(9u << 20, ' ') + "2 3\n", 0,
+       "0|1.0|2.0|3.0|\n"},
+  };
+  for (Case& c : cases) {
+    const std::string path = WriteScratch("long.txt", c.text);
+    c.text.clear();
+    ON_ClassArray<BVK3dPoint> warm; // the toolkit's storage is set up before the limit
+    warm.Append(BVK3dPoint());
+    const std::string outcome = bvk_test::RunWithGrowthLimit(16u << 20, [&] {
+      ON_ClassArray<BVK3dPoint> points;
+      CString error;
+      return BVKTXT::Read(PathOf(path), c.layout, CString(" "), &points, error) == 1 &&
+                     Describe(points) == c.points
+                 ? 0
+                 : 1;
+    });
+    EXPECT_EQ(outcome, "exit 0") << c.what;
+    ::unlink(path.c_str());
+  }
 }
 
 TEST(PointFiles, WriteThenRead) {

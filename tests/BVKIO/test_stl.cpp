@@ -1,6 +1,8 @@
 // BVKSTL: reading ASCII and binary files (also damaged ones), writing both forms, round trips
 // of the sample meshes checked by admesh and assimp, and files those programs wrote.
 #include "BVKSTL.h"
+#include "fifo_feed.h"
+#include "memory_limit.h"
 #include "mesh_io_support.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +75,10 @@ ON_Mesh Sentinel() {
   return GridMesh(1, 1, true);
 }
 
-std::string BinaryStl(int count, const std::vector<Facet>& facets, size_t cutBytes = 0) {
-  std::string bytes(80, 'x');
+std::string BinaryStl(int count, const std::vector<Facet>& facets, size_t cutBytes = 0,
+                      const std::string& header = std::string(80, 'x')) {
+  std::string bytes = header;
+  bytes.resize(80, ' ');
   bytes.append(reinterpret_cast<const char*>(&count), 4);
   for (const Facet& f : facets) {
     float record[12] = {0, 0, 1};
@@ -95,6 +99,14 @@ const Facet kFacetB = {ON_3fPoint(1, 0, 0), ON_3fPoint(1, 1, 0), ON_3fPoint(0, 1
 
 std::string AsciiFacet(const char* corners = "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n") {
   return std::string("facet normal 0 0 1\nouter loop\n") + corners + "endloop\nendfacet\n";
+}
+
+// A binary file whose header and first normal hold text the ASCII test looks for: the size of a
+// binary file of its count decides before any text is looked at.
+std::string BinaryWithText(const char* header) {
+  std::string bytes = BinaryStl(2, {kFacetA, kFacetB}, 0, header);
+  bytes.replace(84, 12, "\nfacet 0 0 1"); // the normal, which the reader does not use
+  return bytes;
 }
 
 struct ReadCase {
@@ -149,6 +161,8 @@ TEST(StlRead, TableOfFiles) {
        "Invalid geometry"},
       {"binary", BinaryStl(2, {kFacetA, kFacetB}), 1, 2, ""},
       {"binary with bytes after its facets", BinaryStl(1, {kFacetA, kFacetB}), 1, 1, ""},
+      {"binary whose header begins with facet", BinaryWithText("facet normal 0 0 1\n"), 1, 2, ""},
+      {"binary whose header is a solid line", BinaryWithText("solid name\nfacet x\n"), 1, 2, ""},
       {"binary count 0", BinaryStl(0, {kFacetA}), 0, 0, "Invalid geometry"},
       {"binary count with its top bit set", BinaryStl(-5, {kFacetA}), 0, 0, "Invalid geometry"},
       {"binary count beyond the file", BinaryStl(1000000000, {kFacetA, kFacetB}), 0, 0,
@@ -187,6 +201,47 @@ TEST(StlRead, MissingFile) {
   EXPECT_EQ(BVKSTL::STLToMesh(Path(Scratch("none/such.stl")), mesh, error), 0);
   EXPECT_EQ(Utf8(error), "Unable to read STL file");
   EXPECT_EQ(mesh.QuadCount(), 1);
+}
+
+// A pipe is read once: no second open (which would wait for a writer for ever), no rewind.
+TEST(StlRead, ThroughAPipe) {
+  const ReadCase cases[] = {
+      {"ASCII", "solid t\n" + AsciiFacet() + AsciiFacet() + "endsolid\n", 1, 2, ""},
+      {"binary", BinaryStl(2, {kFacetA, kFacetA}), 1, 2, ""},
+      {"binary found by its missing facet lines", BinaryStl(1, {kFacetA}) + "tail", 1, 1, ""},
+      {"nothing", "", 0, 0, "Invalid geometry"},
+  };
+  int n = 0;
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Scratch("pipe_" + std::to_string(n++) + ".stl");
+    bvk_test::FifoFeed feed(path, c.bytes);
+    ASSERT_TRUE(feed.Made());
+    ON_Mesh mesh = Sentinel();
+    CString error;
+    EXPECT_EQ(BVKSTL::STLToMesh(Path(path), mesh, error), c.result) << Utf8(error);
+    if (c.result)
+      EXPECT_TRUE(SameFacets(std::vector<Facet>(static_cast<size_t>(c.faces), kFacetA), mesh, 0.0));
+    else
+      EXPECT_EQ(Utf8(error), c.message);
+  }
+}
+
+// Telling ASCII from binary costs no memory in proportion to a line: 32 MB without a line
+// break, read while the process may grow by 16 MB.
+TEST(StlRead, FileWithoutLineBreaksTakesNoMemoryPerByte) {
+  if (!bvk_test::AddressLimitWorks()) GTEST_SKIP() << "no address-space limit under a sanitizer";
+  const std::string path = Scratch("no_line_breaks.stl");
+  ASSERT_TRUE(WriteBytes(path, std::string(32u << 20, 'x')));
+  ON_Mesh warm = Sentinel(); // the toolkit's storage is set up before the limit
+  const std::string outcome = bvk_test::RunWithGrowthLimit(16u << 20, [&] {
+    ON_Mesh mesh;
+    CString error;
+    return BVKSTL::STLToMesh(Path(path), mesh, error) == 0 && Utf8(error) == "Invalid geometry" ? 0
+                                                                                                : 1;
+  });
+  std::remove(path.c_str());
+  EXPECT_EQ(outcome, "exit 0");
 }
 
 TEST(StlWrite, OneTriangleAscii) {

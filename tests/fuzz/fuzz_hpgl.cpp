@@ -1,6 +1,7 @@
 // Fuzz target of the HP-GL plot reader: the input is read as a plot file (its commands go
 // through a temporary command file in a folder of this process), and the reader must answer 0
-// or 1, append only lines and circles of finite radius above 0, and leave no temporary file.
+// or 1, append only lines of finite ends and length and circles of finite centre and radius
+// above 0, and leave no temporary file.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -43,8 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CString error;
   const int result = BVKHPGL::Read(CString(path.c_str()), 0, lines, circles, error);
   if (result != 0 && result != 1) std::abort();
+  for (int i = 0; i < lines.Count(); i++)
+    if (!lines[i].from.IsValid() || !lines[i].to.IsValid() || !std::isfinite(lines[i].Length()))
+      std::abort();
   for (int i = 0; i < circles.Count(); i++)
-    if (!(circles[i].Radius() > 0.0) || !std::isfinite(circles[i].Radius())) std::abort();
+    if (!circles[i].IsValid() || !std::isfinite(circles[i].Circumference())) std::abort();
   if (!FolderIsEmpty(temp)) {
     std::fprintf(stderr, "the temporary command file was left behind\n");
     std::abort();

@@ -39,7 +39,8 @@ public:
   static int Read(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
                   ON_ClassArray<ON_Circle>& circles, CString& error);
   static void CheckFile(FILE* file, int warn);
-  // Copies the plot's commands into tempPath, one per line; closes the plot file.
+  // Copies the plot's commands into tempPath, one per line; closes the plot file. 0 with
+  // "Unable to write temporary file" when tempPath cannot be created or a write to it fails.
   static int CreateCommands(FILE* plotFile, const CString& tempPath, CString& error);
   // Interprets a command file that CreateCommands wrote.
   static int CreateObjects(const CString& tempPath, ON_ClassArray<ON_Line>& lines,

@@ -3,14 +3,21 @@
 //
 // The temporary file gets a name of its own in the folder that `temp` names and is created
 // exclusively (never through an existing file or link), so reads do not collide; Read removes
-// it on every way out. Lines and numbers are read whole, whatever their length.
+// it on every way out. Every write to it is checked: a command file cut short (a full disk)
+// fails the read instead of answering with part of the plot. The plot file is read once from
+// its start (the two bytes of the driver test included), never rewound, so a pipe reads too.
+// Lines are interpreted as they are read: a line's numbers are used one pair at a time and
+// neither the line nor its list of numbers is held, so a run of separators costs nothing.
+// Lines and circles that are not finite (ends, length, circumference) are not appended.
 #include "StdAfx.h"
 
 #include "BVKHPGL.h"
+#include "BVKIOFile.h"
 #include "BVKIOText.h"
 #include "BVKGeo.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,188 +35,317 @@ const TCHAR kNotAPlot[] =
     _T("Draftpro-EXL (7576A)\n\nAn attempt will be made to read the PLT file and extract any ")
     _T("geometric data, if possible.");
 
+using bvkio::FilePtr;
+
+// Closes the file; false when it or a write before it failed.
+bool CloseWritten(FilePtr& file) {
+  const bool written = !std::ferror(file.get());
+  return std::fclose(file.release()) == 0 && written;
+}
+
+// The plot's characters in order, with room to give back the few looked at ahead.
+class PlotSource {
+public:
+  explicit PlotSource(FILE* file) : m_file(file) {}
+  int Get() { return m_pending > 0 ? m_back[--m_pending] : std::getc(m_file); }
+  // The character given back last comes first; EOF is not given back.
+  void Unget(int c) {
+    if (c != EOF && m_pending < kRoom) m_back[m_pending++] = c;
+  }
+
+private:
+  static const int kRoom = 4;
+  FILE* m_file;
+  int m_back[kRoom] = {};
+  int m_pending = 0;
+};
+
 // The next character when it is `expected` (consumed); else it stays unread.
-bool Next(FILE* file, int expected) {
-  const int c = std::getc(file);
+bool Next(PlotSource& plot, int expected) {
+  const int c = plot.Get();
   if (c == expected) return true;
-  if (c != EOF) std::ungetc(c, file);
+  plot.Unget(c);
   return false;
 }
 
 // A label's text runs up to its terminator (consumed) or the end of the file.
-void SkipLabel(FILE* plot, int terminator) {
-  for (int c = std::getc(plot); c != EOF && c != terminator; c = std::getc(plot)) {
+void SkipLabel(PlotSource& plot, int terminator) {
+  for (int c = plot.Get(); c != EOF && c != terminator; c = plot.Get()) {
   }
 }
 
-void Put(FILE* commands, int c) {
-  _fputtc(static_cast<TCHAR>(c), commands);
+bool Put(FILE* commands, int c) {
+  return std::putc(c, commands) != EOF;
 }
 
 // Stage 1 over two open files. A command starts at an uppercase P, C or S and runs to its
 // ";"; inside a P or C command each further P starts a line of its own. Label text (LB up
-// to its terminator, which DT may set) is text, not commands.
-void CopyCommands(FILE* plot, FILE* commands) {
+// to its terminator, which DT may set) is text, not commands. False at the first write that
+// fails.
+bool CopyCommands(PlotSource& plot, FILE* commands) {
   int terminator = kEndOfText;
-  for (int c = std::getc(plot); c != EOF; c = std::getc(plot)) {
+  for (int c = plot.Get(); c != EOF; c = plot.Get()) {
     if (c == 'L' && Next(plot, 'B')) {
       SkipLabel(plot, terminator);
       continue;
     }
     if (c == 'D' && Next(plot, 'T')) {
-      const int t = std::getc(plot);
+      const int t = plot.Get();
       if (t == EOF) break;
       terminator = t == ';' ? kEndOfText : t;
       continue;
     }
     if (c != 'P' && c != 'C' && c != 'S') continue;
     const int start = c;
-    Put(commands, c);
-    for (c = std::getc(plot); c != EOF && c != ';'; c = std::getc(plot)) {
+    if (!Put(commands, c)) return false;
+    for (c = plot.Get(); c != EOF && c != ';'; c = plot.Get()) {
       if (c == 'L' && Next(plot, 'B')) { // a label right after the numbers ends the command
         SkipLabel(plot, terminator);
         break;
       }
-      if (c == 'P' && start != 'S') Put(commands, '\n');
-      Put(commands, c);
+      if (c == 'P' && start != 'S' && !Put(commands, '\n')) return false;
+      if (!Put(commands, c)) return false;
     }
-    Put(commands, '\n');
+    if (!Put(commands, '\n')) return false;
     if (c == EOF) break;
   }
+  return true;
 }
 
-// The numbers of a command line from its third character: tokens end at ",", a blank or the
-// line break, and a run of them is one separator; text after the last one is no token.
-void Numbers(const TCHAR* line, std::vector<double>& values, std::size_t limit) {
-  values.clear();
-  std::size_t length = 0;
-  while (line[length] != 0)
-    length++;
-  if (length <= 2) return;
-  bvkio::tstring token;
-  for (std::size_t i = 2; i < length && values.size() < limit; i++) {
-    const TCHAR c = line[i];
+// The numbers of a command line, one character at a time from its third: tokens end at ",",
+// a blank or the line break, and a run of them is one separator (an empty token is none).
+// Only the token being read is held.
+class NumberScanner {
+public:
+  // True when `c` ended a token; its value is then in `value`.
+  bool Take(TCHAR c, double& value) {
     if (c != ',' && c != ' ' && c != '\n') {
-      token += c;
+      m_token += c;
+      return false;
+    }
+    if (m_token.empty()) return false;
+    value = BVKGeoUtils::StringToDouble(&m_token[0]);
+    m_token.clear();
+    return true;
+  }
+  // Text after the last separator is no token.
+  void Drop() { m_token.clear(); }
+
+private:
+  bvkio::tstring m_token;
+};
+
+enum Command { kOther, kPenUp, kPenDown, kAbsolute, kRelative, kCircle };
+
+Command CommandOf(int a, int b) {
+  if (a == 'P') {
+    switch (b) {
+    case 'U':
+      return kPenUp;
+    case 'D':
+      return kPenDown;
+    case 'A':
+      return kAbsolute;
+    case 'R':
+      return kRelative;
+    default:
+      return kOther;
+    }
+  }
+  return a == 'C' && b == 'I' ? kCircle : kOther;
+}
+
+// A line or circle is kept only when it can serve as a curve: finite ends and a finite length
+// (a line may have the length 0: a stroke of zero length is one), finite circumference.
+bool IsFinite(const ON_Line& line) {
+  return line.from.IsValid() && line.to.IsValid() && std::isfinite(line.Length());
+}
+
+bool IsFinite(const ON_Circle& circle) {
+  return circle.IsValid() && std::isfinite(circle.Circumference());
+}
+
+// Reads past the rest of the line (its break included); false at the end of the file.
+bool SkipLine(FILE* commands) {
+  for (int c = std::getc(commands); c != EOF; c = std::getc(commands))
+    if (c == '\n') return true;
+  return false;
+}
+
+// The pen state of stage 2. PR makes the pen moves relative until PA.
+struct Pen {
+  ON_3dPoint current = ON_3dPoint(0.0, 0.0, 0.0);
+  bool down = false;
+  bool relative = false;
+
+  void MoveTo(double x, double y, ON_ClassArray<ON_Line>& lines) {
+    const ON_3dPoint target =
+        relative ? ON_3dPoint(current.x + x, current.y + y, 0.0) : ON_3dPoint(x, y, 0.0);
+    if (down) {
+      const ON_Line line(current, target);
+      if (IsFinite(line)) lines.Append(line);
+    }
+    current = target;
+  }
+};
+
+// The parameters of one move or circle line, read up to its break; false at the end of the
+// file. A move takes its values in pairs (an unpaired last one is ignored); a circle takes its
+// first value as the radius and ignores the rest.
+bool Parameters(FILE* commands, Command command, Pen& pen, ON_ClassArray<ON_Line>& lines,
+                ON_ClassArray<ON_Circle>& circles, NumberScanner& numbers) {
+  double x = 0.0, value = 0.0;
+  bool haveX = false;
+  for (int c = std::getc(commands); c != EOF; c = std::getc(commands)) {
+    if (!numbers.Take(static_cast<TCHAR>(c), value)) {
+      if (c == '\n') return true;
       continue;
     }
-    if (token.empty()) continue;
-    values.push_back(BVKGeoUtils::StringToDouble(&token[0]));
-    token.clear();
+    if (command == kCircle) {
+      const ON_Circle circle(pen.current, value);
+      if (IsFinite(circle)) circles.Append(circle);
+      return c == '\n' || SkipLine(commands);
+    }
+    if (!haveX) {
+      x = value;
+      haveX = true;
+    } else {
+      pen.MoveTo(x, value, lines);
+      haveX = false;
+    }
+    if (c == '\n') return true;
+  }
+  numbers.Drop();
+  return false;
+}
+
+// Stage 2 over an open command file. Each line is told by its first two characters; it has
+// parameters when a third character other than the line break follows.
+void Interpret(FILE* commands, ON_ClassArray<ON_Line>& lines, ON_ClassArray<ON_Circle>& circles) {
+  Pen pen;
+  NumberScanner numbers;
+  for (;;) {
+    const int a = std::getc(commands);
+    if (a == EOF) return;
+    if (a == '\n') continue;
+    const int b = std::getc(commands);
+    if (b == EOF) return;
+    if (b == '\n') continue;
+    const Command command = a == 'S' ? kOther : CommandOf(a, b);
+    if (command == kPenUp) pen.down = false;
+    if (command == kPenDown) pen.down = true;
+    if (command == kAbsolute) pen.relative = false;
+    if (command == kRelative) pen.relative = true;
+    if (command == kOther) {
+      if (!SkipLine(commands)) return;
+      continue;
+    }
+    if (!Parameters(commands, command, pen, lines, circles, numbers)) return;
   }
 }
 
-// Stage 2 over an open command file. PR makes the pen moves relative until PA.
-void Interpret(FILE* commands, ON_ClassArray<ON_Line>& lines, ON_ClassArray<ON_Circle>& circles) {
-  ON_3dPoint current(0.0, 0.0, 0.0);
-  bool penDown = false, relative = false;
-  bvkio::tstring line;
-  std::vector<double> values;
-  while (bvkio::ReadLine(commands, line)) {
-    if (line.size() < 2 || line[0] == 'S') continue;
-    const TCHAR a = line[0], b = line[1];
-    const bool hasParameters = line.size() > 2 && line[2] != '\n';
-    bool move = false;
-    if (a == 'P' && b == 'U') {
-      penDown = false;
-      move = true;
-    } else if (a == 'P' && b == 'D') {
-      penDown = true;
-      move = true;
-    } else if (a == 'P' && b == 'A') {
-      relative = false;
-      move = true;
-    } else if (a == 'P' && b == 'R') {
-      relative = true;
-      move = true;
-    } else if (a == 'C' && b == 'I') {
-      if (!hasParameters) continue;
-      Numbers(line.c_str(), values, 1);
-      // A circle needs a radius above 0 (NaN and infinity are none).
-      if (!values.empty() && values[0] > 0.0 && std::isfinite(values[0]))
-        circles.Append(ON_Circle(current, values[0]));
-      continue;
-    }
-    if (!move || !hasParameters) continue;
-    Numbers(line.c_str(), values, static_cast<std::size_t>(-1));
-    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-      ON_3dPoint target(values[i], values[i + 1], 0.0);
-      if (relative) target = ON_3dPoint(current.x + values[i], current.y + values[i + 1], 0.0);
-      if (penDown) lines.Append(ON_Line(current, target));
-      current = target;
-    }
-  }
+void WarnUnlessDriverPlot(int first, int second, int warn) {
+  if ((first != kEscape || second != '.') && warn)
+    MessageBox(NULL, kNotAPlot, _T("Warning"), MB_ICONEXCLAMATION | MB_OK);
 }
+
+// The temporary command file of one read: created in the folder, removed when the read ends,
+// whichever way it ends.
+class TempCommandFile {
+public:
+  ~TempCommandFile() {
+    if (m_created) _tremove(m_path.data());
+  }
+  // Null when the folder is unset or empty or the file cannot be created there.
+  FILE* Create(const TCHAR* folder) {
+    if (folder == nullptr || *folder == 0) return nullptr;
+    m_path.assign(_tcslen(folder) + 64, 0);
+    FILE* file =
+        _tcreatetemp(folder, _T("TempPlot"), _T(".txt"), _T("w"), m_path.data(), m_path.size());
+    m_created = file != nullptr;
+    return file;
+  }
+  CString Path() const { return CString(m_path.data()); }
+
+private:
+  std::vector<TCHAR> m_path;
+  bool m_created = false;
+};
 
 } // namespace
 
 void BVKHPGL::CheckFile(FILE* file, int warn) {
   const int first = std::getc(file);
   const int second = first == EOF ? EOF : std::getc(file);
-  if ((first != kEscape || second != '.') && warn)
-    MessageBox(NULL, kNotAPlot, _T("Warning"), MB_ICONEXCLAMATION | MB_OK);
+  WarnUnlessDriverPlot(first, second, warn);
 }
 
 int BVKHPGL::Read(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
                   ON_ClassArray<ON_Circle>& circles, CString& error) {
-  FILE* plot = _tfopen(path, _T("r"));
-  if (plot == nullptr) {
+  FilePtr plot(_tfopen(path, _T("r")));
+  if (!plot) {
     error = _T("Unable to read HPGL file");
     return 0;
   }
-  CheckFile(plot, warn);
+  const int first = std::getc(plot.get());
+  const int second = first == EOF ? EOF : std::getc(plot.get());
+  WarnUnlessDriverPlot(first, second, warn);
 
-  const TCHAR* folder = _tgetenv(_T("temp"));
-  std::vector<TCHAR> tempPath(folder ? _tcslen(folder) + 64 : 1, 0);
-  FILE* commands = folder && *folder ? _tcreatetemp(folder, _T("TempPlot"), _T(".txt"), _T("w"),
-                                                    tempPath.data(), tempPath.size())
-                                     : nullptr;
-  if (commands == nullptr) {
-    fclose(plot);
+  TempCommandFile temp;
+  FilePtr commands(temp.Create(_tgetenv(_T("temp"))));
+  if (!commands) {
     error = _T("Unable to write temporary file");
     return 0;
   }
-  std::rewind(plot);
-  CopyCommands(plot, commands);
-  fclose(plot);
-  fclose(commands);
-
-  const int result = CreateObjects(CString(tempPath.data()), lines, circles, error);
-  _tremove(tempPath.data());
-  return result;
+  PlotSource source(plot.get());
+  source.Unget(second);
+  source.Unget(first);
+  const bool copied = CopyCommands(source, commands.get());
+  plot.reset();
+  if (!CloseWritten(commands) || !copied) {
+    error = _T("Unable to write temporary file");
+    return 0;
+  }
+  return CreateObjects(temp.Path(), lines, circles, error);
 }
 
 int BVKHPGL::CreateCommands(FILE* plotFile, const CString& tempPath, CString& error) {
-  FILE* commands = _tfopen(tempPath, _T("w"));
-  if (commands == nullptr) {
-    fclose(plotFile);
+  FilePtr plot(plotFile);
+  FilePtr commands(_tfopen(tempPath, _T("w")));
+  if (!commands) {
     error = _T("Unable to write temporary file");
     return 0;
   }
   std::rewind(plotFile);
-  CopyCommands(plotFile, commands);
-  fclose(plotFile);
-  fclose(commands);
+  PlotSource source(plotFile);
+  const bool copied = CopyCommands(source, commands.get());
+  plot.reset();
+  if (!CloseWritten(commands) || !copied) {
+    error = _T("Unable to write temporary file");
+    return 0;
+  }
   return 1;
 }
 
 int BVKHPGL::CreateObjects(const CString& tempPath, ON_ClassArray<ON_Line>& lines,
                            ON_ClassArray<ON_Circle>& circles, CString& error) {
-  FILE* commands = _tfopen(tempPath, _T("r"));
-  if (commands == nullptr) {
+  FilePtr commands(_tfopen(tempPath, _T("r")));
+  if (!commands) {
     error = _T("Unable to read temporary file");
     return 0;
   }
-  Interpret(commands, lines, circles);
-  fclose(commands);
+  Interpret(commands.get(), lines, circles);
   return 1;
 }
 
 void BVKHPGL::GetPoints(TCHAR* line, double* values, int& count) {
   count = 0;
   if (line == nullptr || values == nullptr) return;
-  std::vector<double> numbers;
-  Numbers(line, numbers, kStoredValues);
-  for (double v : numbers)
-    values[count++] = v;
+  std::size_t length = 0;
+  while (line[length] != 0)
+    length++;
+  NumberScanner numbers;
+  double value = 0.0;
+  for (std::size_t i = 2; i < length && count < kStoredValues; i++)
+    if (numbers.Take(line[i], value)) values[count++] = value;
 }

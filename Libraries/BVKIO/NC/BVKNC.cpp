@@ -1,16 +1,29 @@
 // The NC program reader: G0 to G3 with X, Y, Z, I, J and R words; every other word is
-// ignored. Lines are read whole, whatever their length.
+// ignored. Lines are read whole, whatever their length, and scanned once: each letter's number
+// is taken from the characters right after it, so a block costs time in proportion to its
+// length. A curve is appended only when the curve itself is valid (finite ends and a finite,
+// increasing domain), so values near the double range make no curve.
 #include "StdAfx.h"
 
 #include "BVKNC.h"
+#include "BVKIOFile.h"
 #include "BVKIOText.h"
 #include "BVKGeo.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
+
 const int kNumberSpan = 20; // characters after a letter that may hold its number
+
+// An arc or line may be valid as geometry and yet not as a curve: its length domain overflows
+// (a radius of 1e308 has an infinite circumference).
+void AppendIfValid(std::unique_ptr<ON_Curve> curve, ON_CurveArray& curves) {
+  if (curve->IsValid()) curves.Append(curve.release());
 }
+
+} // namespace
 
 BVKNC::BVKNC() {
   Reset();
@@ -55,23 +68,21 @@ void BVKNC::Reset() {
 }
 
 int BVKNC::Read(const CString& path, ON_CurveArray& curves, CString& error) {
-  FILE* file = _tfopen(path, _T("r"));
-  if (file == nullptr) {
+  bvkio::FilePtr file(_tfopen(path, _T("r")));
+  if (!file) {
     error = _T("Unable to read NC file");
     return 0;
   }
   Reset();
   bvkio::tstring line;
-  if (!bvkio::ReadLine(file, line)) {
+  if (!bvkio::ReadLine(file.get(), line)) {
     error = _T("NC file appears to be empty");
-    fclose(file);
     return 0;
   }
-  while (bvkio::ReadLine(file, line)) {
+  while (bvkio::ReadLine(file.get(), line)) {
     if (!line.empty() && line.back() == '\n') line.pop_back();
     ProcessLine(line.c_str(), curves);
   }
-  fclose(file);
   return 1;
 }
 
@@ -79,10 +90,11 @@ int BVKNC::ProcessLine(const TCHAR* line, ON_CurveArray& curves) {
   m_blockCoords = 0;
   if (line != nullptr) {
     TCHAR number[kNumberSpan + 1];
-    for (int i = 0; line[i] != 0 && line[i] != '(' && line[i] != ';'; i++) {
-      if (!_istalpha(line[i])) continue;
-      BVKGeoUtils::SubString(line, i + 1, i + kNumberSpan, number);
-      ProcessCommand(line[i], BVKGeoUtils::StringToDouble(number));
+    for (const TCHAR* at = line; *at != 0 && *at != '(' && *at != ';'; at++) {
+      if (!_istalpha(*at)) continue;
+      // The copy starts at the letter's successor, so it never walks the line before it.
+      BVKGeoUtils::SubString(at + 1, 0, kNumberSpan - 1, number);
+      ProcessCommand(*at, BVKGeoUtils::StringToDouble(number));
     }
   }
   return ExecuteCommand(curves);
@@ -154,12 +166,12 @@ int BVKNC::ExecuteCommand(ON_CurveArray& curves) {
 
 void BVKNC::AddLine(const ON_3dPoint& from, const ON_3dPoint& to, ON_CurveArray& curves) {
   const ON_Line line(from, to);
-  if (line.IsValid()) curves.Append(new ON_LineCurve(line));
+  if (line.IsValid()) AppendIfValid(std::make_unique<ON_LineCurve>(line), curves);
 }
 
 void BVKNC::AddCircle(const ON_3dPoint& centre, double radius, ON_CurveArray& curves) {
   const ON_Circle circle(centre, radius);
-  if (circle.IsValid()) curves.Append(new ON_ArcCurve(circle));
+  if (circle.IsValid()) AppendIfValid(std::make_unique<ON_ArcCurve>(circle), curves);
 }
 
 void BVKNC::AddArc(const ON_3dPoint& centre, const ON_3dPoint& start, const ON_3dPoint& end,
@@ -170,5 +182,5 @@ void BVKNC::AddArc(const ON_3dPoint& centre, const ON_3dPoint& start, const ON_3
   const ON_Plane plane(centre, s, ON_CrossProduct(normal, s));
   const double sweep = BVKVector::Angle(s, e, normal, 0);
   const ON_Arc arc(plane, s.Length(), sweep);
-  if (arc.IsValid()) curves.Append(new ON_ArcCurve(arc));
+  if (arc.IsValid()) AppendIfValid(std::make_unique<ON_ArcCurve>(arc), curves);
 }

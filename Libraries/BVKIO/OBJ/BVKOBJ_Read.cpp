@@ -2,10 +2,12 @@
 //
 // Lines are read whole, whatever their length, so a long comment or vertex line is one line.
 // A line is told by its first two characters: "v ", "f " and "g "; everything else is
-// ignored. Vertex numbers count the vertex lines of the whole file.
+// ignored. Vertex numbers count the vertex lines of the whole file. Both readers pass over the
+// file twice: an input that is no regular file (a pipe) is held in memory once for that.
 #include "StdAfx.h"
 
 #include "BVKGeo.h"
+#include "BVKIOFile.h"
 #include "BVKIOText.h"
 #include "BVKIOUtils.h"
 #include "BVKOBJ.h"
@@ -92,8 +94,17 @@ std::string ToBytes(const TCHAR* line) {
   return bytes;
 }
 
-FILE* OpenForReading(const CString& path) {
-  return _tfopen(path, _T("r"));
+bvkio::FilePtr OpenForReading(const CString& path) {
+  return bvkio::OpenRewindable(path, true);
+}
+
+// A group line as a caller reads it ends with its line break (LF, or CR LF when read in
+// binary mode), which is no part of the last name.
+std::string_view WithoutLineEnd(std::string_view line) {
+  if (line.empty() || line.back() != '\n') return line;
+  line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
 }
 
 } // namespace
@@ -107,7 +118,7 @@ BVKOBJ& BVKOBJ::operator=(const BVKOBJ&) {
 }
 
 int BVKOBJ::OBJToMesh(CString path, ON_Mesh& mesh, CString& error) {
-  FILE* file = OpenForReading(path);
+  bvkio::FilePtr file = OpenForReading(path);
   if (!file) {
     error = "Unable to read OBJ file";
     return 0;
@@ -115,7 +126,7 @@ int BVKOBJ::OBJToMesh(CString path, ON_Mesh& mesh, CString& error) {
   std::vector<ON_3dPoint> points;
   int faceLines = 0;
   {
-    bvkio::LineReader reader(file);
+    bvkio::LineReader reader(file.get());
     std::string_view line;
     while (reader.Next(line)) {
       const LineKind kind = KindOf(line);
@@ -131,9 +142,9 @@ int BVKOBJ::OBJToMesh(CString path, ON_Mesh& mesh, CString& error) {
   for (int i = 0; i < vertexCount; ++i)
     read.m_V.Append(ON_3fPoint(points[static_cast<size_t>(i)]));
 
-  std::rewind(file);
+  std::rewind(file.get());
   {
-    bvkio::LineReader reader(file);
+    bvkio::LineReader reader(file.get());
     std::string_view line;
     while (reader.Next(line)) {
       if (KindOf(line) != kFaceLine) continue;
@@ -147,7 +158,7 @@ int BVKOBJ::OBJToMesh(CString path, ON_Mesh& mesh, CString& error) {
       face.vi[3] = (count == 4 ? corners[3] : corners[2]) - 1;
     }
   }
-  std::fclose(file);
+  file.reset();
   read.Compact();
   if (!read.IsValid()) {
     error = "Mesh has invalid geometry";
@@ -158,7 +169,7 @@ int BVKOBJ::OBJToMesh(CString path, ON_Mesh& mesh, CString& error) {
 }
 
 int BVKOBJ::OBJToMesh(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& error) {
-  FILE* file = OpenForReading(path);
+  bvkio::FilePtr file = OpenForReading(path);
   if (!file) {
     error = "Unable to read OBJ file";
     return 0;
@@ -168,7 +179,7 @@ int BVKOBJ::OBJToMesh(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& err
   std::vector<std::string> allNames;
   std::unordered_map<std::string, int> nameIndex;
   {
-    bvkio::LineReader reader(file);
+    bvkio::LineReader reader(file.get());
     std::string_view line;
     while (reader.Next(line)) {
       const LineKind kind = KindOf(line);
@@ -190,9 +201,9 @@ int BVKOBJ::OBJToMesh(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& err
   std::vector<ON_Mesh> groups(allNames.size() + 1);
   const size_t ungrouped = allNames.size();
   std::vector<size_t> current;
-  std::rewind(file);
+  std::rewind(file.get());
   {
-    bvkio::LineReader reader(file);
+    bvkio::LineReader reader(file.get());
     std::string_view line;
     while (reader.Next(line)) {
       const LineKind kind = KindOf(line);
@@ -229,15 +240,15 @@ int BVKOBJ::OBJToMesh(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& err
     if (groups[i].IsValid()) meshes.Append(groups[i]);
   }
   if (groups[ungrouped].IsValid()) meshes.Append(groups[ungrouped]);
-  std::fclose(file);
   return 1;
 }
 
 void BVKOBJ::GetLineGroupNames(const TCHAR* line, CStringArray& names) {
   names.RemoveAll();
   const std::string bytes = ToBytes(line);
-  if (bytes.size() < 2) return;
-  ForEachGroupName(bytes, [&](std::string_view name) { names.Add(ToCString(name)); });
+  const std::string_view text = WithoutLineEnd(bytes);
+  if (text.size() < 2) return;
+  ForEachGroupName(text, [&](std::string_view name) { names.Add(ToCString(name)); });
 }
 
 void BVKOBJ::AddToGroupNames(const CStringArray& names, CStringArray& allNames) {

@@ -1,17 +1,27 @@
 // The reading half of BVKSTL: ASCII or binary detection, the two readers and the empty
 // members every static-only class of the library exports.
 //
+// The file is opened once, in binary mode. A file whose size is exactly 84 + 50 x the count in
+// its header is binary, whatever its bytes hold (a header may begin with "solid" or "facet",
+// and float data may hold "\nfacet "); any other file is ASCII when one of its lines begins
+// with the word "facet", else binary. The ASCII reader reads the same binary stream: text mode
+// would only read CR LF as LF, and a CR is white space to every word and number it takes. An
+// input that is no regular file (a pipe) is held in memory once, since it is read twice.
+//
 // Reading is strict: lines are read whole whatever their length; a binary count is trusted
 // no further than the file's size can hold; a binary file too short for its count, and an
 // ASCII facet that is malformed or cut short by the end of the file, leave the mesh read
 // empty, so the call fails with "Invalid geometry" and the caller's mesh stays as it was.
 #include "StdAfx.h"
 
+#include "BVKIOFile.h"
 #include "BVKIOText.h"
 #include "BVKSTL.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,16 +30,8 @@ const int kFacetSize = 50;
 // Three vertices a facet must still fit the mesh's int counts.
 const long long kMaxFacets = INT_MAX / 3;
 const int kFacetsPerBlock = 4096;
+const size_t kScanBlock = 1 << 16;
 static_assert(sizeof(ON_3fPoint) == 12, "corners are copied as three floats");
-
-FILE* OpenForReading(const CString& path, bool binary) {
-  return _tfopen(path, binary ? _T("rb") : _T("r"));
-}
-
-// The first word of the line is exactly the keyword (lower case).
-bool FirstWordIs(std::string_view line, std::string_view keyword) {
-  return bvkio::NextWord(line) == keyword;
-}
 
 bool ReadCorner(std::string_view line, ON_3fPoint& corner) {
   bvkio::NextWord(line); // "vertex", not compared
@@ -55,6 +57,21 @@ long long FileSize(FILE* file) {
   return size;
 }
 
+// The file's size is that of a binary file of the count its header gives. The stream is left
+// at its start.
+bool HasBinarySize(FILE* file) {
+  const long long size = FileSize(file);
+  unsigned char head[kHeaderSize + 4];
+  bool binary = false;
+  if (size >= kHeaderSize + 4 && std::fread(head, 1, sizeof head, file) == sizeof head) {
+    std::uint32_t count = 0;
+    std::memcpy(&count, head + kHeaderSize, 4); // little-endian, as the file stores it
+    binary = size == kHeaderSize + 4 + static_cast<long long>(kFacetSize) * count;
+  }
+  std::rewind(file);
+  return binary;
+}
+
 } // namespace
 
 BVKSTL::BVKSTL() {}
@@ -65,31 +82,24 @@ BVKSTL& BVKSTL::operator=(const BVKSTL&) {
   return *this;
 }
 
-// The facet lines are counted over the file's bytes as they stand: the text mode's only change,
-// CR LF read as LF, never changes a line's first word, and the binary stream counts a large
-// binary file many times faster. A file without facet lines is then read as binary from the
-// same stream; an ASCII file is opened again in text mode.
 int BVKSTL::STLToMesh(CString path, ON_Mesh& mesh, CString& error) {
-  FILE* file = OpenForReading(path, true);
+  bvkio::FilePtr file = bvkio::OpenRewindable(path, false);
   if (!file) {
     error = "Unable to read STL file";
     return 0;
   }
   ON_Mesh read;
-  const int count = GetNumFacets(file);
-  if (count == 0) {
-    std::rewind(file);
-    ReadBinarySTLFile(file, read);
+  if (HasBinarySize(file.get())) {
+    ReadBinarySTLFile(file.get(), read);
   } else {
-    std::fclose(file);
-    file = OpenForReading(path, false);
-    if (!file) {
-      error = "Unable to read STL file";
-      return 0;
-    }
-    ReadAsciiSTLFile(file, count, read);
+    const int count = GetNumFacets(file.get());
+    std::rewind(file.get());
+    if (count == 0)
+      ReadBinarySTLFile(file.get(), read);
+    else
+      ReadAsciiSTLFile(file.get(), count, read);
   }
-  std::fclose(file);
+  file.reset();
   if (!read.IsValid()) {
     error = "Invalid geometry";
     return 0;
@@ -98,13 +108,46 @@ int BVKSTL::STLToMesh(CString path, ON_Mesh& mesh, CString& error) {
   return 1;
 }
 
+// Each line's first word is compared with "facet" while the bytes stream past, so a line costs
+// no memory however long it is (a binary file may hold no line break at all).
 int BVKSTL::GetNumFacets(FILE* file) {
-  bvkio::LineReader reader(file);
-  std::string_view line;
+  static const char kFacet[] = "facet";
+  const size_t kFacetLength = sizeof kFacet - 1;
+  enum State { kBeforeWord, kInWord, kPastWord };
+  State state = kBeforeWord;
+  size_t matched = 0; // characters of the first word so far, all matching "facet"
   long long count = 0;
-  while (reader.Next(line)) {
-    if (FirstWordIs(line, "facet") && count < INT_MAX) ++count;
+  auto endWord = [&] {
+    if (state == kInWord && matched == kFacetLength && count < INT_MAX) ++count;
+    state = kPastWord;
+  };
+  std::vector<char> block(kScanBlock);
+  for (size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+    const char* bytes = block.data();
+    for (size_t i = 0; i < got;) {
+      if (state == kPastWord) {
+        const void* end = std::memchr(bytes + i, '\n', got - i);
+        if (!end) break;
+        i = static_cast<size_t>(static_cast<const char*>(end) - bytes);
+      }
+      const char c = bytes[i++];
+      if (c == '\n') {
+        endWord();
+        state = kBeforeWord;
+      } else if (bvkio::IsBlank(c)) {
+        if (state == kInWord) endWord();
+      } else if (state == kBeforeWord) {
+        state = kInWord;
+        matched = c == kFacet[0] ? 1 : 0;
+        if (!matched) state = kPastWord;
+      } else if (matched < kFacetLength && c == kFacet[matched]) {
+        ++matched;
+      } else {
+        state = kPastWord; // another word, or longer than "facet"
+      }
+    }
   }
+  endWord(); // the last line of a file without a final line break
   return static_cast<int>(count);
 }
 

@@ -1,14 +1,16 @@
 // The point text reader: each line is split at the characters of a delimiter set and its
-// fields are taken by one of eight column layouts. Lines are read whole, whatever their
-// length; the delimiter set may hold any number of characters.
+// fields are taken by one of eight column layouts. A line is split as it is read, whatever its
+// length, and only the fields its layout uses are kept: further fields and runs of delimiters
+// cost no memory. The delimiter set may hold any number of characters.
 #include "StdAfx.h"
 
 #include "BVKTXT.h"
+#include "BVKIOFile.h"
 #include "BVKIOText.h"
 #include "BVKGeo.h"
 
 #include <climits>
-#include <vector>
+#include <type_traits>
 
 namespace {
 
@@ -46,33 +48,65 @@ int LeadingInteger(const bvkio::tstring& field) {
   return static_cast<int>(value);
 }
 
-// The fields of a line: runs of delimiters separate them, so none is empty.
-void SplitFields(const bvkio::tstring& line, const bvkio::tstring& delimiters,
-                 std::vector<bvkio::tstring>& fields) {
-  fields.clear();
-  std::size_t at = 0;
-  while (at < line.size()) {
-    at = line.find_first_not_of(delimiters, at);
-    if (at == bvkio::tstring::npos) break;
-    std::size_t end = line.find_first_of(delimiters, at);
-    if (end == bvkio::tstring::npos) end = line.size();
-    fields.push_back(line.substr(at, end - at));
-    at = end;
+// The delimiter set as a table over the file's 8-bit characters (a character of the set above
+// U+00FF never occurs in the file).
+class DelimiterSet {
+public:
+  explicit DelimiterSet(const CString& delimiters) {
+    for (int i = 0; i < delimiters.GetLength(); i++) {
+      const unsigned code = static_cast<std::make_unsigned_t<TCHAR>>(delimiters[i]);
+      if (code <= 0xFF) m_is[code] = true;
+    }
   }
+  bool Has(int c) const { return m_is[static_cast<unsigned char>(c)]; }
+
+private:
+  bool m_is[256] = {};
+};
+
+// The fields of one line that a layout uses, and how many fields the line has (counted no
+// further than one past those).
+struct LineFields {
+  bvkio::tstring text[5];
+  int count = 0;
+};
+
+// Reads one line: the line ends at its first CR or LF (the rest up to the LF is read past),
+// runs of delimiters separate fields, so none is empty, and the first `keep` fields are kept.
+// False at the end of the file when no character was left to read.
+bool ReadFields(FILE* file, const DelimiterSet& delimiters, int keep, LineFields& fields) {
+  for (bvkio::tstring& field : fields.text)
+    field.clear();
+  fields.count = 0;
+  bool any = false, cut = false, inField = false;
+  for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
+    any = true;
+    if (c == '\n') break;
+    if (cut) continue;
+    if (c == '\r' || delimiters.Has(c)) {
+      cut = c == '\r';
+      inField = false;
+      continue;
+    }
+    if (!inField) {
+      inField = true;
+      if (fields.count <= keep) fields.count++;
+    }
+    if (fields.count <= keep) fields.text[fields.count - 1] += static_cast<TCHAR>(c);
+  }
+  return any;
 }
 
-void AddPoint(const bvkio::tstring& line, int format, const bvkio::tstring& delimiters,
-              std::vector<bvkio::tstring>& fields, ON_ClassArray<BVK3dPoint>& points) {
-  SplitFields(line, delimiters, fields);
+void AddPoint(int format, LineFields& fields, ON_ClassArray<BVK3dPoint>& points) {
   const int used = kLayoutFields[format];
   // The point needs the fields up to z; a description after z is taken when there is one.
   const int needed = kLayouts[format][used - 1] == kDescription ? used - 1 : used;
-  if (static_cast<int>(fields.size()) < needed) return;
+  if (fields.count < needed) return;
   double xyz[3] = {0.0, 0.0, 0.0};
   int number = 0;
   CString description;
-  for (int i = 0; i < used && i < static_cast<int>(fields.size()); i++) {
-    bvkio::tstring& field = fields[static_cast<std::size_t>(i)];
+  for (int i = 0; i < used && i < fields.count; i++) {
+    bvkio::tstring& field = fields.text[i];
     switch (kLayouts[format][i]) {
     case kNumber:
       number = LeadingInteger(field);
@@ -99,22 +133,19 @@ BVKTXT& BVKTXT::operator=(const BVKTXT&) {
 int BVKTXT::Read(const CString& path, int format, const CString& delimiters,
                  ON_ClassArray<BVK3dPoint>* points, CString& error) {
   points->Empty();
-  FILE* file = _tfopen(path, _T("r"));
-  if (file == nullptr) {
+  bvkio::FilePtr file(_tfopen(path, _T("r")));
+  if (!file) {
     error = _T("Error reading point file");
     return 0;
   }
-  const bvkio::tstring set(delimiters.GetString(),
-                           static_cast<std::size_t>(delimiters.GetLength()));
+  const DelimiterSet set(delimiters);
   const bool known = format >= 0 && format < 8;
-  bvkio::tstring line;
-  std::vector<bvkio::tstring> fields;
-  while (bvkio::ReadLine(file, line)) {
-    bvkio::CutLineBreak(line);
-    if (line.empty() || !known) continue;
-    AddPoint(line, format, set, fields, *points);
+  // An unknown layout makes no point, but the file is read all the same.
+  const int keep = known ? kLayoutFields[format] : 0;
+  LineFields fields;
+  while (ReadFields(file.get(), set, keep, fields)) {
+    if (known) AddPoint(format, fields, *points);
   }
-  fclose(file);
   return 1;
 }
 
