@@ -27,6 +27,8 @@
 
 namespace {
 
+const char kEndMark[] = "End-of-ACIS-data"; // the last line, without a line end
+
 // Records into a block buffer, handed to the stream a block at a time. Put takes a format
 // of the C formatting rules with "%d", "%f" and "%s" only and gives the same text as printf
 // ("%f": fixed notation, six decimals, correctly rounded), at a fraction of its cost.
@@ -139,13 +141,6 @@ void FillFaceRecord(stSATPlanarFace& record, const LogicalFace& face, int r, boo
   record.m_uDirection = record.m_corner[1] - record.m_corner[0];
 }
 
-// Writes "End-of-ACIS-data" and closes; false when a write on the way or the close failed.
-bool EndAndClose(FILE* file) {
-  std::fputs("End-of-ACIS-data", file);
-  const bool failed = std::ferror(file) != 0;
-  return std::fclose(file) == 0 && !failed;
-}
-
 } // namespace
 
 BVKSAT::BVKSAT() {}
@@ -170,7 +165,8 @@ int BVKSAT::WriteStart(const CString&, FILE* file, int bodies, CString&) {
 }
 
 int BVKSAT::WriteEnd(FILE* file, CString&) {
-  EndAndClose(file);
+  std::fputs(kEndMark, file);
+  std::fclose(file);
   return 1;
 }
 
@@ -330,8 +326,11 @@ int BVKSAT::WriteMeshToSATFile(const ON_Mesh& mesh, FILE* file, int& index, int 
   return 1;
 }
 
+// The sequence over a file that replaces the target only when it is whole; a failed write
+// answers 0 with the message of a file that does not open, and leaves the target as it was.
 int BVKSAT::MeshToSAT(const ON_Mesh& mesh, CString path, int progress, CString& error) {
-  FILE* file = _tfopen(path, _T("w"));
+  bvkwin::AtomicFileWriter output;
+  FILE* file = output.Open(path.GetString(), "w");
   if (!file) {
     error = "Unable to write to file";
     return 0;
@@ -339,7 +338,8 @@ int BVKSAT::MeshToSAT(const ON_Mesh& mesh, CString path, int progress, CString& 
   int index = 0;
   WriteStart(path, file, 1, error);
   WriteMeshToSATFile(mesh, file, index, progress, error);
-  if (!EndAndClose(file)) {
+  std::fputs(kEndMark, file);
+  if (!output.Commit()) {
     error = "Unable to write to file";
     return 0;
   }
