@@ -279,3 +279,16 @@ TEST(HpglWriter, CopiesShareTheOpenFile) {
     EXPECT_EQ(FolderEntries(dir).size(), 2u) << "nothing left beside the targets";
   }
 }
+
+// A stream the caller puts into m_file is drawn into and ended as it is: the epilogue, then the
+// close (the library replaces no target for it).
+TEST(HpglWriter, AStreamOfTheCallersOwnIsEndedAsItIs) {
+  const std::string path = ScratchDir() + "/own.plt";
+  BVKHPGL writer;
+  writer.m_file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(writer.m_file, nullptr);
+  writer.DrawLine(0, 0, 1, 0);
+  writer.EndWrite();
+  EXPECT_EQ(writer.m_file, nullptr);
+  EXPECT_EQ(ReadBytes(path), "PA0,0;PD;PA40,0;\nPU;PA0,0;SP;");
+}

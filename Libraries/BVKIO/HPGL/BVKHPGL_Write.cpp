@@ -209,7 +209,8 @@ void BVKHPGL::EndWrite() {
   m_file = nullptr;
   const Plotter* plotter = PlotterOf(m_plotter);
   const TCHAR* epilogue = plotter ? plotter->epilogue : nullptr;
-  if (PlotFiles::Gone() || !g_plotFiles.Knows(file)) {
+  if (PlotFiles::Gone()) return; // at unload: the library's files were abandoned already
+  if (!g_plotFiles.Knows(file)) {
     // A stream the caller put into m_file: ended as it is, the library owns nothing of it.
     if (epilogue) _fputts(epilogue, file);
     fclose(file);
