@@ -81,7 +81,9 @@ int TagOfStl(const std::string& path, const std::string references[2]) {
 TEST(TwoWriters, OneTargetAHundredTimesAtOnce) {
   for (const char* format : {"3dm", "stl"}) {
     SCOPED_TRACE(format);
-    const std::string dir = mesh_io_test::Scratch(std::string("two_") + format);
+    static int run = 0; // a folder of its own for each run, also when the test is repeated
+    const std::string dir =
+        mesh_io_test::Scratch(std::string("two_") + format + "_" + std::to_string(++run));
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
     const std::string target = dir + "/model." + format;
     // The bytes each writer's STL file has, written once beforehand elsewhere.

@@ -108,8 +108,10 @@ const std::vector<Writer>& Writers() {
   return writers;
 }
 
+// A new folder for each call, so that a repeated run starts afresh.
 std::string Folder(const std::string& name) {
-  const std::string dir = Scratch(name);
+  static int made = 0;
+  const std::string dir = Scratch(name + "_" + std::to_string(++made));
   ::mkdir(dir.c_str(), 0755);
   return dir;
 }

@@ -25,8 +25,11 @@ using bvkwin::AtomicFileWriter;
 
 namespace {
 
+// A new folder for each call, so that a repeated run starts afresh.
 std::string Folder(const std::string& name) {
-  const std::string dir = bvk_test::ScratchDir("platform_atomic") + "/" + name;
+  static int made = 0;
+  const std::string dir =
+      bvk_test::ScratchDir("platform_atomic") + "/" + name + "_" + std::to_string(++made);
   ::mkdir(dir.c_str(), 0755);
   return dir;
 }
@@ -124,11 +127,12 @@ TEST(AtomicFileWriter, ModesAreTheWindowsOnes) {
 // never followed.
 TEST(AtomicFileWriter, WritesThroughSymbolicLinks) {
   const std::string dir = Folder("links"), elsewhere = Folder("links_elsewhere");
+  const std::string up = "../" + elsewhere.substr(elsewhere.rfind('/') + 1) + "/";
   Put(elsewhere + "/model", "old model");
   ASSERT_EQ(::chmod((elsewhere + "/model").c_str(), 0640), 0);
-  ASSERT_EQ(::symlink("../links_elsewhere/model", (dir + "/relative").c_str()), 0);
+  ASSERT_EQ(::symlink((up + "model").c_str(), (dir + "/relative").c_str()), 0);
   ASSERT_EQ(::symlink((dir + "/relative").c_str(), (dir + "/chain").c_str()), 0);
-  ASSERT_EQ(::symlink("../links_elsewhere/created", (dir + "/dangling").c_str()), 0);
+  ASSERT_EQ(::symlink((up + "created").c_str(), (dir + "/dangling").c_str()), 0);
   ASSERT_EQ(::symlink("loop_b", (dir + "/loop_a").c_str()), 0);
   ASSERT_EQ(::symlink("loop_a", (dir + "/loop_b").c_str()), 0);
   Put(elsewhere + "/victim", "not to be touched");
