@@ -132,15 +132,21 @@ void WriteSat(benchmark::State& state) {
 }
 
 // The SAT file's bytes written through a text-mode stream opened as the writer opens its file
-// (so the same line-end translation), in the same 64 KB blocks.
+// (a new file that replaces the target, the same line-end translation), in the same 64 KB
+// blocks.
 void WriteSatBytes(benchmark::State& state) {
   const std::string path = g_dir + "/bytes.sat";
   for (auto _ : state) {
-    FILE* file = _tfopen(Path(path), _T("w"));
+    bvkwin::AtomicFileWriter output;
+    FILE* file = output.Open(Path(path).GetString(), "w");
+    if (!file) {
+      state.SkipWithError("open failed");
+      break;
+    }
     for (size_t at = 0; at < g_satBytes.size(); at += 1 << 16)
       std::fwrite(g_satBytes.data() + at, 1, std::min<size_t>(1 << 16, g_satBytes.size() - at),
                   file);
-    std::fclose(file);
+    if (!output.Commit()) state.SkipWithError("write failed");
   }
   state.SetBytesProcessed(state.iterations() * FileSize(path));
 }

@@ -272,6 +272,10 @@ FILE* bvkwin_fopen(const char* path, const char* mode) {
   return OpenWindowsMode(NativePath(bvkwin::Widen(path).c_str()), mode);
 }
 
+std::string bvkwin::NativePath(const wchar_t* path) {
+  return ::NativePath(path);
+}
+
 int _wremove(const wchar_t* path) {
   return std::remove(NativePath(path).c_str());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -187,4 +188,107 @@ TEST(HpglWriter, PathsThatCannotBeWritten) {
   EXPECT_EQ(other.BeginWrite(PathOf(ScratchDir() + "/no/such/folder/x.plt")), 0);
   EXPECT_STREQ(other.m_message, _T("Unable to write to target file."));
   EXPECT_EQ(other.m_file, nullptr);
+}
+
+// Copies hold the open file of the object they copy: whatever the order of copies, BeginWrite,
+// drawing and EndWrite, no stream is written after it was closed or closed twice (the
+// AddressSanitizer build runs these), the file replaces its target once its last holder lets
+// go of it, if a holder ended it, and an unended file leaves the target as it was.
+TEST(HpglWriter, CopiesShareTheOpenFile) {
+  const std::string epilogue = "PU;PA0,0;SP;";
+  const std::string head = kPrologue + kVs15;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& first, const std::string& second)> run;
+    std::string first, second; // the targets' bytes afterwards ("old": left as they were)
+  };
+  const Case cases[] = {
+      {"a copy begins a file of its own; the original goes on with the first",
+       [](const std::string& first, const std::string& second) {
+         BVKHPGL original;
+         ASSERT_EQ(original.BeginWrite(PathOf(first)), 1);
+         original.DrawLine(0, 0, 1, 0);
+         BVKHPGL copy(original);
+         ASSERT_EQ(copy.BeginWrite(PathOf(second)), 1);
+         copy.DrawLine(0, 0, 0, 1);
+         copy.EndWrite();
+         original.DrawLine(5, 5, 6, 6);
+         original.EndWrite();
+       },
+       TextFile(head + "PA0,0;PD;PA40,0;\nPU;PA200,200;PD;PA240,240;\n" + epilogue),
+       TextFile(head + "PA0,0;PD;PA0,40;\n" + epilogue)},
+      {"the original ends first; the copy goes on and ends the file",
+       [](const std::string& first, const std::string&) {
+         BVKHPGL original, copy;
+         ASSERT_EQ(original.BeginWrite(PathOf(first)), 1);
+         original.DrawLine(0, 0, 1, 0);
+         copy = original;
+         original.EndWrite();
+         EXPECT_EQ(original.m_file, nullptr);
+         EXPECT_EQ(ReadBytes(first), "old") << "not replaced while the copy holds it";
+         copy.DrawLine(1, 0, 2, 0);
+         copy.EndWrite();
+         original.EndWrite();
+         copy.EndWrite();
+       },
+       TextFile(head + "PA0,0;PD;PA40,0;\nPA80,0;\n" + epilogue), "old"},
+      {"ended by a copy, written when the original goes away",
+       [](const std::string& first, const std::string&) {
+         BVKHPGL original;
+         ASSERT_EQ(original.BeginWrite(PathOf(first)), 1);
+         original.DrawLine(0, 0, 1, 0);
+         {
+           BVKHPGL copy = original;
+           copy.EndWrite();
+         }
+         original.DrawLine(1, 0, 2, 0);
+       },
+       TextFile(head + "PA0,0;PD;PA40,0;\nPA80,0;\n" + epilogue), "old"},
+      {"nobody ends the file: the target stays",
+       [](const std::string& first, const std::string&) {
+         BVKHPGL original;
+         ASSERT_EQ(original.BeginWrite(PathOf(first)), 1);
+         original.DrawLine(0, 0, 1, 0);
+         BVKHPGL copy(original);
+         copy.DrawLine(1, 0, 2, 0);
+       },
+       "old", "old"},
+      {"assigned over an open file of its own, which nobody ended",
+       [](const std::string& first, const std::string& second) {
+         BVKHPGL original, other;
+         ASSERT_EQ(original.BeginWrite(PathOf(first)), 1);
+         ASSERT_EQ(other.BeginWrite(PathOf(second)), 1);
+         other.DrawLine(0, 0, 0, 1);
+         other = original;
+         other = other;
+         other.DrawLine(0, 0, 1, 0);
+         original.EndWrite();
+         other.EndWrite();
+       },
+       TextFile(head + "PA0,0;PD;PA40,0;\n" + epilogue), "old"},
+  };
+  const std::string dir = MakeFolder("copies");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string first = dir + "/first.plt", second = dir + "/second.plt";
+    WriteScratch("copies/first.plt", "old");
+    WriteScratch("copies/second.plt", "old");
+    c.run(first, second);
+    EXPECT_EQ(ReadBytes(first), c.first);
+    EXPECT_EQ(ReadBytes(second), c.second);
+    EXPECT_EQ(FolderEntries(dir).size(), 2u) << "nothing left beside the targets";
+  }
+}
+
+// A stream the caller puts into m_file is drawn into and ended as it is: the epilogue, then the
+// close (the library replaces no target for it).
+TEST(HpglWriter, AStreamOfTheCallersOwnIsEndedAsItIs) {
+  const std::string path = ScratchDir() + "/own.plt";
+  BVKHPGL writer;
+  writer.m_file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(writer.m_file, nullptr);
+  writer.DrawLine(0, 0, 1, 0);
+  writer.EndWrite();
+  EXPECT_EQ(writer.m_file, nullptr);
+  EXPECT_EQ(ReadBytes(path), "PA0,0;PD;PA40,0;\nPU;PA0,0;SP;");
 }

@@ -244,6 +244,70 @@ TEST(WriteDefinitions, AReferencePlacingItsOwnDefinitionIsRefused) {
   EXPECT_EQ(ReadBack(path), 2);
 }
 
+// Member uuids given with a definition are checked at WriteEnd: a reference among them that
+// closes a cycle of definitions placing each other leaves the member list (walking the
+// definitions in table order, depth first), the object itself stays, and every other member
+// is kept. Each case builds the definitions in order; "B:U1" gives B the member uuid U1 with
+// its definition, "U1>B" writes object U1 as a reference to B, "B<A" adds a reference to B as a
+// member of A.
+TEST(WriteDefinitions, CyclesThroughGivenMembersLoseTheReferenceThatClosesThem) {
+  const struct {
+    const char* what;
+    std::vector<std::string> steps;
+    std::vector<int> members; // per definition in table order, after WriteEnd
+    int objects;
+  } cases[] = {
+      {"a definition listing a reference to itself", {"A:U1", "U1>A"}, {0}, 1},
+      {"two definitions placing each other", {"A:U2", "U1>A", "B:U1", "U2>B"}, {1, 0}, 2},
+      {"three in a ring", {"A:U3", "U1>A", "B:U1", "U2>B", "C:U2", "U3>C"}, {1, 0, 1}, 3},
+      {"a given member closing a cycle of an added one", {"A:", "B:U1", "B<A", "U1>A"}, {1, 0}, 2},
+      {"a diamond, no cycle",
+       {"D:", "U1>D", "U2>D", "B:U1", "C:U2", "A:", "B<A", "C<A"},
+       {0, 1, 1, 2},
+       4},
+  };
+  const std::string dir = Folder("given_cycles");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir + "/cycle.3dm";
+    ASSERT_EQ(BVK3DM::WriteStart(PathOf(path), nullptr), 1);
+    auto uuidOf = [](const std::string& name) { return TestUuid(std::stoi(name.substr(1)), 0x51); };
+    auto definitionOf = [](const std::string& name) {
+      return BVK3DM::WriteGetInstanceDefinitionIndex(CString(name.c_str()));
+    };
+    for (const std::string& step : c.steps) {
+      ON_3dmObjectAttributes attributes;
+      if (step.find(':') != std::string::npos) {
+        ON_InstanceDefinition definition;
+        definition.SetName(Widen(step.substr(0, step.find(':'))).c_str());
+        if (step.size() > 2) definition.m_object_uuid.Append(uuidOf(step.substr(2)));
+        ASSERT_EQ(BVK3DM::WriteInstanceDefinition(definition), 1) << step;
+      } else if (step.find('>') != std::string::npos) {
+        ON_InstanceRef ref;
+        ref.m_instance_definition_uuid =
+            BVK3DM::WriteGetInstanceDefinition(definitionOf(step.substr(3)))->Uuid();
+        attributes.m_uuid = uuidOf(step.substr(0, 2));
+        ASSERT_EQ(BVK3DM::WriteObject(&ref, &attributes), 1) << step;
+      } else {
+        ON_InstanceRef ref;
+        ref.m_instance_definition_uuid =
+            BVK3DM::WriteGetInstanceDefinition(definitionOf(step.substr(0, 1)))->Uuid();
+        ASSERT_EQ(BVK3DM::WriteObjectToInstanceDefinition(&ref, &attributes,
+                                                          definitionOf(step.substr(2))),
+                  1)
+            << step;
+      }
+    }
+    ASSERT_EQ(BVK3DM::WriteEnd(3), 1);
+    ASSERT_EQ(ReadBack(path), c.objects);
+    ASSERT_EQ(BVK3DM::ReadGetInstanceDefinitionTableSize(), static_cast<int>(c.members.size()));
+    for (size_t i = 0; i < c.members.size(); i++) {
+      const ON_InstanceDefinition read = BVK3DM::ReadGetInstanceDefinition(static_cast<int>(i));
+      EXPECT_EQ(read.m_object_uuid.Count(), c.members[i]) << "definition " << i;
+    }
+  }
+}
+
 TEST(WriteEnd, WritesTheVersionAskedForTwoOrElseThree) {
   const std::string dir = Folder("versions");
   const struct {
@@ -321,8 +385,8 @@ TEST(WriteStart, RefusesTargetsThatCannotBeWritten) {
   EXPECT_EQ(Bytes(readOnly), "old");
 }
 
-// The user's file is replaced only by a complete archive: an abandoned sequence and a fatal
-// audit leave it as it was, and no file is left beside it.
+// The user's file is replaced only by a complete archive: an abandoned sequence leaves it as it
+// was, and no file is left beside it (a failed write: WriterTargets).
 TEST(WriteStart, TheExistingTargetSurvivesEverySequenceThatDoesNotComplete) {
   const std::string dir = Folder("survives");
   const std::string target = dir + "/model.3dm";
@@ -336,21 +400,6 @@ TEST(WriteStart, TheExistingTargetSurvivesEverySequenceThatDoesNotComplete) {
   ASSERT_EQ(BVK3DM::WriteStart(PathOf(dir + "/other.3dm"), nullptr), 1);
   EXPECT_EQ(Bytes(target), "the user's file");
   EXPECT_EQ(BVK3DM::WriteEnd(3), 1);
-  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"model.3dm", "other.3dm"}));
-
-  // A fatal audit: a definition that lists a reference to itself as a member.
-  ASSERT_EQ(BVK3DM::WriteStart(PathOf(target), nullptr), 1);
-  ON_InstanceDefinition definition;
-  definition.SetName(L"Self");
-  ASSERT_EQ(BVK3DM::WriteInstanceDefinition(definition), 1);
-  ON_InstanceRef ref;
-  ref.m_instance_definition_uuid = BVK3DM::WriteGetInstanceDefinition(0)->Uuid();
-  ON_3dmObjectAttributes attributes;
-  attributes.m_uuid = TestUuid(77);
-  BVK3DM::WriteObject(&ref, &attributes);
-  BVK3DM::WriteGetInstanceDefinition(0)->m_object_uuid.Append(TestUuid(77));
-  EXPECT_EQ(BVK3DM::WriteEnd(3), 0);
-  EXPECT_EQ(Bytes(target), "the user's file");
   EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"model.3dm", "other.3dm"}));
 
   // A complete write replaces it.

@@ -4,12 +4,11 @@
 //
 // The archive goes into a new file beside the target, which replaces the target only when the
 // whole write succeeded: an abandoned sequence, a fatal audit or a failed write leave the
-// user's existing file as it was.
+// user's existing file as it was (bvkwin::AtomicFileWriter).
 #include "StdAfx.h"
 
 #include "BVK3DM.h"
 
-#include <cerrno>
 #include <set>
 #include <vector>
 
@@ -17,67 +16,20 @@
 // object; holds what was written until the next WriteStart or one-shot writer.
 #include "BVKIOStatics.h"
 
-// The output file of the sequence under way: the new file beside the target; null when idle.
+// The output file of the sequence under way: the stream of the new file that will take the
+// target's place; null when idle.
 static FILE* m_writeFile = nullptr;
 
 namespace {
 
-// Where the output file goes once it is complete, and its own name meanwhile.
-CString g_targetPath;
-CString g_tempPath;
+// The new file and where it goes once it is complete. At unload, a sequence left unfinished
+// is abandoned by its destructor.
+bvkwin::AtomicFileWriter g_output;
 
 // Closes an output file that no WriteEnd finished and removes it; the target stays as it was.
 void AbandonOutput() {
-  if (m_writeFile) {
-    ON::CloseFile(m_writeFile);
-    m_writeFile = nullptr;
-  }
-  if (!g_tempPath.IsEmpty()) _tremove(g_tempPath);
-  g_tempPath.Empty();
-  g_targetPath.Empty();
-}
-
-// At unload, a sequence left unfinished is abandoned. Defined after the two paths it empties,
-// so it runs before they are destroyed; it does not touch the write model.
-struct OutputCloser {
-  ~OutputCloser() { AbandonOutput(); }
-};
-OutputCloser g_outputCloser;
-
-bool Exists(const CString& path) {
-  FILE* file = _tfopen(path, _T("rb"));
-  if (file) {
-    fclose(file);
-    return true;
-  }
-  return errno != ENOENT; // something is there that cannot be read: not a free name
-}
-
-// Whether the target can be written: an existing file must open for update (a folder, a
-// read-only or locked file cannot); a missing one is created by the move at WriteEnd.
-bool TargetWritable(const CString& path) {
-  FILE* file = _tfopen(path, _T("rb"));
-  if (!file) return errno == ENOENT;
-  fclose(file);
-  file = _tfopen(path, _T("r+b"));
-  if (!file) return false;
-  fclose(file);
-  return true;
-}
-
-// Opens a new file beside the target (same folder, so the final move never copies), named
-// after the target with a number that no file there has yet.
-FILE* OpenBeside(const CString& path, CString& tempPath) {
-  for (int n = 1; n < 1000; n++) {
-    CString candidate;
-    candidate.Format(_T("%s.~%03d.tmp"), path.GetString(), n);
-    if (Exists(candidate)) continue;
-    FILE* file = _tfopen(candidate, _T("wb"));
-    if (!file) return nullptr; // the folder refuses new files
-    tempPath = candidate;
-    return file;
-  }
-  return nullptr;
+  g_output.Abandon();
+  m_writeFile = nullptr;
 }
 
 CString NameOf(const ON_Layer& layer) {
@@ -149,19 +101,70 @@ void DropMissingMembers() {
   }
 }
 
+// The definition that the member object `uuid` places: its table index when the object is a
+// reference to a definition of the model, else -1.
+int PlacedDefinition(const ON_UUID& uuid) {
+  const int member = m_writeModel.ObjectIndex(uuid);
+  if (member < 0) return -1;
+  const ON_InstanceRef* ref = ON_InstanceRef::Cast(m_writeModel.m_object_table[member].m_object);
+  return ref ? m_writeModel.IDefIndex(ref->m_instance_definition_uuid) : -1;
+}
+
+// Member uuids given with a definition (or put into its list through the pointer that
+// WriteGetInstanceDefinition hands out) are not checked as they arrive, and the objects they
+// name may be written later, so references among them can close a cycle of definitions that
+// place each other, which no importer can expand. The definitions are walked in table order,
+// depth first through the definitions their members place, each member list in its order; a
+// member that places a definition still being walked closes a cycle and leaves the list, as
+// WriteObjectToInstanceDefinition would have refused it. The object itself stays in the model.
+void DropCycleClosingMembers() {
+  const int count = m_writeModel.m_idef_table.Count();
+  enum Visit : char { kUnseen, kOnPath, kDone };
+  std::vector<Visit> visit(static_cast<size_t>(count), kUnseen);
+  struct Step {
+    int definition;
+    int member; // the next member to look at
+  };
+  std::vector<Step> path;
+  for (int root = 0; root < count; root++) {
+    if (visit[static_cast<size_t>(root)] != kUnseen) continue;
+    visit[static_cast<size_t>(root)] = kOnPath;
+    path.push_back(Step{root, 0});
+    while (!path.empty()) {
+      Step& step = path.back();
+      ON_SimpleArray<ON_UUID>& members = m_writeModel.m_idef_table[step.definition].m_object_uuid;
+      if (step.member >= members.Count()) {
+        visit[static_cast<size_t>(step.definition)] = kDone;
+        path.pop_back();
+        continue;
+      }
+      const int placed = PlacedDefinition(members[step.member]);
+      if (placed < 0) {
+        step.member++;
+        continue;
+      }
+      if (visit[static_cast<size_t>(placed)] == kOnPath) {
+        members.Remove(step.member);
+        continue;
+      }
+      step.member++;
+      if (visit[static_cast<size_t>(placed)] == kUnseen) {
+        visit[static_cast<size_t>(placed)] = kOnPath;
+        path.push_back(Step{placed, 0}); // `step` is not used after this
+      }
+    }
+  }
+}
+
 } // namespace
 
 // ----- The sequence ----------------------------------------------------------------------------
 
 int BVK3DM::WriteStart(const CString& path, ON_3dmProperties* properties) {
   AbandonOutput();
-  if (path.IsEmpty() || !TargetWritable(path)) return 0;
-  CString tempPath;
-  FILE* file = OpenBeside(path, tempPath);
-  if (!file) return 0;
-  m_writeFile = file;
-  g_tempPath = tempPath;
-  g_targetPath = path;
+  if (path.IsEmpty()) return 0;
+  m_writeFile = g_output.Open(path.GetString(), "wb");
+  if (!m_writeFile) return 0;
 
   m_writeModel.Destroy();
   if (properties) m_writeModel.m_properties = *properties;
@@ -175,17 +178,15 @@ int BVK3DM::WriteEnd(int version) {
     ON_BinaryFile archive(ON::write3dm, m_writeFile);
     m_writeModel.Polish();
     DropMissingMembers();
+    DropCycleClosingMembers();
     written = m_writeModel.Write(archive, version, nullptr, nullptr);
   } // the archive ends here, handing its last bytes to the file before the file is closed
-  const bool closed = ON::CloseFile(m_writeFile) == 0;
   m_writeFile = nullptr;
-
-  const CString tempPath = g_tempPath, targetPath = g_targetPath;
-  g_tempPath.Empty();
-  g_targetPath.Empty();
-  if (written && closed && MoveFileEx(tempPath, targetPath, MOVEFILE_REPLACE_EXISTING)) return 1;
-  _tremove(tempPath);
-  return 0;
+  if (!written) {
+    g_output.Abandon();
+    return 0;
+  }
+  return g_output.Commit() ? 1 : 0;
 }
 
 // ----- Layers ----------------------------------------------------------------------------------

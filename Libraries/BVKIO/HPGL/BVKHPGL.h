@@ -1,6 +1,7 @@
 // BVKHPGL: HP-GL plot files. An object writes one plot file at a time for one of ten pen
-// plotters (BVKHPGL_Write.cpp); the static functions read a plot file into lines and circles
-// through a temporary command file (BVKHPGL_Read.cpp).
+// plotters (BVKHPGL_Write.cpp), into a new file that replaces the target at EndWrite; the
+// static functions read a plot file into lines and circles through a temporary command file
+// (BVKHPGL_Read.cpp).
 #pragma once
 
 #include "BVKIODefs.h"
@@ -14,8 +15,14 @@
 class BVKIO_API BVKHPGL {
 public:
   BVKHPGL();
-  ~BVKHPGL(); // does not close an open file
-  // Copies every member, the open file included: both objects then write the same file.
+  // A copy holds the open file of the object it copies, as the assignment does.
+  BVKHPGL(const BVKHPGL& other);
+  // Lets go of an open file: the last holder of a file that no holder ended abandons it, and
+  // the target stays as it was.
+  ~BVKHPGL();
+  // Copies every member, the open file included: both objects then write the same file, which
+  // stays open until the last of its holders lets go (EndWrite, BeginWrite, assignment or
+  // destruction). An open file of this object's own is let go of first.
   BVKHPGL& operator=(const BVKHPGL& other);
 
   // ----- Writing: SetPlotter/SetUnits, BeginWrite, DrawLine/SelectPen, EndWrite --------------
@@ -26,7 +33,10 @@ public:
   // m_message "Unable to write to target file." when the path is longer than m_path holds or
   // the file cannot be opened.
   int BeginWrite(const CString& path);
-  void EndWrite(); // the epilogue; closes and forgets the file (nothing when none is open)
+  // Forgets the file (nothing when none is open). When this object was its last holder: the
+  // epilogue, and the file replaces the target; when that write fails the target stays as it
+  // was and m_message says "Unable to write to target file.".
+  void EndWrite();
   // m_factor times value, truncated toward zero and clamped to the int range (NaN gives 0).
   long Coordinate(double value);
   int IsEqual(double x1, double y1, double x2, double y2, double tolerance);

@@ -1,11 +1,16 @@
 // The HP-GL plot writer: prologue and velocities by plotter model, one or two instructions per
-// line drawn, pen selections and the model's epilogue.
+// line drawn, pen selections and the model's epilogue. The plot goes into a new file that
+// replaces the target at EndWrite only when it is whole (bvkwin::AtomicFileWriter); copies of
+// an object share its open file (PlotFile below).
 #include "StdAfx.h"
 
 #include "BVKHPGL.h"
 
 #include <climits>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -43,9 +48,90 @@ const Plotter* PlotterOf(int index) {
   return index >= 0 && index < 10 ? &kPlotters[index] : nullptr;
 }
 
+const TCHAR kWriteFailure[] = _T("Unable to write to target file.");
+
 void SetText(TCHAR* target, const TCHAR* text) {
   _tcsncpy(target, text, 255);
   target[255] = 0;
+}
+
+// An open plot file and how many objects hold it. A copy of an object holds the file it copies
+// (m_file) too: every holder draws into the same stream, which stays open until the last holder
+// lets go of it. The file takes the target's place then if a holder ended it with EndWrite;
+// otherwise (every holder destroyed or assigned over without EndWrite) it is abandoned and the
+// target stays as it was.
+struct PlotFile {
+  bvkwin::AtomicFileWriter output;
+  int holders = 1;
+  bool ended = false;
+  const TCHAR* epilogue = nullptr; // of the plotter of the last EndWrite
+};
+
+// The open plot files by their stream. A static of the library: objects of the caller that are
+// destroyed after the library's statics find it gone and let go of nothing.
+class PlotFiles {
+public:
+  ~PlotFiles() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_files.clear(); // abandons what no holder finished
+    s_gone = true;
+  }
+  void Add(FILE* file, std::unique_ptr<PlotFile> plot) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_files[file] = std::move(plot);
+  }
+  // One more holder of `file`, when it is a plot file of this library (a caller may set m_file
+  // to a stream of its own).
+  void Hold(FILE* file) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_files.find(file);
+    if (found != m_files.end()) found->second->holders++;
+  }
+  // One holder lets go (having ended the file, with this epilogue, or not); the file is
+  // handed out when that was its last holder.
+  std::unique_ptr<PlotFile> LetGo(FILE* file, bool ended, const TCHAR* epilogue) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_files.find(file);
+    if (found == m_files.end()) return nullptr;
+    PlotFile& plot = *found->second;
+    if (ended) {
+      plot.ended = true;
+      plot.epilogue = epilogue;
+    }
+    if (--plot.holders > 0) return nullptr;
+    std::unique_ptr<PlotFile> last = std::move(found->second);
+    m_files.erase(found);
+    return last;
+  }
+  bool Knows(FILE* file) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_files.count(file) != 0;
+  }
+  static bool Gone() { return s_gone; }
+
+private:
+  std::mutex m_lock;
+  std::map<FILE*, std::unique_ptr<PlotFile>> m_files;
+  static bool s_gone;
+};
+bool PlotFiles::s_gone = false;
+PlotFiles g_plotFiles;
+
+// The last holder's step: an ended file gets its epilogue and takes the target's place; false
+// when that write failed (the target then is as it was).
+bool Finish(PlotFile& plot) {
+  if (!plot.ended) {
+    plot.output.Abandon();
+    return true;
+  }
+  if (plot.epilogue) _fputts(plot.epilogue, plot.output.Stream());
+  return plot.output.Commit();
+}
+
+// A holder that goes away without EndWrite (destroyed, assigned over).
+void LetGoQuietly(FILE* file) {
+  if (!file || PlotFiles::Gone()) return;
+  if (std::unique_ptr<PlotFile> last = g_plotFiles.LetGo(file, false, nullptr)) Finish(*last);
 }
 
 } // namespace
@@ -57,10 +143,22 @@ BVKHPGL::BVKHPGL()
   m_message[0] = 0;
 }
 
-BVKHPGL::~BVKHPGL() {}
+BVKHPGL::BVKHPGL(const BVKHPGL& other) : m_file(nullptr) {
+  m_path[0] = 0;
+  m_message[0] = 0;
+  *this = other;
+}
+
+BVKHPGL::~BVKHPGL() {
+  LetGoQuietly(m_file);
+}
 
 BVKHPGL& BVKHPGL::operator=(const BVKHPGL& other) {
   if (this == &other) return *this;
+  if (m_file != other.m_file) {
+    if (other.m_file && !PlotFiles::Gone()) g_plotFiles.Hold(other.m_file);
+    LetGoQuietly(m_file);
+  }
   std::copy(other.m_path, other.m_path + 256, m_path);
   m_file = other.m_file;
   m_plotter = other.m_plotter;
@@ -85,15 +183,18 @@ void BVKHPGL::SetUnits(int units, double factor) {
 int BVKHPGL::BeginWrite(const CString& path) {
   EndWrite(); // a file still open is finished first, never left without its epilogue
   if (path.GetLength() > 255) {
-    SetText(m_message, _T("Unable to write to target file."));
+    SetText(m_message, kWriteFailure);
     return 0;
   }
   SetText(m_path, path.GetString());
-  m_file = _tfopen(m_path, _T("w"));
-  if (m_file == nullptr) {
-    SetText(m_message, _T("Unable to write to target file."));
+  auto plot = std::make_unique<PlotFile>();
+  FILE* file = plot->output.Open(m_path, "w");
+  if (file == nullptr) {
+    SetText(m_message, kWriteFailure);
     return 0;
   }
+  g_plotFiles.Add(file, std::move(plot));
+  m_file = file;
   _fputts(kPrologue, m_file);
   if (const Plotter* plotter = PlotterOf(m_plotter)) _fputts(plotter->velocity, m_file);
   m_lastX = 0.0;
@@ -104,9 +205,19 @@ int BVKHPGL::BeginWrite(const CString& path) {
 
 void BVKHPGL::EndWrite() {
   if (m_file == nullptr) return;
-  if (const Plotter* plotter = PlotterOf(m_plotter)) _fputts(plotter->epilogue, m_file);
-  fclose(m_file);
+  FILE* file = m_file;
   m_file = nullptr;
+  const Plotter* plotter = PlotterOf(m_plotter);
+  const TCHAR* epilogue = plotter ? plotter->epilogue : nullptr;
+  if (PlotFiles::Gone()) return; // at unload: the library's files were abandoned already
+  if (!g_plotFiles.Knows(file)) {
+    // A stream the caller put into m_file: ended as it is, the library owns nothing of it.
+    if (epilogue) _fputts(epilogue, file);
+    fclose(file);
+    return;
+  }
+  std::unique_ptr<PlotFile> last = g_plotFiles.LetGo(file, true, epilogue);
+  if (last && !Finish(*last)) SetText(m_message, kWriteFailure);
 }
 
 // "%d" prints an int, so the scaled value is kept inside its range.

@@ -3,13 +3,16 @@
 // The MTL file name is built without fixed-size buffers, so a path of any length works, and
 // the "mtllib" line names exactly the file written: a character that the 8-bit text cannot
 // hold is replaced by "_" in both. Faces that name a vertex outside their mesh are not
-// written. A failed write or close answers 0 with the writer's message.
+// written. The OBJ file and its MTL file replace their targets both or neither, and only when
+// both were written whole (bvkwin::AtomicFileWriter); a failed write answers 0 with the
+// message of the file that failed.
 #include "StdAfx.h"
 
 #include "BVKGeo.h"
 #include "BVKOBJ.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,12 +60,6 @@ private:
   FILE* m_file;
 };
 
-// Closes the stream; false when a write on the way or the close itself failed.
-bool CloseChecked(FILE* file) {
-  const bool failed = std::ferror(file) != 0;
-  return std::fclose(file) == 0 && !failed;
-}
-
 bool FaceInside(const ON_MeshFace& face, int vertexCount) {
   for (int index : face.vi)
     if (index < 0 || index >= vertexCount) return false;
@@ -92,15 +89,15 @@ void WriteGroup(TextOut& out, const ON_Mesh& mesh, int number, bool withMaterial
   }
 }
 
+const char kObjFailure[] = "Unable to write to OBJ file";
+const char kMtlFailure[] = "Unable to write to MTL file";
+
 // The OBJ file of `meshes` (pointers so that one mesh needs no copy): all vertices first,
-// then one group per mesh.
-int WriteObj(const CString& path, const ON_Mesh* const* meshes, int count, bool withMaterial,
-             const CString& mtlName, CString& error) {
-  FILE* file = _tfopen(path, _T("w"));
-  if (!file) {
-    error = "Unable to write to OBJ file";
-    return 0;
-  }
+// then one group per mesh; written into `output` and closed, not yet in the target's place.
+bool WriteObj(const CString& path, const ON_Mesh* const* meshes, int count, bool withMaterial,
+              const CString& mtlName, bvkwin::AtomicFileWriter& output) {
+  FILE* file = output.Open(path.GetString(), "w");
+  if (!file) return false;
   TextOut out(file);
   out.Text(kObjHeader);
   if (withMaterial) out.Text("mtllib " + ToBytes(mtlName) + "\n");
@@ -111,17 +108,13 @@ int WriteObj(const CString& path, const ON_Mesh* const* meshes, int count, bool 
     WriteGroup(out, *meshes[m], m + 1, withMaterial, offset);
     offset += meshes[m]->VertexCount();
   }
-  if (!CloseChecked(file)) {
-    error = "Unable to write to OBJ file";
-    return 0;
-  }
-  return 1;
+  return output.Close();
 }
 
-} // namespace
-
-int BVKOBJ::WriteMTLFile(CString objPath, const ON_SimpleArray<ON_Color>& colors, CString& mtlName,
-                         CString& error) {
+// The MTL file beside the OBJ path, one material per colour; `mtlName` receives its name
+// before anything is opened. Written into `output` and closed, not yet in its place.
+bool WriteMaterials(const CString& objPath, const ON_SimpleArray<ON_Color>& colors,
+                    CString& mtlName, bvkwin::AtomicFileWriter& output) {
   // Drive ("X:") and directory (with its closing separator), then the file name without its
   // extension: blanks become "-", characters beyond 8 bits "_".
   int nameStart = objPath.GetLength() >= 2 && objPath[1] == _T(':') ? 2 : 0;
@@ -140,11 +133,8 @@ int BVKOBJ::WriteMTLFile(CString objPath, const ON_SimpleArray<ON_Color>& colors
   mtlName = name + _T(".mtl");
   const CString mtlPath = objPath.Left(nameStart) + mtlName;
 
-  FILE* file = _tfopen(mtlPath, _T("w"));
-  if (!file) {
-    error = "Unable to write to MTL file";
-    return 0;
-  }
+  FILE* file = output.Open(mtlPath.GetString(), "w");
+  if (!file) return false;
   TextOut out(file);
   out.Text(kMtlHeader);
   for (int n = 0; n < colors.Count(); ++n) {
@@ -157,22 +147,51 @@ int BVKOBJ::WriteMTLFile(CString objPath, const ON_SimpleArray<ON_Color>& colors
     out.Line("Ks %f %f %f\n", r, g, b);
     out.Text("Tf 0.0000 0.0000 0.0000\nd 1.0000\nNs 0\n");
   }
-  if (!CloseChecked(file)) {
-    error = "Unable to write to MTL file";
+  return output.Close();
+}
+
+// The MTL file (with `colors`, when asked for) and the OBJ file: both are written whole before
+// either takes its target's place, so a failure of either leaves both targets as they were.
+int WriteFiles(const CString& path, const ON_Mesh* const* meshes, int count, bool withMaterial,
+               const ON_SimpleArray<ON_Color>& colors, CString& error) {
+  bvkwin::AtomicFileWriter mtl, obj;
+  CString mtlName;
+  if (withMaterial && !WriteMaterials(path, colors, mtlName, mtl)) {
+    error = kMtlFailure;
+    return 0;
+  }
+  if (!WriteObj(path, meshes, count, withMaterial, mtlName, obj)) {
+    error = kObjFailure;
+    return 0;
+  }
+  if (withMaterial && !mtl.Commit()) {
+    error = kMtlFailure;
+    return 0;
+  }
+  if (!obj.Commit()) {
+    error = kObjFailure;
+    return 0;
+  }
+  return 1;
+}
+
+} // namespace
+
+int BVKOBJ::WriteMTLFile(CString objPath, const ON_SimpleArray<ON_Color>& colors, CString& mtlName,
+                         CString& error) {
+  bvkwin::AtomicFileWriter output;
+  if (!WriteMaterials(objPath, colors, mtlName, output) || !output.Commit()) {
+    error = kMtlFailure;
     return 0;
   }
   return 1;
 }
 
 int BVKOBJ::MeshToOBJ(const ON_Mesh& mesh, CString path, int writeMTL, CString& error) {
-  CString mtlName;
-  if (writeMTL) {
-    ON_SimpleArray<ON_Color> colors;
-    colors.Append(MaterialColor(mesh));
-    if (!WriteMTLFile(path, colors, mtlName, error)) return 0;
-  }
+  ON_SimpleArray<ON_Color> colors;
+  colors.Append(MaterialColor(mesh));
   const ON_Mesh* one = &mesh;
-  return WriteObj(path, &one, 1, writeMTL != 0, mtlName, error);
+  return WriteFiles(path, &one, 1, writeMTL != 0, colors, error);
 }
 
 int BVKOBJ::MeshToOBJ(ON_ClassArray<ON_Mesh>& meshes, CString path, int writeMTL, int combine,
@@ -183,15 +202,11 @@ int BVKOBJ::MeshToOBJ(ON_ClassArray<ON_Mesh>& meshes, CString path, int writeMTL
     BVKMesh::Combine(meshes, joined);
     return MeshToOBJ(joined, path, writeMTL, error);
   }
-  CString mtlName;
-  if (writeMTL) {
-    ON_SimpleArray<ON_Color> colors;
-    for (int m = 0; m < meshes.Count(); ++m)
-      colors.Append(MaterialColor(meshes[m]));
-    if (!WriteMTLFile(path, colors, mtlName, error)) return 0;
-  }
+  ON_SimpleArray<ON_Color> colors;
   std::vector<const ON_Mesh*> list;
-  for (int m = 0; m < meshes.Count(); ++m)
+  for (int m = 0; m < meshes.Count(); ++m) {
+    colors.Append(MaterialColor(meshes[m]));
     list.push_back(&meshes[m]);
-  return WriteObj(path, list.data(), static_cast<int>(list.size()), writeMTL != 0, mtlName, error);
+  }
+  return WriteFiles(path, list.data(), static_cast<int>(list.size()), writeMTL != 0, colors, error);
 }

@@ -27,6 +27,8 @@
 
 namespace {
 
+const char kEndMark[] = "End-of-ACIS-data"; // the last line, without a line end
+
 // Records into a block buffer, handed to the stream a block at a time. Put takes a format
 // of the C formatting rules with "%d", "%f" and "%s" only and gives the same text as printf
 // ("%f": fixed notation, six decimals, correctly rounded), at a fraction of its cost.
@@ -139,11 +141,203 @@ void FillFaceRecord(stSATPlanarFace& record, const LogicalFace& face, int r, boo
   record.m_uDirection = record.m_corner[1] - record.m_corner[0];
 }
 
-// Writes "End-of-ACIS-data" and closes; false when a write on the way or the close failed.
-bool EndAndClose(FILE* file) {
-  std::fputs("End-of-ACIS-data", file);
-  const bool failed = std::ferror(file) != 0;
-  return std::fclose(file) == 0 && !failed;
+// The body as written: one vertex per location, the mesh's edges and the diagonals added to
+// split quads, and the faces.
+struct Body {
+  std::vector<ON_3dPoint> locations;
+  std::vector<BodyEdge> edges;
+  std::vector<LogicalFace> faces;
+};
+
+// The mesh's edge between topological vertices a and b, or a new edge after the others.
+int DiagonalEdge(const ON_MeshTopology& top, int a, int b, std::vector<BodyEdge>& edges) {
+  const ON_MeshTopologyVertex& tv = top.m_topv[a];
+  for (int i = 0; i < tv.m_tope_count; ++i) {
+    const BodyEdge& e = edges[static_cast<size_t>(tv.m_topei[i])];
+    if ((e.v1 == a && e.v2 == b) || (e.v1 == b && e.v2 == a)) return tv.m_topei[i];
+  }
+  edges.push_back(BodyEdge{std::min(a, b), std::max(a, b)});
+  return static_cast<int>(edges.size()) - 1;
+}
+
+// A non-planar quad as two triangles over the diagonal from corner 0 to corner 2: corners 0,
+// 1, 2 (sides: diagonal 2-0, quad sides 1 and 2), then 2, 3, 0 (diagonal 0-2, sides 3 and 0).
+void AddSplitQuad(const ON_MeshTopology& top, const LogicalFace& quad, Body& body) {
+  const int a = quad.corner[0], b = quad.corner[2];
+  const int diagonal = DiagonalEdge(top, a, b, body.edges);
+  const BodyEdge& d = body.edges[static_cast<size_t>(diagonal)];
+  body.faces.push_back(LogicalFace{
+      3, {SideFrom(diagonal, d, b), quad.side[1], quad.side[2]}, {a, quad.corner[1], b}});
+  body.faces.push_back(LogicalFace{
+      3, {SideFrom(diagonal, d, a), quad.side[3], quad.side[0]}, {b, quad.corner[3], a}});
+}
+
+// The locations and edges of the mesh's topology, then its faces: skipped (damaged), as they
+// are, or split in two (non-planar quads).
+Body CollectBody(const ON_MeshTopology& top) {
+  Body body;
+  const int V = top.TopVertexCount();
+  const int meshEdges = top.TopEdgeCount();
+  body.locations.resize(static_cast<size_t>(V));
+  for (int k = 0; k < V; ++k)
+    body.locations[static_cast<size_t>(k)] = ON_3dPoint(top.TopVertexPoint(k));
+  body.edges.resize(static_cast<size_t>(meshEdges));
+  for (int j = 0; j < meshEdges; ++j)
+    body.edges[static_cast<size_t>(j)] =
+        BodyEdge{top.m_tope[j].m_topvi[0], top.m_tope[j].m_topvi[1]};
+
+  body.faces.reserve(static_cast<size_t>(top.TopFaceCount()));
+  for (int f = 0; f < top.TopFaceCount(); ++f) {
+    const ON_MeshTopologyFace& tf = top.m_topf[f];
+    if (!FaceHasDistinctEdges(tf, meshEdges)) continue;
+    LogicalFace face;
+    face.sides = tf.IsQuad() ? 4 : 3;
+    ON_3dPoint c[4];
+    for (int k = 0; k < face.sides; ++k) {
+      const BodyEdge& e = body.edges[static_cast<size_t>(tf.m_topei[k])];
+      face.side[k] = PlanarSide{tf.m_topei[k], tf.m_reve[k] ? 1 : 0};
+      face.corner[k] = tf.m_reve[k] ? e.v1 : e.v2;
+      c[k] = body.locations[static_cast<size_t>(face.corner[k])];
+    }
+    if (face.sides == 3 || !IsNonPlanarQuad(c))
+      body.faces.push_back(face);
+    else
+      AddSplitQuad(top, face, body);
+  }
+  return body;
+}
+
+// The record numbers of one body: the body record n and four more header records, then per
+// face its face, loop and surface records and one coedge per side, then the edges, their
+// curves, the vertices and their points.
+struct Numbers {
+  int body, faces, edges, vertices;
+  int firstEdge, firstCurve, firstVertex, firstPoint;
+
+  Numbers(int n, const Body& b)
+      : body(n), faces(static_cast<int>(b.faces.size())), edges(static_cast<int>(b.edges.size())),
+        vertices(static_cast<int>(b.locations.size())) {
+    int sides = 0;
+    for (const LogicalFace& face : b.faces)
+      sides += face.sides;
+    firstEdge = n + 5 + 3 * faces + sides;
+    firstCurve = firstEdge + edges;
+    firstVertex = firstCurve + edges;
+    firstPoint = firstVertex + vertices;
+  }
+  int FirstFace() const { return body + 5; }
+  int End() const { return firstPoint + vertices; }
+};
+
+// Steps the progress window once per record of a pass, when it is shown.
+struct Progress {
+  BVKProgress* window;
+  void Step() const {
+    if (window) window->StepIt(1.0);
+  }
+};
+
+void WriteBodyHeader(RecordOut& out, const Numbers& at) {
+  const int n = at.body;
+  out.Put("-%d body $%d $%d $-1 $-1 #\n", n, n + 1, n + 2);
+  out.Put("-%d name_attrib-gen-attrib $-1 $-1 $-1 $%d keep keep_kept ignore 4 Part #\n", n + 1, n);
+  out.Put("-%d lump $%d $-1 $%d $%d #\n", n + 2, n + 3, n + 4, n);
+  out.Put("-%d rgb_color-st-attrib $-1 $-1 $-1 $%d 0.75294117647058822 0.75294117647058822 "
+          "0.75294117647058822 #\n",
+          n + 3, n + 2);
+  out.Put("-%d shell $-1 $-1 $-1 $%d $-1 $%d #\n", n + 4, at.faces > 0 ? at.FirstFace() : -1,
+          n + 2);
+}
+
+// Pass 1: the face records, partners not yet set.
+std::vector<stSATPlanarFace> FaceRecords(const Body& body, const Numbers& at,
+                                         const Progress& progress) {
+  std::vector<stSATPlanarFace> records(static_cast<size_t>(at.faces));
+  for (int i = 0, r = at.FirstFace(); i < at.faces; ++i) {
+    progress.Step();
+    const LogicalFace& face = body.faces[static_cast<size_t>(i)];
+    FillFaceRecord(records[static_cast<size_t>(i)], face, r, i == at.faces - 1, at.firstEdge,
+                   body.locations);
+    r += 3 + face.sides;
+  }
+  return records;
+}
+
+// Pass 2: face, loop, plane surface and coedges of each face.
+void WriteFaces(RecordOut& out, const std::vector<stSATPlanarFace>& records, const Numbers& at,
+                const Progress& progress) {
+  for (const stSATPlanarFace& p : records) {
+    progress.Step();
+    const int s = p.m_quad ? 4 : 3;
+    out.Put("-%d face $-1 $%d $%d $%d $-1 $%d forward single #\n", p.m_face, p.m_nextFace, p.m_loop,
+            at.body + 4, p.m_surface);
+    out.Put("-%d loop $-1 $-1 $%d $%d #\n", p.m_loop, p.m_coedge[0], p.m_face);
+    out.Put("-%d plane-surface $-1 %f %f %f %f %f %f %f %f %f forward_v I I I I #\n", p.m_surface,
+            p.m_corner[0].x, p.m_corner[0].y, p.m_corner[0].z, p.m_normal.x, p.m_normal.y,
+            p.m_normal.z, p.m_uDirection.x, p.m_uDirection.y, p.m_uDirection.z);
+    for (int k = 0; k < s; ++k) {
+      out.Put("-%d coedge $-1 $%d $%d $%d $%d %s $%d $-1 #\n", p.m_coedge[k],
+              p.m_coedge[(k + 1) % s], p.m_coedge[(k + s - 1) % s], p.m_partner[k], p.m_edge[k],
+              p.m_reversed[k] ? "reversed" : "forward", p.m_loop);
+    }
+  }
+}
+
+// The coedge of the first face side on each edge: the choice of GetCoedgeFromEdge, in one pass.
+std::vector<int> FirstCoedgeOfEachEdge(const std::vector<stSATPlanarFace>& records,
+                                       const Numbers& at) {
+  std::vector<int> coedge(static_cast<size_t>(at.edges), -1);
+  for (const stSATPlanarFace& p : records) {
+    for (int k = 0; k < (p.m_quad ? 4 : 3); ++k) {
+      int& slot = coedge[static_cast<size_t>(p.m_edge[k] - at.firstEdge)];
+      if (slot < 0) slot = p.m_coedge[k];
+    }
+  }
+  return coedge;
+}
+
+// Pass 3: the edges. Answers the first edge at each vertex, the choice of GetEdgeFromVertex.
+std::vector<int> WriteEdges(RecordOut& out, const Body& body, const std::vector<int>& coedge,
+                            const Numbers& at, const Progress& progress) {
+  std::vector<int> vertexEdge(static_cast<size_t>(at.vertices), -1);
+  for (int j = 0; j < at.edges; ++j) {
+    progress.Step();
+    const BodyEdge& e = body.edges[static_cast<size_t>(j)];
+    out.Put("-%d edge $-1 $%d $%d $%d $%d forward #\n", at.firstEdge + j, at.firstVertex + e.v1,
+            at.firstVertex + e.v2, coedge[static_cast<size_t>(j)], at.firstCurve + j);
+    for (int end : {e.v1, e.v2}) {
+      int& slot = vertexEdge[static_cast<size_t>(end)];
+      if (slot < 0) slot = at.firstEdge + j;
+    }
+  }
+  return vertexEdge;
+}
+
+// Pass 4: the straight curves of the edges.
+void WriteCurves(RecordOut& out, const Body& body, const Numbers& at, const Progress& progress) {
+  for (int j = 0; j < at.edges; ++j) {
+    progress.Step();
+    const BodyEdge& e = body.edges[static_cast<size_t>(j)];
+    const ON_3dPoint& from = body.locations[static_cast<size_t>(e.v1)];
+    const ON_3dVector direction = body.locations[static_cast<size_t>(e.v2)] - from;
+    out.Put("-%d straight-curve $-1 %f %f %f %f %f %f I I #\n", at.firstCurve + j, from.x, from.y,
+            from.z, direction.x, direction.y, direction.z);
+  }
+}
+
+// Passes 5 and 6: the vertices, then their points.
+void WriteVertices(RecordOut& out, const Body& body, const std::vector<int>& vertexEdge,
+                   const Numbers& at, const Progress& progress) {
+  for (int k = 0; k < at.vertices; ++k) {
+    progress.Step();
+    out.Put("-%d vertex $-1 $%d $%d #\n", at.firstVertex + k, vertexEdge[static_cast<size_t>(k)],
+            at.firstPoint + k);
+  }
+  for (int k = 0; k < at.vertices; ++k) {
+    progress.Step();
+    const ON_3dPoint& p = body.locations[static_cast<size_t>(k)];
+    out.Put("-%d point $-1 %f %f %f #\n", at.firstPoint + k, p.x, p.y, p.z);
+  }
 }
 
 } // namespace
@@ -170,168 +364,43 @@ int BVKSAT::WriteStart(const CString&, FILE* file, int bodies, CString&) {
 }
 
 int BVKSAT::WriteEnd(FILE* file, CString&) {
-  EndAndClose(file);
+  std::fputs(kEndMark, file);
+  std::fclose(file);
   return 1;
 }
 
 int BVKSAT::WriteMeshToSATFile(const ON_Mesh& mesh, FILE* file, int& index, int progress,
                                CString&) {
-  const ON_MeshTopology& top = mesh.Topology();
-  const int V = top.TopVertexCount();
-  const int meshEdges = top.TopEdgeCount();
-  std::vector<ON_3dPoint> locations(static_cast<size_t>(V));
-  for (int k = 0; k < V; ++k)
-    locations[static_cast<size_t>(k)] = ON_3dPoint(top.TopVertexPoint(k));
-  std::vector<BodyEdge> edges(static_cast<size_t>(meshEdges));
-  for (int j = 0; j < meshEdges; ++j)
-    edges[static_cast<size_t>(j)] = BodyEdge{top.m_tope[j].m_topvi[0], top.m_tope[j].m_topvi[1]};
-
-  // The faces as written: skipped, as they are, or split in two.
-  std::vector<LogicalFace> faces;
-  faces.reserve(static_cast<size_t>(top.TopFaceCount()));
-  for (int f = 0; f < top.TopFaceCount(); ++f) {
-    const ON_MeshTopologyFace& tf = top.m_topf[f];
-    if (!FaceHasDistinctEdges(tf, meshEdges)) continue;
-    LogicalFace face;
-    face.sides = tf.IsQuad() ? 4 : 3;
-    for (int k = 0; k < face.sides; ++k) {
-      const BodyEdge& e = edges[static_cast<size_t>(tf.m_topei[k])];
-      face.side[k] = PlanarSide{tf.m_topei[k], tf.m_reve[k] ? 1 : 0};
-      face.corner[k] = tf.m_reve[k] ? e.v1 : e.v2;
-    }
-    ON_3dPoint c[4];
-    for (int k = 0; k < face.sides; ++k)
-      c[k] = locations[static_cast<size_t>(face.corner[k])];
-    if (face.sides == 3 || !IsNonPlanarQuad(c)) {
-      faces.push_back(face);
-      continue;
-    }
-    // The diagonal from corner 0 to corner 2: the mesh's edge between them, or a new one.
-    const int a = face.corner[0], b = face.corner[2];
-    int diagonal = -1;
-    const ON_MeshTopologyVertex& tv = top.m_topv[a];
-    for (int i = 0; i < tv.m_tope_count && diagonal < 0; ++i) {
-      const BodyEdge& e = edges[static_cast<size_t>(tv.m_topei[i])];
-      if ((e.v1 == a && e.v2 == b) || (e.v1 == b && e.v2 == a)) diagonal = tv.m_topei[i];
-    }
-    if (diagonal < 0) {
-      diagonal = static_cast<int>(edges.size());
-      edges.push_back(BodyEdge{std::min(a, b), std::max(a, b)});
-    }
-    const BodyEdge& d = edges[static_cast<size_t>(diagonal)];
-    // Corners 0, 1, 2 (sides: diagonal 2-0, quad sides 1 and 2), then 2, 3, 0 (diagonal 0-2,
-    // quad sides 3 and 0).
-    const LogicalFace first{
-        3, {SideFrom(diagonal, d, b), face.side[1], face.side[2]}, {a, face.corner[1], b}};
-    const LogicalFace second{
-        3, {SideFrom(diagonal, d, a), face.side[3], face.side[0]}, {b, face.corner[3], a}};
-    faces.push_back(first);
-    faces.push_back(second);
-  }
-
-  const int n = index;
-  const int F = static_cast<int>(faces.size());
-  const int E = static_cast<int>(edges.size());
-  int S = 0;
-  for (const LogicalFace& face : faces)
-    S += face.sides;
-  const int E0 = n + 5 + 3 * F + S, C0 = E0 + E, V0 = C0 + E, P0 = V0 + V;
-
+  const Body body = CollectBody(mesh.Topology());
+  const Numbers at(index, body);
   RecordOut out(file);
-  out.Put("-%d body $%d $%d $-1 $-1 #\n", n, n + 1, n + 2);
-  out.Put("-%d name_attrib-gen-attrib $-1 $-1 $-1 $%d keep keep_kept ignore 4 Part #\n", n + 1, n);
-  out.Put("-%d lump $%d $-1 $%d $%d #\n", n + 2, n + 3, n + 4, n);
-  out.Put("-%d rgb_color-st-attrib $-1 $-1 $-1 $%d 0.75294117647058822 0.75294117647058822 "
-          "0.75294117647058822 #\n",
-          n + 3, n + 2);
-  out.Put("-%d shell $-1 $-1 $-1 $%d $-1 $%d #\n", n + 4, F > 0 ? n + 5 : -1, n + 2);
+  WriteBodyHeader(out, at);
 
   BVKProgress window(_T("Processing mesh"), _T(""), 0.0, 100.0, NULL);
   if (progress) {
-    window.SetMax(3.0 * F + 2.0 * E + 2.0 * V);
+    window.SetMax(3.0 * at.faces + 2.0 * at.edges + 2.0 * at.vertices);
     window.StartProgress();
   }
-  auto step = [&]() {
-    if (progress) window.StepIt(1.0);
-  };
-
-  // Pass 1: the face records.
-  std::vector<stSATPlanarFace> records(static_cast<size_t>(F));
-  for (int i = 0, r = n + 5; i < F; ++i) {
-    step();
-    FillFaceRecord(records[static_cast<size_t>(i)], faces[static_cast<size_t>(i)], r, i == F - 1,
-                   E0, locations);
-    r += 3 + faces[static_cast<size_t>(i)].sides;
-  }
+  const Progress steps{progress ? &window : nullptr};
+  std::vector<stSATPlanarFace> records = FaceRecords(body, at, steps);
   stSATPlanarFace* faceArray = records.data();
-  SetCoedgePartners(faceArray, F, progress, window);
-
-  // Pass 2: face, loop, plane surface and coedges of each face.
-  for (int i = 0; i < F; ++i) {
-    step();
-    const stSATPlanarFace& p = records[static_cast<size_t>(i)];
-    const int s = p.m_quad ? 4 : 3;
-    out.Put("-%d face $-1 $%d $%d $%d $-1 $%d forward single #\n", p.m_face, p.m_nextFace, p.m_loop,
-            n + 4, p.m_surface);
-    out.Put("-%d loop $-1 $-1 $%d $%d #\n", p.m_loop, p.m_coedge[0], p.m_face);
-    out.Put("-%d plane-surface $-1 %f %f %f %f %f %f %f %f %f forward_v I I I I #\n", p.m_surface,
-            p.m_corner[0].x, p.m_corner[0].y, p.m_corner[0].z, p.m_normal.x, p.m_normal.y,
-            p.m_normal.z, p.m_uDirection.x, p.m_uDirection.y, p.m_uDirection.z);
-    for (int k = 0; k < s; ++k) {
-      out.Put("-%d coedge $-1 $%d $%d $%d $%d %s $%d $-1 #\n", p.m_coedge[k],
-              p.m_coedge[(k + 1) % s], p.m_coedge[(k + s - 1) % s], p.m_partner[k], p.m_edge[k],
-              p.m_reversed[k] ? "reversed" : "forward", p.m_loop);
-    }
-  }
-
-  // The coedge of the first face side on each edge, and the first edge at each vertex: the
-  // same choices as GetCoedgeFromEdge and GetEdgeFromVertex, in one pass each.
-  std::vector<int> edgeCoedge(static_cast<size_t>(E), -1);
-  for (const stSATPlanarFace& p : records) {
-    for (int k = 0; k < (p.m_quad ? 4 : 3); ++k) {
-      int& slot = edgeCoedge[static_cast<size_t>(p.m_edge[k] - E0)];
-      if (slot < 0) slot = p.m_coedge[k];
-    }
-  }
-  std::vector<stSATEdge> edgeRecords(static_cast<size_t>(E));
-  std::vector<int> vertexEdge(static_cast<size_t>(V), -1);
-  // Pass 3: edges.
-  for (int j = 0; j < E; ++j) {
-    step();
-    const BodyEdge& e = edges[static_cast<size_t>(j)];
-    out.Put("-%d edge $-1 $%d $%d $%d $%d forward #\n", E0 + j, V0 + e.v1, V0 + e.v2,
-            edgeCoedge[static_cast<size_t>(j)], C0 + j);
-    edgeRecords[static_cast<size_t>(j)] = stSATEdge{E0 + j, V0 + e.v1, V0 + e.v2};
-    for (int end : {e.v1, e.v2})
-      if (vertexEdge[static_cast<size_t>(end)] < 0) vertexEdge[static_cast<size_t>(end)] = E0 + j;
-  }
-  // Pass 4: straight curves.
-  for (int j = 0; j < E; ++j) {
-    step();
-    const BodyEdge& e = edges[static_cast<size_t>(j)];
-    const ON_3dPoint& from = locations[static_cast<size_t>(e.v1)];
-    const ON_3dVector direction = locations[static_cast<size_t>(e.v2)] - from;
-    out.Put("-%d straight-curve $-1 %f %f %f %f %f %f I I #\n", C0 + j, from.x, from.y, from.z,
-            direction.x, direction.y, direction.z);
-  }
-  // Passes 5 and 6: vertices and points.
-  for (int k = 0; k < V; ++k) {
-    step();
-    out.Put("-%d vertex $-1 $%d $%d #\n", V0 + k, vertexEdge[static_cast<size_t>(k)], P0 + k);
-  }
-  for (int k = 0; k < V; ++k) {
-    step();
-    const ON_3dPoint& p = locations[static_cast<size_t>(k)];
-    out.Put("-%d point $-1 %f %f %f #\n", P0 + k, p.x, p.y, p.z);
-  }
+  SetCoedgePartners(faceArray, at.faces, progress, window);
+  WriteFaces(out, records, at, steps);
+  const std::vector<int> vertexEdge =
+      WriteEdges(out, body, FirstCoedgeOfEachEdge(records, at), at, steps);
+  WriteCurves(out, body, at, steps);
+  WriteVertices(out, body, vertexEdge, at, steps);
   out.Flush();
-  index = P0 + V;
+  index = at.End();
   if (progress) window.EndProgress();
   return 1;
 }
 
+// The sequence over a file that replaces the target only when it is whole; a failed write
+// answers 0 with the message of a file that does not open, and leaves the target as it was.
 int BVKSAT::MeshToSAT(const ON_Mesh& mesh, CString path, int progress, CString& error) {
-  FILE* file = _tfopen(path, _T("w"));
+  bvkwin::AtomicFileWriter output;
+  FILE* file = output.Open(path.GetString(), "w");
   if (!file) {
     error = "Unable to write to file";
     return 0;
@@ -339,7 +408,8 @@ int BVKSAT::MeshToSAT(const ON_Mesh& mesh, CString path, int progress, CString& 
   int index = 0;
   WriteStart(path, file, 1, error);
   WriteMeshToSATFile(mesh, file, index, progress, error);
-  if (!EndAndClose(file)) {
+  std::fputs(kEndMark, file);
+  if (!output.Commit()) {
     error = "Unable to write to file";
     return 0;
   }

@@ -1,8 +1,9 @@
 // The writing half of BVKSTL: one mesh or the join of several as binary or ASCII STL.
 //
 // Faces that name a vertex outside the mesh's vertex list are not written, and the binary
-// count is the number of facets actually written. A failed write or close answers 0 with the
-// writer's message, like a file that does not open.
+// count is the number of facets actually written. The file replaces the target only when it
+// is whole (bvkwin::AtomicFileWriter); a failed write answers 0 with the writer's message, like
+// a file that does not open, and leaves the target as it was.
 #include "StdAfx.h"
 
 #include "BVKGeo.h"
@@ -29,7 +30,8 @@ void PutFloats(unsigned char*& out, const ON_3dPoint& p) {
 } // namespace
 
 int BVKSTL::MeshToSTL(const ON_Mesh& mesh, CString path, int binary, CString& error) {
-  FILE* file = _tfopen(path, binary ? _T("wb") : _T("w"));
+  bvkwin::AtomicFileWriter output;
+  FILE* file = output.Open(path.GetString(), binary ? "wb" : "w");
   if (!file) {
     error = "Unable to write to STL file";
     return 0;
@@ -57,9 +59,7 @@ int BVKSTL::MeshToSTL(const ON_Mesh& mesh, CString path, int binary, CString& er
               ON_3dPoint(copy.m_V[face.vi[2]]), binary);
   }
   if (!binary) std::fputs("endsolid\n", file);
-  // A write that failed on the way leaves the stream's error flag; the close flushes the rest.
-  const bool failed = std::ferror(file) != 0;
-  if (std::fclose(file) != 0 || failed) {
+  if (!output.Commit()) {
     error = "Unable to write to STL file";
     return 0;
   }

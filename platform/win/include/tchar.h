@@ -213,6 +213,8 @@ inline int bvkwin_isspace_a(int c) {
 }
 
 namespace bvkwin {
+// The path the C runtime names open for a wide path: UTF-8, '\\' read as '/' (see crt.cpp).
+BVKWIN_API std::string NativePath(const wchar_t* path);
 // The formatting engine behind all of the above, CString::Format and the host's printing.
 BVKWIN_API std::wstring FormatV(const wchar_t* format, va_list args);
 BVKWIN_API std::string FormatV(const char* format, va_list args);

@@ -212,6 +212,7 @@ BVKWIN_API std::string Narrow(const std::wstring& text);
 
 } // namespace bvkwin
 
+#include "bvkwin_atomic_file.h"
 #include "bvkwin_files.h"
 #include "bvkwin_registry.h"
 #include "bvkwin_version.h"
