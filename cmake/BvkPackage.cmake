@@ -15,23 +15,26 @@ include(CMakePackageConfigHelpers)
 set(bvk_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/BVKIO80U)
 set(bvk_header_dir ${CMAKE_INSTALL_INCLUDEDIR}/BVKIO80U)
 
-# bvk_package_includes(<folder under the header folder> <target>...): the targets' include
-# folders stay as they are in this build and become the installed folder in the package.
-function(bvk_package_includes folder)
-  foreach(target ${ARGN})
+# bvk_package_includes("<target>..." "<folder under the header folder>..."): the targets'
+# include folders stay as they are in this build and are the installed folders in the package.
+function(bvk_package_includes targets folders)
+  foreach(target ${targets})
     get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
     set(wrapped)
     foreach(dir ${dirs})
       list(APPEND wrapped "$<BUILD_INTERFACE:${dir}>")
     endforeach()
-    list(APPEND wrapped "$<INSTALL_INTERFACE:${bvk_header_dir}${folder}>")
+    foreach(folder IN LISTS folders)
+      list(APPEND wrapped "$<INSTALL_INTERFACE:${bvk_header_dir}${folder}>")
+    endforeach()
     set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES ${wrapped})
   endforeach()
 endfunction()
 
-bvk_package_includes("" BVKIO80U BVKIO BVKIO70 BVKGeo80U BVKGeo BVKGeo70)
-bvk_package_includes("/opennurbs" opennurbs opennurbs_memory)
-bvk_package_includes("/platform" bvk_win bvk_ui bvk_mfc_w bvk_mfc_a)
+# The library's and BVKGeo's headers include the toolkit's, as they do in this build.
+bvk_package_includes("BVKIO80U;BVKIO;BVKIO70;BVKGeo80U;BVKGeo;BVKGeo70" ";/opennurbs")
+bvk_package_includes("opennurbs;opennurbs_memory" "/opennurbs")
+bvk_package_includes("bvk_win;bvk_ui;bvk_mfc_w;bvk_mfc_a" "/platform")
 
 # The whole-archive link names the toolkit by its installed name (the export leaves target names
 # inside that expression as they are).
