@@ -91,7 +91,7 @@ bool ON_BinaryArchive::FailUnreadVersion(int version) {
   char reason[96];
   std::snprintf(reason, sizeof(reason), "archive version %d is not one this toolkit reads (1 to 3)",
                 version >= 50 ? version / 10 : version);
-  return FailAt(reason, 0, m_start_offset + 24);
+  return FailAt(reason, 0, kWholeFile);
 }
 
 void ON_BinaryArchive::NoteFailure(const char* reason, unsigned int tcode, size_t offset) {

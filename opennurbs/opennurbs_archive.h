@@ -236,7 +236,7 @@ public:
   // and the offset where it happened; later ones only count.
   bool Fail(const char* reason);
   // The same, for a failure found after the fact: its chunk typecode and offset are given.
-  // kWholeFile for a failure of no one place (a file that is no archive at all).
+  // kWholeFile for a failure of the whole file, not of one place in it (no archive, a version).
   bool FailAt(const char* reason, unsigned int tcode, size_t offset);
   static constexpr size_t kWholeFile = static_cast<size_t>(-1);
   // The failure of a start section whose archive version this toolkit does not read; `version`

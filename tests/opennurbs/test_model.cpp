@@ -504,7 +504,7 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
          b[31] = '4';
          return b;
        }(),
-       0, 0, "archive version 4 is not one this toolkit reads (1 to 3)", 0, 24, 24},
+       0, 0, "archive version 4 is not one this toolkit reads (1 to 3)", 0, whole, whole},
       {"version 50: a version 5 file",
        [&] {
          Bytes b = good;
@@ -512,7 +512,7 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
          b[31] = '0';
          return b;
        }(),
-       0, 0, "archive version 5 is not one this toolkit reads (1 to 3)", 0, 24, 24},
+       0, 0, "archive version 5 is not one this toolkit reads (1 to 3)", 0, whole, whole},
       {"cut in the object table", Bytes(good.begin(), good.begin() + object_offset + 40), 4, 0,
        "runs past the end of the file", TCODE_OBJECT_TABLE, object_offset, object_offset},
       {"cut before the end mark", Bytes(good.begin(), good.end() - 12), 4, 2,

@@ -81,7 +81,7 @@ if [ -n "${path[dump3dm]:-}" ]; then
   printf '3D Geometry File Format       50' >"$work/cwd/v5.3dm"
   run v5.3dm
   [ "$rc" -eq 1 ] &&
-    grep -q '^dump3dm: v5.3dm: archive version 5 is not one this toolkit reads (1 to 3)' "$work/err" ||
+    grep -qx 'dump3dm: v5.3dm: archive version 5 is not one this toolkit reads (1 to 3)' "$work/err" ||
     fail "a version 5 file: the version and the versions read, exit 1"
   run -text.3dm
   [ "$rc" -eq 2 ] && [ ! -s "$work/out" ] || fail "an option is never taken as a file name"
