@@ -87,6 +87,13 @@ bool ON_BinaryArchive::FailAt(const char* reason, unsigned int tcode, size_t off
   return false;
 }
 
+bool ON_BinaryArchive::FailUnreadVersion(int version) {
+  char reason[96];
+  std::snprintf(reason, sizeof(reason), "archive version %d is not one this toolkit reads (1 to 3)",
+                version >= 50 ? version / 10 : version);
+  return FailAt(reason, 0, kWholeFile);
+}
+
 void ON_BinaryArchive::NoteFailure(const char* reason, unsigned int tcode, size_t offset) {
   if (!m_failure_reason.IsEmpty())
     return; // the first failure is the cause; what follows is mostly its echo
@@ -98,7 +105,9 @@ void ON_BinaryArchive::NoteFailure(const char* reason, unsigned int tcode, size_
 ON_String ON_BinaryArchive::FailureText() const {
   ON_String text;
   if (m_failure_reason.IsEmpty()) return text;
-  if (m_failure_tcode != 0)
+  if (m_failure_offset == kWholeFile)
+    text = m_failure_reason;
+  else if (m_failure_tcode != 0)
     text.Format("%s in chunk 0x%08X at offset %zu", m_failure_reason.Array(), m_failure_tcode,
                 m_failure_offset);
   else

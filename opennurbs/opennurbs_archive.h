@@ -236,13 +236,19 @@ public:
   // and the offset where it happened; later ones only count.
   bool Fail(const char* reason);
   // The same, for a failure found after the fact: its chunk typecode and offset are given.
+  // kWholeFile for a failure of the whole file, not of one place in it (no archive, a version).
   bool FailAt(const char* reason, unsigned int tcode, size_t offset);
+  static constexpr size_t kWholeFile = static_cast<size_t>(-1);
+  // The failure of a start section whose archive version this toolkit does not read; `version`
+  // as the file gives it (50, 60, ... for versions 5, 6, ...).
+  bool FailUnreadVersion(int version);
   // The first failure or CRC mismatch, as recorded; an empty reason when there was none.
   const ON_String& FailureReason() const { return m_failure_reason; }
   unsigned int FailureTypecode() const { return m_failure_tcode; }
   size_t FailureOffset() const { return m_failure_offset; }
   // The first failure as one line: "<reason> in chunk 0x<typecode> at offset <n>" (without
-  // the chunk when none was open); empty when there was none.
+  // the chunk when none was open, the reason alone for the whole file); empty when there was
+  // none.
   ON_String FailureText() const;
 
   // Primitives. Every read is bounded by the innermost open chunk and by the archive end;

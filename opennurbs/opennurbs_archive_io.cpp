@@ -185,12 +185,12 @@ bool ON_BinaryArchive::Read3dmStartSection(int* version, ON_String& sStartSectio
   // Find the signature, allowing leading bytes (files wrapped in another container).
   const size_t origin = CurrentPosition();
   unsigned char b[32];
-  if (!ReadRaw(32, b)) return Fail("no 3DM signature");
+  if (!ReadRaw(32, b)) return FailAt("not a 3DM file", 0, kWholeFile);
   size_t offset = origin;
   while (0 != std::memcmp(b, kSignature, kSignatureLength)) {
-    if (offset - origin >= kMaxLeadingJunk) return Fail("no 3DM signature");
+    if (offset - origin >= kMaxLeadingJunk) return FailAt("not a 3DM file", 0, kWholeFile);
     std::memmove(b, b + 1, 31);
-    if (!ReadRaw(1, b + 31)) return Fail("no 3DM signature");
+    if (!ReadRaw(1, b + 31)) return FailAt("not a 3DM file", 0, kWholeFile);
     offset++;
   }
 
@@ -210,8 +210,7 @@ bool ON_BinaryArchive::Read3dmStartSection(int* version, ON_String& sStartSectio
   if (version) *version = v;
   m_3dm_version = v;
   m_start_offset = offset;
-  if (v >= 50) // 8-byte chunk lengths: not readable by this toolkit
-    return FailAt("archive version with 8-byte chunk lengths", 0, offset + kSignatureLength);
+  if (v >= 50) return FailUnreadVersion(v); // 8-byte chunk lengths from version 5 on
 
   ON_ReadChunkGuard chunk(*this);
   unsigned int tcode = 0;

@@ -120,10 +120,7 @@ bool ONX_ModelReader::ReadStartSection() {
   if (!ok) return false;
   // Version 1 archives have no tables; versions after 3 are not archives this toolkit reads.
   if (version == 1 || version == 2 || version == 3) return version != 1;
-  char reason[96];
-  std::snprintf(reason, sizeof(reason), "archive version %d is not one this toolkit reads (1 to 3)",
-                version);
-  return m_archive.FailAt(reason, 0, m_archive.ArchiveStartOffset() + 24);
+  return m_archive.FailUnreadVersion(version);
 }
 
 bool ONX_ModelReader::SkipChunk() {

@@ -23,6 +23,25 @@ static const char* KindName(int kind) {
   return "?";
 }
 
+// The kind of call as a user names it.
+static const char* CallName(int kind) {
+  switch (kind) {
+  case kMessageBox:
+    return "message box";
+  case kFileDialog:
+    return "file dialog";
+  case kDialog:
+    return "dialog";
+  case kAbout:
+    return "about box";
+  case kPick:
+    return "pick";
+  case kSelect:
+    return "selection";
+  }
+  return "?";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text
 
@@ -145,7 +164,7 @@ ScriptQueue& ScriptQueue::AnswerMessageBox(int button, const std::wstring& capti
   auto e = MakeEntry(kMessageBox);
   e->button = button;
   e->caption = caption;
-  queue_.push_back(std::move(e));
+  Push(std::move(e));
   return *this;
 }
 
@@ -153,12 +172,12 @@ ScriptQueue& ScriptQueue::FileDialog(const std::wstring& path) {
   auto e = MakeEntry(kFileDialog);
   e->file.ok = true;
   e->file.path = path;
-  queue_.push_back(std::move(e));
+  Push(std::move(e));
   return *this;
 }
 
 ScriptQueue& ScriptQueue::FileDialogCancel() {
-  queue_.push_back(MakeEntry(kFileDialog));
+  Push(MakeEntry(kFileDialog));
   return *this;
 }
 
@@ -166,7 +185,7 @@ ScriptQueue& ScriptQueue::Dialog(int templateId, DialogActions actions) {
   auto e = MakeEntry(kDialog);
   e->templateId = templateId;
   e->dialog.actions = std::move(actions);
-  queue_.push_back(std::move(e));
+  Push(std::move(e));
   return *this;
 }
 
@@ -174,7 +193,7 @@ ScriptQueue& ScriptQueue::DialogCaption(const std::wstring& caption, DialogActio
   auto e = MakeEntry(kDialog);
   e->caption = caption;
   e->dialog.actions = std::move(actions);
-  queue_.push_back(std::move(e));
+  Push(std::move(e));
   return *this;
 }
 
@@ -182,27 +201,32 @@ ScriptQueue& ScriptQueue::DialogFails(int templateId) {
   auto e = MakeEntry(kDialog);
   e->templateId = templateId;
   e->dialog.fails = true;
-  queue_.push_back(std::move(e));
+  Push(std::move(e));
   return *this;
 }
 
 ScriptQueue& ScriptQueue::About() {
-  queue_.push_back(MakeEntry(kAbout));
+  Push(MakeEntry(kAbout));
   return *this;
 }
 
 ScriptQueue& ScriptQueue::Pick(const PickAnswer& answer) {
   auto e = MakeEntry(kPick);
   e->pick = answer;
-  queue_.push_back(std::move(e));
+  Push(std::move(e));
   return *this;
 }
 
 ScriptQueue& ScriptQueue::Select(const SelectAnswer& answer) {
   auto e = MakeEntry(kSelect);
   e->select = answer;
-  queue_.push_back(std::move(e));
+  Push(std::move(e));
   return *this;
+}
+
+void ScriptQueue::Push(std::unique_ptr<Entry> entry) {
+  scripted_ = true;
+  queue_.push_back(std::move(entry));
 }
 
 std::size_t ScriptQueue::Pending() const {
@@ -225,6 +249,7 @@ bool ScriptQueue::Finish() {
 }
 
 void ScriptQueue::Reset() {
+  scripted_ = true;
   queue_.clear();
   next_ = 0;
   failures_.clear();
@@ -233,6 +258,16 @@ void ScriptQueue::Reset() {
 std::unique_ptr<ScriptQueue::Entry> ScriptQueue::Take(int kind, const std::wstring& what,
                                                       int templateId, const std::wstring& caption) {
   auto unexpected = [&](const std::string& detail) -> std::unique_ptr<Entry> {
+    if (!scripted_) {
+      // A program that never scripts the user (one that only links a module) would otherwise
+      // see a dialog answer Cancel without a word.
+      std::fprintf(stderr,
+                   "%s %s %s: this platform has no screen, and the program queued no answer for "
+                   "it (bvkui::Script(), bvkui.h)\n",
+                   CallName(kind), ToUtf8(what).c_str(),
+                   kind == kMessageBox ? "answered OK" : "cancelled");
+      return nullptr;
+    }
     if (strict_)
       AddFailure(std::string("unexpected ") + KindName(kind) + " " + ToUtf8(what) + detail);
     return nullptr;

@@ -9,7 +9,9 @@
 // Strict mode (the default): a call for which the script holds no answer of the right kind, and
 // an answer still queued when Script().Finish() is called, are failures. They are collected in
 // Script().Failures(); the call itself still gets the lenient answer (OK for message boxes,
-// Cancel for everything else), so the code under test runs on to a clean end.
+// Cancel for everything else), so the code under test runs on to a clean end. A program that
+// never uses the script (one that only links a module and calls it) gets the same answers, each
+// with a line on stderr that says why.
 #pragma once
 
 #include <cstdint>
@@ -168,7 +170,10 @@ public:
   // Answers false with a message on the first malformed line and appends nothing.
   bool LoadText(const std::string& text, std::string* error);
 
-  void SetStrict(bool strict) { strict_ = strict; }
+  void SetStrict(bool strict) {
+    strict_ = strict;
+    scripted_ = true;
+  }
   bool Strict() const { return strict_; }
   // Records a failure for every answer still queued; answers whether nothing failed at all.
   bool Finish();
@@ -185,9 +190,14 @@ public:
                               const std::wstring& caption);
 
 private:
+  void Push(std::unique_ptr<Entry> entry);
+
   std::vector<std::unique_ptr<Entry>> queue_;
   std::size_t next_ = 0;
   bool strict_ = true;
+  // Whether the program has used the script at all (queued, loaded, reset or set a mode). Until
+  // it has, a call without an answer says so on stderr instead of recording a failure.
+  bool scripted_ = false;
   std::vector<std::string> failures_;
 };
 

@@ -350,6 +350,7 @@ private:
 } // namespace
 
 bool ScriptQueue::LoadText(const std::string& text, std::string* error) {
+  scripted_ = true;
   // Parsed into a scratch queue first, so that a bad script adds nothing.
   ScriptQueue scratch;
   Parser parser(scratch);

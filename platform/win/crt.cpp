@@ -188,7 +188,7 @@ bool SameNameNoCase(const std::string& a, const std::string& b) {
 
 // Windows finds an environment variable whatever the letter case of its name: an exact match
 // first, else the first entry whose name differs only in case.
-const char* FindEnv(const std::string& name) {
+const char* FindEnvEntry(const std::string& name) {
   if (name.empty() || name.find('=') != std::string::npos) return nullptr;
   if (const char* exact = std::getenv(name.c_str())) return exact;
   for (char** e = environ; e && *e; ++e) {
@@ -197,6 +197,17 @@ const char* FindEnv(const std::string& name) {
       return eq + 1;
   }
   return nullptr;
+}
+
+// Every Windows process has TEMP and TMP, and code written for it looks them up without a
+// fallback. One the environment lacks takes the other's value, else TMPDIR's, else /tmp.
+const char* FindEnv(const std::string& name) {
+  if (const char* value = FindEnvEntry(name)) return value;
+  const bool temp = SameNameNoCase(name, "TEMP");
+  if (!temp && !SameNameNoCase(name, "TMP")) return nullptr;
+  if (const char* other = FindEnvEntry(temp ? "TMP" : "TEMP")) return other;
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir && *tmpdir ? tmpdir : "/tmp";
 }
 
 template <class Ch> void CopyOut(Ch* target, const std::basic_string<Ch>& text) {

@@ -50,19 +50,20 @@ inline std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-// Points the HP-GL reader's `temp` at a folder, or leaves no such variable in any letter
-// case, for one scope.
+// Points the HP-GL reader's `temp` at a folder (or leaves no such variable in any letter case),
+// and TMPDIR at another (or none), with neither TMP nor tmp, for one scope.
 class TempFolderScope {
 public:
-  explicit TempFolderScope(const std::string* folder) {
-    for (int i = 0; i < 2; i++) {
+  explicit TempFolderScope(const std::string* folder, const std::string* tmpdir = nullptr) {
+    for (int i = 0; i < kCount; i++) {
       if (const char* old = std::getenv(kNames[i])) saved_[i] = old, had_[i] = true;
       ::unsetenv(kNames[i]);
     }
     if (folder) ::setenv("temp", folder->c_str(), 1);
+    if (tmpdir) ::setenv("TMPDIR", tmpdir->c_str(), 1);
   }
   ~TempFolderScope() {
-    for (int i = 0; i < 2; i++) {
+    for (int i = 0; i < kCount; i++) {
       if (had_[i])
         ::setenv(kNames[i], saved_[i].c_str(), 1);
       else
@@ -71,9 +72,10 @@ public:
   }
 
 private:
-  static constexpr const char* kNames[2] = {"temp", "TEMP"};
-  std::string saved_[2];
-  bool had_[2] = {false, false};
+  static constexpr int kCount = 5;
+  static constexpr const char* kNames[kCount] = {"temp", "TEMP", "tmp", "TMP", "TMPDIR"};
+  std::string saved_[kCount];
+  bool had_[kCount] = {};
 };
 
 // Whether hp2xx can be run; the tests that need it skip without it.

@@ -210,7 +210,7 @@ TEST_F(HpglRead, Failures) {
     EXPECT_STREQ(error, _T("Unable to write temporary file"));
   }
   {
-    TempFolderScope unset(nullptr);
+    TempFolderScope unsetWithMissingTmpdir(nullptr, &missing);
     error.Empty();
     EXPECT_EQ(BVKHPGL::Read(PathOf(plot), 0, lines, circles, error), 0);
     EXPECT_STREQ(error, _T("Unable to write temporary file"));
@@ -313,6 +313,23 @@ TEST_F(HpglRead, LongCommandsTakeNoMemoryPerNumber) {
     ::unlink(path.c_str());
   }
   EXPECT_TRUE(FolderEntries(folder_).empty());
+}
+
+// A machine without `temp` in its environment, as most are here: the platform's TEMP is TMPDIR,
+// else /tmp, as every Windows process has one. The command file is made there and removed.
+TEST_F(HpglRead, ReadsWithoutTempInTheEnvironment) {
+  const std::string plot = WriteScratch("plain.plt", "PD;PA10,0;");
+  const std::string tmpdir = MakeFolder("tmpdir");
+  for (const std::string* folder : {&tmpdir, static_cast<const std::string*>(nullptr)}) {
+    SCOPED_TRACE(folder ? "TMPDIR set" : "no TMPDIR");
+    TempFolderScope noTemp(nullptr, folder);
+    ON_ClassArray<ON_Line> lines;
+    ON_ClassArray<ON_Circle> circles;
+    CString error;
+    EXPECT_EQ(BVKHPGL::Read(PathOf(plot), 0, lines, circles, error), 1) << error.GetString();
+    EXPECT_EQ(Describe(lines, circles), Expected({{0, 0, 10, 0}}, {}));
+  }
+  EXPECT_TRUE(FolderEntries(tmpdir).empty());
 }
 
 // The temporary file has a name of its own: a file or link called TempPlot.txt is neither

@@ -741,6 +741,7 @@ TEST(ArchiveStartSection, SignatureVersionsAndLeadingBytes) {
     std::string head;
     bool ok;
     int version;
+    const char* failure = ""; // the failure's text, where the case shows one
   };
   const std::string comment = std::string("\x01\x00\x00\x00\x03\x00\x00\x00hi\x1a", 11);
   const Case cases[] = {
@@ -749,9 +750,13 @@ TEST(ArchiveStartSection, SignatureVersionsAndLeadingBytes) {
       {"old X", "3D Geometry File Format        X" + comment, true, 2},
       {"not a number", "3D Geometry File Format       3a" + comment, false, 0},
       {"zero", "3D Geometry File Format        0" + comment, false, 0},
-      {"version 50", "3D Geometry File Format       50" + comment, false, 50},
+      {"version 50", "3D Geometry File Format       50" + comment, false, 50,
+       "archive version 5 is not one this toolkit reads (1 to 3)"},
+      {"version 80 after leading bytes", "JUNK3D Geometry File Format       80" + comment, false,
+       80, "archive version 8 is not one this toolkit reads (1 to 3)"},
       {"no comment", "3D Geometry File Format        3", false, 3},
-      {"not 3dm", "hello world, this is not a 3dm archive at all", false, 0},
+      {"not 3dm", "hello world, this is not a 3dm archive at all", false, 0, "not a 3DM file"},
+      {"shorter than a signature", "3D Geometry", false, 0, "not a 3DM file"},
   };
   for (const Case& c : cases) {
     ON_BinaryArchiveBuffer r(ON::read, c.head.data(), c.head.size());
@@ -761,6 +766,9 @@ TEST(ArchiveStartSection, SignatureVersionsAndLeadingBytes) {
     EXPECT_EQ(c.version, version) << c.name;
     if (c.ok) {
       EXPECT_STREQ("hi", text.Array()) << c.name;
+    }
+    if (*c.failure) {
+      EXPECT_STREQ(c.failure, r.FailureText().Array()) << c.name;
     }
   }
 }

@@ -472,9 +472,9 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
   ASSERT_NE(std::string::npos, marker_offset);
 
   const size_t end = good.size();
-  const size_t any = SIZE_MAX;
+  const size_t whole = ON_BinaryArchive::kWholeFile;
   // The error log names what failed, the chunk it failed in (0: none) and an offset in
-  // [first, last].
+  // [first, last], or no offset for a failure of the whole file.
   const struct {
     const char* name;
     Bytes bytes;
@@ -490,7 +490,7 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
          b[0] = 'X';
          return b;
        }(),
-       0, 0, "no 3DM signature", 0, 0, any},
+       0, 0, "not a 3DM file", 0, whole, whole},
       {"version 0",
        [&] {
          Bytes b = good;
@@ -504,7 +504,15 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
          b[31] = '4';
          return b;
        }(),
-       0, 0, "archive version 4 is not one this toolkit reads", 0, 24, 24},
+       0, 0, "archive version 4 is not one this toolkit reads (1 to 3)", 0, whole, whole},
+      {"version 50: a version 5 file",
+       [&] {
+         Bytes b = good;
+         b[30] = '5';
+         b[31] = '0';
+         return b;
+       }(),
+       0, 0, "archive version 5 is not one this toolkit reads (1 to 3)", 0, whole, whole},
       {"cut in the object table", Bytes(good.begin(), good.begin() + object_offset + 40), 4, 0,
        "runs past the end of the file", TCODE_OBJECT_TABLE, object_offset, object_offset},
       {"cut before the end mark", Bytes(good.begin(), good.end() - 12), 4, 2,
@@ -523,7 +531,7 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
          return b;
        }(),
        4, 2, "CRC mismatch", TCODE_OPENNURBS_CLASS_DATA, object_offset, marker_offset},
-      {"empty", Bytes(), 0, 0, "no 3DM signature", 0, 0, 0},
+      {"empty", Bytes(), 0, 0, "not a 3DM file", 0, whole, whole},
   };
   for (const auto& c : cases) {
     ONX_Model model;
@@ -537,6 +545,10 @@ TEST(ModelRead, FailuresAreReportedAndThePartialModelKept) {
     std::snprintf(chunk, sizeof(chunk), " in chunk 0x%08X ", c.tcode);
     EXPECT_EQ(c.tcode != 0, log.find(chunk) != std::string::npos) << c.name << ": " << log;
     const size_t at = log.rfind(" at offset ");
+    if (c.first == whole) {
+      EXPECT_EQ(std::string(c.what) + "\n", log) << c.name;
+      continue;
+    }
     ASSERT_NE(std::string::npos, at) << c.name << ": " << log;
     const size_t offset = std::stoul(log.substr(at + 11));
     EXPECT_GE(offset, c.first) << c.name << ": " << log;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <utility>
+#include <vector>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +181,50 @@ TEST(WinEnvironment, NamesMatchWhateverTheirLetterCase) {
   ::unsetenv("BVK_TEST_TEMP_DIR");
   EXPECT_EQ(_wgetenv(L"bvk_test_temp_dir"), nullptr);
   EXPECT_EQ(_wgetenv(L""), nullptr);
+}
+
+// TEMP and TMP are always there, as in every Windows process: a name the environment lacks takes
+// the other's value, else TMPDIR's, else /tmp. Other names stay absent; a value that is set,
+// even an empty one, is kept.
+TEST(WinEnvironment, TempFoldersAreAlwaysThere) {
+  const char* names[] = {"TEMP", "temp", "TMP", "tmp", "TMPDIR"};
+  std::map<std::string, std::string> saved;
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) saved[name] = value;
+    ::unsetenv(name);
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> environment;
+    const wchar_t* temp;
+    const wchar_t* tmp;
+  } cases[] = {
+      {"nothing set", {}, L"/tmp", L"/tmp"},
+      {"TMPDIR only", {{"TMPDIR", "/var/scratch"}}, L"/var/scratch", L"/var/scratch"},
+      {"an empty TMPDIR", {{"TMPDIR", ""}}, L"/tmp", L"/tmp"},
+      {"TMP gives TEMP", {{"TMP", "/t1"}, {"TMPDIR", "/t2"}}, L"/t1", L"/t1"},
+      {"lowercase temp gives TMP", {{"temp", "/t1"}}, L"/t1", L"/t1"},
+      {"both set", {{"TEMP", "/a"}, {"TMP", "/b"}}, L"/a", L"/b"},
+      {"an empty TEMP is kept", {{"TEMP", ""}, {"TMPDIR", "/t2"}}, L"", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, value] : c.environment)
+      ::setenv(name, value, 1);
+    const wchar_t* temp = _wgetenv(L"Temp");
+    ASSERT_NE(temp, nullptr);
+    EXPECT_STREQ(temp, c.temp);
+    const wchar_t* tmp = _wgetenv(L"TMP");
+    ASSERT_NE(tmp, nullptr);
+    EXPECT_STREQ(tmp, c.tmp);
+    EXPECT_STREQ(bvkwin_getenv("tEmP"), bvkwin::Narrow(c.temp).c_str());
+    EXPECT_EQ(_wgetenv(L"TEMPDIR"), nullptr);
+    EXPECT_EQ(_wgetenv(L"TMPX"), nullptr);
+    for (const auto& entry : c.environment)
+      ::unsetenv(entry.first);
+  }
+  for (const auto& [name, value] : saved)
+    ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST(WinStrings, NumbersAndComparisons) {

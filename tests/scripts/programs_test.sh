@@ -53,6 +53,16 @@ if [ -n "${path[make_demo_model]:-}" ]; then
   [ "$rc" -eq 0 ] && nothing_written || fail "--help with a file name writes nothing"
   run -- -model.3dm
   [ "$rc" -eq 0 ] && [ -s "$work/cwd/-model.3dm" ] || fail "-- ends the options"
+  # A write that fails says why, for the open and for the writes.
+  run "$work/no-such-folder/x.3dm"
+  [ "$rc" -eq 1 ] &&
+    grep -qx "make_demo_model: cannot write $work/no-such-folder/x.3dm: No such file or directory" \
+      "$work/err" || fail "a folder that does not exist: the reason, exit 1"
+  if [ -w /dev/full ]; then
+    run /dev/full
+    [ "$rc" -eq 1 ] && grep -qx 'make_demo_model: cannot write /dev/full: No space left on device' \
+      "$work/err" || fail "a full device: the reason, exit 1"
+  fi
 fi
 
 if [ -n "${path[dump3dm]:-}" ]; then
@@ -64,9 +74,15 @@ if [ -n "${path[dump3dm]:-}" ]; then
     fail "a file that does not open: readOk false, the reason in the JSON and on stderr, exit 1"
   echo "not a model" >"$work/cwd/-text.3dm"
   run -- -text.3dm
-  [ "$rc" -eq 1 ] && grep -q '"readOk": false' "$work/out" && grep -q '"error": "' "$work/out" &&
-    grep -q '^dump3dm: -text.3dm: ' "$work/err" ||
+  [ "$rc" -eq 1 ] && grep -q '"readOk": false' "$work/out" &&
+    grep -q '"error": "not a 3DM file"' "$work/out" &&
+    grep -qx 'dump3dm: -text.3dm: not a 3DM file' "$work/err" ||
     fail "a file that is no model: the reason in the JSON and on stderr, exit 1"
+  printf '3D Geometry File Format       50' >"$work/cwd/v5.3dm"
+  run v5.3dm
+  [ "$rc" -eq 1 ] &&
+    grep -qx 'dump3dm: v5.3dm: archive version 5 is not one this toolkit reads (1 to 3)' "$work/err" ||
+    fail "a version 5 file: the version and the versions read, exit 1"
   run -text.3dm
   [ "$rc" -eq 2 ] && [ ! -s "$work/out" ] || fail "an option is never taken as a file name"
   if [ -n "${path[make_demo_model]:-}" ]; then
@@ -74,6 +90,12 @@ if [ -n "${path[dump3dm]:-}" ]; then
     run "$work/demo.3dm"
     [ "$rc" -eq 0 ] && grep -q '"readOk": true' "$work/out" && ! grep -q '"error"' "$work/out" &&
       [ ! -s "$work/err" ] || fail "a model that reads: readOk true, no error, exit 0"
+    if [ -w /dev/full ]; then
+      (cd "$work/cwd" && "$program" "$work/demo.3dm" >/dev/full 2>"$work/err")
+      rc=$?
+      [ "$rc" -eq 1 ] && grep -qx 'dump3dm: cannot write the output: No space left on device' \
+        "$work/err" || fail "an output that cannot be written: the reason, exit 1"
+    fi
   fi
 fi
 

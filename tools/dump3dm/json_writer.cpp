@@ -1,6 +1,7 @@
 // JsonWriter: JSON text with two-space indentation, streamed to a FILE* through a buffer.
 #include "json_writer.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,14 @@ JsonWriter::~JsonWriter() {
 
 bool JsonWriter::Flush() {
   FlushBuffer();
-  return std::fflush(m_file) == 0 && !m_failed;
+  errno = 0;
+  if (std::fflush(m_file) != 0) Failed();
+  return !m_failed;
+}
+
+void JsonWriter::Failed() {
+  if (!m_failed) m_error = errno;
+  m_failed = true;
 }
 
 void JsonWriter::Put(char c) {
@@ -33,7 +41,8 @@ void JsonWriter::Put(const std::string& s) {
 }
 
 void JsonWriter::FlushBuffer() {
-  if (std::fwrite(m_out.data(), 1, m_out.size(), m_file) != m_out.size()) m_failed = true;
+  errno = 0;
+  if (std::fwrite(m_out.data(), 1, m_out.size(), m_file) != m_out.size()) Failed();
   m_out.clear();
 }
 

@@ -42,6 +42,8 @@ public:
   void Raw(const char* text) { Put(text); }
   // Writes out what is buffered; false when any write so far failed.
   bool Flush();
+  // The C library's error number of the first failed write (0 when none failed or it set none).
+  int WriteError() const { return m_error; }
 
 private:
   static constexpr size_t kFlushAt = 1 << 16;
@@ -53,10 +55,12 @@ private:
   void Put(const char* s);
   void Put(const std::string& s);
   void FlushBuffer();
+  void Failed(); // notes the first failure's error number
 
   std::FILE* m_file;
   std::string m_out; // text not yet written
   bool m_failed = false;
+  int m_error = 0;
   // One entry per open object or array: whether it has an element yet.
   std::vector<bool> m_has_element;
   bool m_after_key = false;

@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
   if (!ok) std::fprintf(stderr, "dump3dm: %s: %s\n", path, reason.c_str());
 
   bool written = false;
+  int writeError = 0;
   {
     JsonWriter json(stdout);
     json.BeginObject();
@@ -166,9 +167,11 @@ int main(int argc, char** argv) {
     json.EndObject();
     json.Raw("\n");
     written = json.Flush();
+    writeError = json.WriteError();
   }
   if (!written) {
-    std::fprintf(stderr, "dump3dm: cannot write the output\n");
+    std::fprintf(stderr, "dump3dm: cannot write the output: %s\n",
+                 writeError ? std::strerror(writeError) : "the write failed");
     return 1;
   }
   return ok ? 0 : 1;

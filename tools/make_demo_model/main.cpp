@@ -1,5 +1,8 @@
 // make_demo_model: writes the import demo's bundled 3DM model (see demo_model.h).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "bvk_cli.h"
 #include "demo_model.h"
@@ -18,6 +21,30 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 when the model was written, 1 when it could not be, 2 on a usage error.\n";
 
+// Writes the model as a version 3 archive; on a failure `reason` says why in the C library's
+// words (the open, a write or the close that flushes the last bytes).
+bool WriteModel(ONX_Model& model, const char* path, std::string& reason) {
+  errno = 0;
+  FILE* file = ON::OpenFile(path, "wb");
+  if (!file) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  bool ok = false;
+  errno = 0;
+  {
+    ON_BinaryFile archive(ON::write3dm, file);
+    ok = model.Write(archive, 3, "Raftel import demo", nullptr);
+  }
+  if (!ok) reason = errno ? std::strerror(errno) : "the archive could not be written";
+  errno = 0;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,8 +62,9 @@ int main(int argc, char** argv) {
   const char* path = args.operands[0].c_str();
   ONX_Model model;
   demo_model::BuildDemo(model);
-  if (!model.Write(path, 3, "Raftel import demo")) {
-    std::fprintf(stderr, "make_demo_model: cannot write %s\n", path);
+  std::string reason;
+  if (!WriteModel(model, path, reason)) {
+    std::fprintf(stderr, "make_demo_model: cannot write %s: %s\n", path, reason.c_str());
     return 1;
   }
   return 0;
