@@ -135,8 +135,7 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (!args.unknown.empty())
-    return bvkcli::UsageError("dump3dm", "unknown option " + args.unknown, kSynopsis);
+  if (!args.error.empty()) return bvkcli::UsageError("dump3dm", args.error, kSynopsis);
   if (args.operands.size() != 1)
     return bvkcli::UsageError("dump3dm", args.operands.empty() ? "no file" : "one file only",
                               kSynopsis);

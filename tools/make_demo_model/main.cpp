@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (!args.unknown.empty())
-    return bvkcli::UsageError("make_demo_model", "unknown option " + args.unknown, kSynopsis);
+  if (!args.error.empty()) return bvkcli::UsageError("make_demo_model", args.error, kSynopsis);
   if (args.operands.size() != 1)
     return bvkcli::UsageError("make_demo_model",
                               args.operands.empty() ? "no output file" : "one output file only",
