@@ -400,3 +400,7 @@ void ON_AppendUTF8(std::string& out, ON__UINT32 c) {
 std::string ON_WideStringToUTF8(const wchar_t* s, size_t length) {
   return utf::ToUtf8(s, length);
 }
+
+std::string ON_WideStringToUTF8(const wchar_t* s) {
+  return utf::ToUtf8(s, s ? std::wcslen(s) : 0);
+}

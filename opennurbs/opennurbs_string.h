@@ -172,10 +172,13 @@ int on_stricmp(const char* a, const char* b);
 ON_wString ON_UTF16ToWideString(const char16_t* units, size_t count);
 ON_wString ON_UTF16ToWideString(const unsigned short* units, size_t count);
 
-// The UTF-8 encoder of the toolkit's 8-bit strings, its file names, its tools and tests. wchar_t holds whole code points, so a value in U+D800..U+DFFF is a lone surrogate: it
-// becomes U+FFFD, as does a value beyond U+10FFFF; every other value is encoded as it is.
+// The UTF-8 encoder of the toolkit's 8-bit strings, its file names, its tools and tests. wchar_t
+// holds whole code points, so a value in U+D800..U+DFFF is a lone surrogate: it becomes U+FFFD, as
+// does a value beyond U+10FFFF; every other value is encoded as it is.
 void ON_AppendUTF8(std::string& out, ON__UINT32 code_point);
 std::string ON_WideStringToUTF8(const wchar_t* s, size_t length);
+// The same for a zero-terminated string; null gives "".
+std::string ON_WideStringToUTF8(const wchar_t* s);
 
 // Wide text -> UTF-16 code units (no terminator). Code points above U+FFFF become surrogate
 // pairs; values beyond U+10FFFF become U+FFFD.
