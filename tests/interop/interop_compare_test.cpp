@@ -1,6 +1,6 @@
 // The comparisons of the interop tests catch what they are meant to catch: a dump or a model
-// compared with itself gives no finding, each kind of change gives its own. Needs only the
-// shared fixture fixtures/v3/all (no node).
+// compared with itself gives no finding, each kind of change gives its own, and a dump that is
+// not strictly JSON is refused. Needs only the shared fixture fixtures/v3/all (no node).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +51,23 @@ struct DumpChange {
   std::function<void(Json&)> change;
   const char* finding;
 };
+
+// A dump that is not strictly JSON is refused whole rather than read in part or by guessing.
+TEST(InteropCompare, DumpsAreReadStrictly) {
+  for (const char* text : {"\"\\u12zz\"", "0x10", "nan", "1e999", "\"\\q\"", "[1,]", "{\"a\": 1} x",
+                           "\"\\ud800\"", "\"\xc0\xaf\""}) {
+    Json value = Json::array();
+    EXPECT_FALSE(ParseJson(text, value)) << text;
+    EXPECT_TRUE(value.is_null()) << text;
+  }
+  Json value;
+  ASSERT_TRUE(ParseJson("{\"a\": [1, -2.5e3, \"\\u00e9\\ud83d\\ude00\", null, true]}", value));
+  EXPECT_EQ(value.at("a").at(1).get<double>(), -2500.0);
+  EXPECT_EQ(value.at("a").at(2).get<std::string>(), "\xc3\xa9\xf0\x9f\x98\x80");
+  EXPECT_TRUE(
+      SameJson(value, Json::parse(R"({"a": [1.0000000001, -2500, "é😀", null, true]})"), 1e-9));
+  EXPECT_FALSE(SameJson(value, Json::parse(R"({"a": [1.001, -2500, "é😀", null, true]})"), 1e-9));
+}
 
 TEST(InteropCompare, DumpChangesAreEachFound) {
   Json original;
