@@ -99,4 +99,25 @@ inline int UsageError(const char* program, const std::string& why, const char* s
   return kUsageError;
 }
 
+// The start of a program whose only option is help and that takes exactly one operand, named
+// `what` in the errors ("no file", "one file only"): prints the help or the usage error and
+// answers the exit status when the program is to stop (0 or kUsageError); else answers -1 with
+// the operand in `operand`.
+inline int OneOperand(int argc, char** argv, const char* program, const char* help,
+                      const char* synopsis, const std::string& what, std::string& operand) {
+  const Args args = Parse(argc, argv);
+  if (args.help) {
+    std::fputs(help, stdout);
+    return 0;
+  }
+  if (!args.error.empty()) return UsageError(program, args.error, synopsis);
+  if (args.operands.size() != 1)
+    return UsageError(program,
+                      (args.operands.empty() ? "no " : "one ") + what +
+                          (args.operands.empty() ? "" : " only"),
+                      synopsis);
+  operand = args.operands[0];
+  return -1;
+}
+
 } // namespace bvkcli
