@@ -46,7 +46,10 @@ bool Host::Load(const std::string& path) {
     return false;
   }
   size_t firstBreach = arxsim::breaches().size();
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The host loads an application named without a folder from the current folder, where
+  // dlopen would search only the system's library paths.
+  const std::string where = path.find('/') == std::string::npos ? "./" + path : path;
+  void* module = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     const char* why = dlerror();
     Fail("load: " + std::string(why ? why : path));

@@ -20,8 +20,9 @@ public:
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
-  // dlopen; the module's static objects and DLL entry run here. The module must answer this
-  // host's API version; then it gets kInitAppMsg.
+  // dlopen (a path without a folder names a file in the current folder); the module's static
+  // objects and DLL entry run here. The module must answer this host's API version; then it
+  // gets kInitAppMsg.
   bool Load(const std::string& path);
   // kUnloadAppMsg, then dlclose.
   bool Unload();

@@ -6,7 +6,6 @@
 #include <bvkui.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <sstream>
 
 #include "Host.h"
+#include "bvk_cli.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ const char kHelp[] =
     "result (\"ok\" or one \"breach:\" line per broken contract).\n"
     "\n"
     "options:\n"
-    "  --plugin PATH          the module that `load` loads\n"
+    "  --plugin PATH          the module that `load` loads (a bare file name is looked for\n"
+    "                         in the current folder)\n"
     "  --vernum TEXT          value of the system variable _VERNUM\n"
     "  --sysvar NAME=VALUE    any system variable\n"
     "  --registry FILE        the registry store\n"
@@ -34,13 +35,20 @@ const char kHelp[] =
     "  --ui-policy strict|lenient\n"
     "                         strict (default): a call the script does not answer as it comes\n"
     "                         is a breach; lenient: it only gets Cancel (OK for a message box)\n"
-    "  --fail FAULT           make a host call fail: point[=status][@skip][#times]\n"
+    "  --fail FAULT           make a host call fail: POINT[=status][@skip][#times], where\n"
+    "                         POINT is one of the fault points below\n"
     "  --transcript FILE|-    where the transcript goes (default: standard output)\n"
     "  --dump FILE|-          where the final drawing dump goes (default: standard output)\n"
     "  --app-name TEXT        the host application's name (default AutoCAD)\n"
     "  --leader-dimasz X      arrow size of a leader nobody set one for (default 0.18)\n"
     "  -h, --help             print this help and exit\n"
     "  --                     end of the options\n"
+    "A value may also follow its option after '=' (--plugin=PATH).\n"
+    "\n"
+    "fault points (--fail; CLASS and TABLE are class names such as AcDbLine, AcDbLayerTable):\n";
+
+// Follows the fault points in the help.
+const char kHelpAfterFaults[] =
     "\n"
     "actions (an argument may hold several words, e.g. 'cmd Raftel'):\n"
     "  load [PATH]            load the plug-in (PATH holds a '/'; default --plugin)\n"
@@ -70,6 +78,14 @@ const char kHelp[] =
     "Exit status: 0 when every action ran without a contract breach; 1 on a breach, a script\n"
     "failure or a failed action; 2 on a usage error.\n";
 
+// The help, with the host's fault points one a line.
+std::string Help() {
+  std::string help = kHelp;
+  for (const std::string& point : arxsim::faultPoints())
+    help += "  " + point + "\n";
+  return help + kHelpAfterFaults;
+}
+
 struct Options {
   std::string plugin;
   std::vector<std::pair<std::wstring, std::wstring>> sysVars;
@@ -86,8 +102,7 @@ struct Options {
 };
 
 int Usage(const std::string& why) {
-  std::cerr << "hostsim: " << why << "\n" << kSynopsis << "Try 'hostsim --help' for more.\n";
-  return 2;
+  return bvkcli::UsageError("hostsim", why, kSynopsis);
 }
 
 bool ReadFile(const std::string& path, std::string& text) {
@@ -124,64 +139,46 @@ std::vector<std::string> Words(const std::vector<std::string>& args) {
 // Reads the options up to the first action or "--"; every argument before them that starts with
 // '-' is an option, so that none is ever taken as an action or a file.
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
-  int i = 1;
-  auto value = [&](const char* name, std::string& out) {
-    if (i + 1 >= argc) {
-      error = std::string(name) + " needs a value";
-      return false;
-    }
-    out = argv[++i];
-    return true;
-  };
-  for (; i < argc && argv[i][0] == '-'; ++i) {
-    std::string opt = argv[i], v;
-    if (opt == "--") {
-      ++i;
-      break;
-    }
-    if (opt == "-h" || opt == "--help") {
-      o.help = true;
-      return true;
-    }
-    static const char* const kTakingValues[] = {
-        "--plugin", "--vernum",     "--sysvar", "--registry", "--ui-script",    "--ui-policy",
-        "--fail",   "--transcript", "--dump",   "--app-name", "--leader-dimasz"};
-    if (std::find(std::begin(kTakingValues), std::end(kTakingValues), opt) ==
-        std::end(kTakingValues)) {
-      error = "unknown option " + opt;
-      return false;
-    }
-    if (!value(opt.c_str(), v)) return false;
-    if (opt == "--plugin") {
+  static const std::vector<bvkcli::Option> kOptions = {
+      {"plugin", true},    {"vernum", true},    {"sysvar", true},       {"registry", true},
+      {"ui-script", true}, {"ui-policy", true}, {"fail", true},         {"transcript", true},
+      {"dump", true},      {"app-name", true},  {"leader-dimasz", true}};
+  const bvkcli::Args args = bvkcli::Parse(argc, argv, kOptions, bvkcli::Operands::end_options);
+  o.help = args.help;
+  if (o.help) return true;
+  error = args.error;
+  if (!error.empty()) return false;
+  for (const auto& [name, v] : args.options) {
+    if (name == "plugin") {
       o.plugin = v;
-    } else if (opt == "--vernum") {
+    } else if (name == "vernum") {
       o.sysVars.push_back({L"_VERNUM", bvkui::FromUtf8(v)});
-    } else if (opt == "--sysvar") {
+    } else if (name == "sysvar") {
       size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) {
         error = "--sysvar wants NAME=VALUE";
         return false;
       }
       o.sysVars.push_back({bvkui::FromUtf8(v.substr(0, eq)), bvkui::FromUtf8(v.substr(eq + 1))});
-    } else if (opt == "--registry") {
+    } else if (name == "registry") {
       o.registry = v;
-    } else if (opt == "--ui-script") {
+    } else if (name == "ui-script") {
       o.uiScript = v;
-    } else if (opt == "--ui-policy") {
+    } else if (name == "ui-policy") {
       if (v != "strict" && v != "lenient") {
         error = "--ui-policy is strict or lenient";
         return false;
       }
       o.strict = v == "strict";
-    } else if (opt == "--fail") {
+    } else if (name == "fail") {
       o.faults.push_back(v);
-    } else if (opt == "--transcript") {
+    } else if (name == "transcript") {
       o.transcriptOut = v;
-    } else if (opt == "--dump") {
+    } else if (name == "dump") {
       o.dumpOut = v;
-    } else if (opt == "--app-name") {
+    } else if (name == "app-name") {
       o.appName = bvkui::FromUtf8(v);
-    } else if (opt == "--leader-dimasz") {
+    } else if (name == "leader-dimasz") {
       char* end = nullptr;
       o.leaderArrowSize = std::strtod(v.c_str(), &end);
       if (*end != '\0') {
@@ -190,7 +187,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
     }
   }
-  o.actions = Words(std::vector<std::string>(argv + i, argv + argc));
+  o.actions = Words(args.operands);
   if (o.actions.empty()) error = "no action";
   return error.empty();
 }
@@ -250,7 +247,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseOptions(argc, argv, o, error)) return Usage(error);
   if (o.help) {
-    std::cout << kHelp;
+    std::cout << Help();
     return 0;
   }
 
@@ -258,7 +255,8 @@ int main(int argc, char** argv) {
   for (const auto& v : o.sysVars)
     arxsim::setSysVar(v.first, v.second);
   for (const std::string& f : o.faults) {
-    if (!arxsim::addFault(f)) return Usage("malformed --fail " + f);
+    std::string why;
+    if (!arxsim::addFault(f, &why)) return Usage("--fail " + f + ": " + why);
   }
   arxsim::setDefaultLeaderArrowSize(o.leaderArrowSize);
   if (!o.registry.empty()) bvkwin::SetRegistryPath(o.registry);

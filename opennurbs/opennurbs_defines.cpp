@@ -22,11 +22,6 @@ int ON::Version() {
 }
 
 namespace {
-// Wide path to UTF-8 bytes, the encoding Linux file names use.
-std::string WideToUtf8(const wchar_t* s) {
-  return ON_WideStringToUTF8(s, s ? std::wcslen(s) : 0);
-}
-
 template <class E> E Pick(int i, std::initializer_list<int> valid, E fallback) {
   for (int v : valid)
     if (v == i) return (E)i;
@@ -36,7 +31,8 @@ template <class E> E Pick(int i, std::initializer_list<int> valid, E fallback) {
 
 FILE* ON::OpenFile(const wchar_t* filename, const wchar_t* filemode) {
   if (!filename || !filename[0] || !filemode || !filemode[0]) return nullptr;
-  return std::fopen(WideToUtf8(filename).c_str(), WideToUtf8(filemode).c_str());
+  // Linux file names are UTF-8 bytes.
+  return std::fopen(ON_WideStringToUTF8(filename).c_str(), ON_WideStringToUTF8(filemode).c_str());
 }
 
 FILE* ON::OpenFile(const char* filename, const char* filemode) {

@@ -3,6 +3,8 @@
 
 #include "opennurbs_archive.h"
 
+#include <utf_codec.h>
+
 ON_OBJECT_IMPLEMENT(ON_Font, ON_Object, "4F0F51FB-35D0-4865-9998-6D2C6A99721D");
 
 namespace {
@@ -14,37 +16,29 @@ constexpr int kFaceUnits = 64;
 // dropped rather than split, so a truncated name never ends in half a surrogate pair.
 void EncodeFaceName(const wchar_t* face, unsigned short units[kFaceUnits]) {
   int n = 0;
+  std::u16string character;
   for (int i = 0; face[i] != 0 && n < kFaceUnits; ++i) {
-    const unsigned int c = static_cast<unsigned int>(face[i]);
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-      if (n + 2 > kFaceUnits) break;
-      const unsigned int v = c - 0x10000;
-      units[n++] = static_cast<unsigned short>(0xD800 + (v >> 10));
-      units[n++] = static_cast<unsigned short>(0xDC00 + (v & 0x3FF));
-    } else {
-      units[n++] = static_cast<unsigned short>(c > 0xFFFF ? 0xFFFD : c);
-    }
+    character.clear();
+    utf::AppendUtf16(character, static_cast<std::uint32_t>(face[i]));
+    if (n + static_cast<int>(character.size()) > kFaceUnits) break;
+    for (char16_t unit : character)
+      units[n++] = unit;
   }
   for (; n < kFaceUnits; ++n)
     units[n] = 0;
 }
 
-// Decodes up to the first zero unit; unpaired surrogates become U+FFFD.
+// Decodes up to the first zero unit, by the codec's rules (a lone surrogate is kept).
 void DecodeFaceName(const unsigned short units[kFaceUnits], wchar_t* face, int face_size) {
-  int n = 0;
-  for (int i = 0; i < kFaceUnits && units[i] != 0 && n + 1 < face_size; ++i) {
-    unsigned int c = units[i];
-    const bool high = c >= 0xD800 && c <= 0xDBFF;
-    const bool low_next = i + 1 < kFaceUnits && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
-    if (high && low_next) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    face[n++] = static_cast<wchar_t>(c);
-  }
-  face[n] = 0;
+  int count = 0;
+  while (count < kFaceUnits && units[count] != 0)
+    ++count;
+  wchar_t decoded[kFaceUnits];
+  const size_t n = utf::DecodeUtf16(units, static_cast<size_t>(count), decoded);
+  size_t kept = 0;
+  for (; kept < n && static_cast<int>(kept) + 1 < face_size; ++kept)
+    face[kept] = decoded[kept];
+  face[kept] = 0;
 }
 
 } // namespace

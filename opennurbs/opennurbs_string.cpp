@@ -1,6 +1,8 @@
 // ON_String / ON_wString members, case-insensitive compares and UTF-8 / UTF-16 conversions.
 #include "opennurbs_string.h"
 
+#include <utf_codec.h>
+
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
@@ -8,54 +10,14 @@
 #include <vector>
 
 namespace {
-const wchar_t kReplacement = 0xFFFD;
-
-bool IsHighSurrogate(uint32_t u) {
-  return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(uint32_t u) {
-  return u >= 0xDC00 && u <= 0xDFFF;
-}
-
 std::string WideToUtf8(const wchar_t* s, size_t n) {
-  return ON_WideStringToUTF8(s, n);
+  return utf::ToUtf8(s, n);
 }
 
-// Decodes UTF-8; a byte that does not start a well-formed sequence stands for itself
-// (Latin-1), so arbitrary 8-bit text survives.
+// A byte that does not start a well-formed sequence stands for itself (Latin-1), so arbitrary
+// 8-bit text survives.
 std::wstring Utf8ToWide(const char* s, size_t n) {
-  std::wstring out;
-  out.reserve(n);
-  const unsigned char* p = (const unsigned char*)s;
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char b = p[i];
-    int extra = 0;
-    uint32_t c = b;
-    if (b >= 0xC2 && b <= 0xDF)
-      extra = 1, c = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF)
-      extra = 2, c = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF4)
-      extra = 3, c = b & 0x07;
-    bool ok = extra > 0 && i + (size_t)extra < n;
-    for (int k = 1; ok && k <= extra; k++) {
-      if ((p[i + (size_t)k] & 0xC0) != 0x80)
-        ok = false;
-      else
-        c = (c << 6) | (p[i + (size_t)k] & 0x3F);
-    }
-    const uint32_t min_value = extra == 1 ? 0x80 : (extra == 2 ? 0x800 : 0x10000);
-    if (ok && (c < min_value || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
-    if (ok) {
-      out += (wchar_t)c;
-      i += (size_t)extra + 1;
-    } else {
-      out += (wchar_t)b;
-      i++;
-    }
-  }
-  return out;
+  return utf::FromUtf8(s, n, utf::Malformed::byte_value);
 }
 
 size_t SafeLen(const char* s) {
@@ -414,19 +376,8 @@ int on_stricmp(const char* a, const char* b) {
 template <class U> static ON_wString Utf16ToWide(const U* units, size_t count) {
   ON_wString out;
   if (!units || count == 0) return out;
-  out.SetLength(count); // upper bound: pairs shrink to one character
-  wchar_t* dst = out.Array();
-  size_t n = 0;
-  for (size_t i = 0; i < count; i++) {
-    const uint32_t u = (uint32_t)units[i];
-    if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate((uint32_t)units[i + 1])) {
-      const uint32_t lo = (uint32_t)units[i + 1];
-      dst[n++] = (wchar_t)(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-      i++;
-    } else
-      dst[n++] = (wchar_t)u;
-  }
-  out.SetLength(n);
+  out.SetLength(count); // an upper bound: a pair becomes one character
+  out.SetLength(utf::DecodeUtf16(units, count, out.Array()));
   return out;
 }
 
@@ -439,47 +390,17 @@ ON_wString ON_UTF16ToWideString(const unsigned short* units, size_t count) {
 }
 
 std::u16string ON_WideStringToUTF16(const wchar_t* s, size_t length) {
-  std::u16string out;
-  if (!s) return out;
-  out.reserve(length);
-  for (size_t i = 0; i < length; i++) {
-    uint32_t c = (uint32_t)s[i];
-    if (c > 0x10FFFF) c = kReplacement;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += (char16_t)(0xD800 + (c >> 10));
-      out += (char16_t)(0xDC00 + (c & 0x3FF));
-    } else
-      out += (char16_t)c;
-  }
-  return out;
+  return utf::ToUtf16(s, length);
 }
 
-// The toolkit's one UTF-8 encoder.
 void ON_AppendUTF8(std::string& out, ON__UINT32 c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-  if (c < 0x80)
-    out += (char)c;
-  else if (c < 0x800) {
-    out += (char)(0xC0 | (c >> 6));
-    out += (char)(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += (char)(0xE0 | (c >> 12));
-    out += (char)(0x80 | ((c >> 6) & 0x3F));
-    out += (char)(0x80 | (c & 0x3F));
-  } else {
-    out += (char)(0xF0 | (c >> 18));
-    out += (char)(0x80 | ((c >> 12) & 0x3F));
-    out += (char)(0x80 | ((c >> 6) & 0x3F));
-    out += (char)(0x80 | (c & 0x3F));
-  }
+  utf::AppendUtf8(out, c);
 }
 
 std::string ON_WideStringToUTF8(const wchar_t* s, size_t length) {
-  std::string out;
-  if (!s) return out;
-  out.reserve(length);
-  for (size_t i = 0; i < length; i++)
-    ON_AppendUTF8(out, (ON__UINT32)s[i]);
-  return out;
+  return utf::ToUtf8(s, length);
+}
+
+std::string ON_WideStringToUTF8(const wchar_t* s) {
+  return utf::ToUtf8(s, s ? std::wcslen(s) : 0);
 }

@@ -166,16 +166,19 @@ private:
 int on_wcsicmp(const wchar_t* a, const wchar_t* b);
 int on_stricmp(const char* a, const char* b);
 
+// The conversions below follow the rules of the shared codec (utf_codec.h).
 // UTF-16 code units -> wide string. Surrogate pairs become one code point; an unpaired
 // surrogate is kept as its own value so that nothing is lost on a round trip.
 ON_wString ON_UTF16ToWideString(const char16_t* units, size_t count);
 ON_wString ON_UTF16ToWideString(const unsigned short* units, size_t count);
 
-// The toolkit's one UTF-8 encoder, used by its 8-bit strings, its file names, its tools and
-// tests. wchar_t holds whole code points, so a value in U+D800..U+DFFF is a lone surrogate: it
-// becomes U+FFFD, as does a value beyond U+10FFFF; every other value is encoded as it is.
+// The UTF-8 encoder of the toolkit's 8-bit strings, its file names, its tools and tests. wchar_t
+// holds whole code points, so a value in U+D800..U+DFFF is a lone surrogate: it becomes U+FFFD, as
+// does a value beyond U+10FFFF; every other value is encoded as it is.
 void ON_AppendUTF8(std::string& out, ON__UINT32 code_point);
 std::string ON_WideStringToUTF8(const wchar_t* s, size_t length);
+// The same for a zero-terminated string; null gives "".
+std::string ON_WideStringToUTF8(const wchar_t* s);
 
 // Wide text -> UTF-16 code units (no terminator). Code points above U+FFFF become surrogate
 // pairs; values beyond U+10FFFF become U+FFFD.

@@ -1,6 +1,8 @@
 // The scripted answers, the transcript and the calls through which the layers show things.
 #include "bvkui_entry.h"
 
+#include <utf_codec.h>
+
 #include <sstream>
 
 namespace bvkui {
@@ -46,58 +48,12 @@ static const char* CallName(int kind) {
 // Text
 
 std::string ToUtf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t wc : text) {
-    auto c = static_cast<std::uint32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return utf::ToUtf8(text.data(), text.size());
 }
 
-// Invalid sequences become U+FFFD, one per offending byte.
+// A byte that starts no well-formed sequence becomes U+FFFD.
 std::wstring FromUtf8(const std::string& text) {
-  std::wstring out;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      out += static_cast<wchar_t>(b);
-      ++i;
-      continue;
-    }
-    int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : 0;
-    std::uint32_t c = b & (0x3F >> extra);
-    bool ok = extra > 0 && i + extra < n;
-    for (int k = 1; ok && k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      ok = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!ok) {
-      out += static_cast<wchar_t>(0xFFFD);
-      ++i;
-      continue;
-    }
-    out += static_cast<wchar_t>(c);
-    i += extra + 1;
-  }
-  return out;
+  return utf::FromUtf8(text.data(), text.size(), utf::Malformed::replacement);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -206,8 +206,10 @@ BVKUI_API ScriptQueue& Script();
 // Clears script, failures and transcript: the start of every test.
 BVKUI_API void ResetAll();
 
-// Text helpers shared by the layers: the platform's one UTF-8 encoder and decoder. A lone
-// surrogate (wchar_t holds whole code points) or a value beyond U+10FFFF is written as U+FFFD.
+// Text helpers shared by the layers, by the rules of the project's one codec (utf_codec.h): a
+// lone surrogate (wchar_t holds whole code points) or a value beyond U+10FFFF is written as
+// U+FFFD; reading, each byte that starts no well-formed sequence (an overlong form, an encoded
+// surrogate, a cut-short sequence...) becomes U+FFFD.
 BVKUI_API std::string ToUtf8(const std::wstring& text);
 BVKUI_API std::wstring FromUtf8(const std::string& text);
 

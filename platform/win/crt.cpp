@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,18 +108,9 @@ FILE* OpenWindowsMode(const std::string& path, const std::string& mode) {
   return TextOver(raw, base + (plus ? "+" : ""));
 }
 
-// The six characters that make a temporary name unique, drawn from the system's entropy.
-bool RandomName(char* out) {
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[6];
-  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
-  for (int i = 0; i < 6; ++i)
-    out[i] = letters[bytes[i] % 36];
-  return true;
-}
-
-// Creates "<folder>/<prefix>XXXXXX<suffix>" with O_CREAT | O_EXCL (which refuses an existing
-// name, a link included), trying new names while the one drawn is taken.
+// Creates "<folder>/<prefix>XXXXXX<suffix>" with mkostemps, which draws the six characters and
+// opens exclusively (O_EXCL refuses an existing name, a link included), drawing again while the
+// name is taken.
 FILE* CreateTemp(const std::string& folder, const std::string& prefix, const std::string& suffix,
                  const std::string& mode, std::string& name) {
   bool binary = false, plus = false, write = false;
@@ -134,28 +125,20 @@ FILE* CreateTemp(const std::string& folder, const std::string& prefix, const std
       binary = true;
   }
   if (!write || folder.empty()) return nullptr;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char unique[7] = {};
-    if (!RandomName(unique)) return nullptr;
-    name = prefix + unique + suffix;
-    std::string full = folder + "/" + name;
-    int fd = ::open(full.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    FILE* raw = ::fdopen(fd, plus ? "w+b" : "wb");
-    if (!raw) {
-      ::close(fd);
-      ::unlink(full.c_str());
-      return nullptr;
-    }
-    if (binary) return raw;
-    FILE* text = TextOver(raw, plus ? "w+" : "w");
-    if (!text) ::unlink(full.c_str());
-    return text;
+  std::string full = folder + "/" + prefix + "XXXXXX" + suffix;
+  const int fd = ::mkostemps(&full[0], static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  name = full.substr(folder.size() + 1);
+  FILE* raw = ::fdopen(fd, plus ? "w+b" : "wb");
+  if (!raw) {
+    ::close(fd);
+    ::unlink(full.c_str());
+    return nullptr;
   }
-  return nullptr;
+  if (binary) return raw;
+  FILE* text = TextOver(raw, plus ? "w+" : "w");
+  if (!text) ::unlink(full.c_str());
+  return text;
 }
 
 // A backslash is a separator, as the system's code writes paths; but a Linux file name may

@@ -2,7 +2,7 @@
 // OBJ and MTL (exact text, names, colours, failures), and both checked against assimp.
 #include "BVKOBJ.h"
 #include "fifo_feed.h"
-#include "json_lite.h"
+#include "test_json.h"
 #include "mesh_io_support.h"
 
 #include <gtest/gtest.h>
@@ -340,18 +340,15 @@ std::map<std::string, std::vector<double>> AssimpDiffuse(const std::string& obj)
   std::map<std::string, std::vector<double>> colours;
   const std::string json = obj + ".json";
   mesh_io_test::Run("assimp export '" + obj + "' '" + json + "' -fassjson");
-  JsonValue root;
+  Json root;
   if (!ReadJsonFile(json, root)) return colours;
-  const JsonValue& materials = root["materials"];
-  for (size_t i = 0; i < materials.size(); ++i) {
+  for (const Json& material : root.at("materials")) {
     std::string name;
     std::vector<double> diffuse;
-    const JsonValue& props = materials[i]["properties"];
-    for (size_t p = 0; p < props.size(); ++p) {
-      if (props[p]["key"].text == "?mat.name") name = props[p]["value"].text;
-      if (props[p]["key"].text == "$clr.diffuse")
-        for (size_t k = 0; k < props[p]["value"].size(); ++k)
-          diffuse.push_back(props[p]["value"][k].number);
+    for (const Json& property : material.at("properties")) {
+      const std::string key = property.at("key").get<std::string>();
+      if (key == "?mat.name") name = property.at("value").get<std::string>();
+      if (key == "$clr.diffuse") diffuse = property.at("value").get<std::vector<double>>();
     }
     colours[name] = diffuse;
   }

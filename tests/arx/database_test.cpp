@@ -286,10 +286,35 @@ TEST_F(ArxTest, ForcedFailuresAnswerTheirStatusAtTheNamedCall) {
   EXPECT_EQ(0, arxsim::checkLeaks());
 }
 
-TEST_F(ArxTest, MalformedFaultTextsAreRefused) {
-  for (const char* text : {"", "=3", "append=x", "append@", "append#2x"}) {
-    EXPECT_FALSE(arxsim::addFault(std::string(text))) << text;
+TEST_F(ArxTest, MalformedFaultTextsAndUnknownPointsAreRefused) {
+  const struct {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"", "malformed"},
+      {"=3", "malformed"},
+      {"append=x", "malformed"},
+      {"append@", "malformed"},
+      {"append#2x", "malformed"},
+      {"bogus", "no such fault point"},
+      {"bogus=3", "no such fault point"},
+      {"open", "no such fault point"},            // the class is missing
+      {"open:", "no such fault point"},           // an empty class
+      {"append:AcDbLine", "no such fault point"}, // append takes no detail
+      {"getAt:AcDbLayerTable:A:B", "no such fault point"},
+      {"Open:AcDbLine", "no such fault point"}, // operations are case-sensitive, as calls name them
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(arxsim::addFault(std::string(c.text), &why)) << c.text;
+    EXPECT_EQ(c.why, why) << c.text;
   }
+  EXPECT_FALSE(arxsim::anyFaults());
+  for (const char* text : {"open:AcDbLine", "getAt:AcDbLayerTable", "getAt:AcDbLayerTable:A",
+                           "add:AcDbBlockTable=3@1#2", "append", "appendVertex", "getVar:_VERNUM",
+                           "explode:AcDbRegion"})
+    EXPECT_TRUE(arxsim::addFault(std::string(text))) << text;
+  arxsim::clearFaults();
 }
 
 TEST_F(ArxTest, NewEntityGetsLayerZeroWhenAppendedAndKeepsItsColour) {

@@ -18,9 +18,11 @@ struct RunResult {
   std::string output;
 };
 
-RunResult RunHostsim(const std::string& arguments) {
+// Runs the program with the arguments (shell words) in `folder`, or where the test runs.
+RunResult RunHostsim(const std::string& arguments, const std::string& folder = "") {
   RunResult run;
   std::string command = std::string(HOSTSIM_PATH) + " " + arguments + " 2>&1";
+  if (!folder.empty()) command = "cd '" + folder + "' && " + command;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -131,7 +133,8 @@ TEST(HostsimProgram, PushingTheModulesResourcesOpensItsOwnDialogNotTheHosts) {
 }
 
 TEST(HostsimProgram, ForcedFailureReachesThePlugin) {
-  RunResult run = RunHostsim(Plugin() + " --fail append=26 load 'cmd AddLine' unload");
+  // The value joined to its option: a value holding '=' too.
+  RunResult run = RunHostsim(Plugin() + " --fail=append=26 load 'cmd AddLine' unload");
   EXPECT_EQ(0, run.exitCode) << run.output;
   EXPECT_NE(run.output.find("AddLine failed with status 26\n"), std::string::npos) << run.output;
   EXPECT_EQ(std::string::npos, run.output.find("AcDbLine #")) << run.output;
@@ -146,10 +149,45 @@ TEST(HostsimProgram, MessagesAndCommandExpectationsAcrossLoadUnloadLoad) {
 }
 
 TEST(HostsimProgram, UsageErrorsAnswerTwo) {
-  for (const char* args : {"", "--fail '' load", "--ui-policy maybe load", "frobnicate", "--plugin",
-                           "--bogus load", "--bogus", "-x load", "-- --plugin x load"}) {
+  for (const char* args :
+       {"", "--fail '' load", "--ui-policy maybe load", "frobnicate", "--plugin", "--bogus load",
+        "--bogus", "-x load", "-- --plugin x load", "--help=yes load", "--ui-policy= load"}) {
     EXPECT_EQ(2, RunHostsim(args).exitCode) << args;
   }
+}
+
+TEST(HostsimProgram, AnUnknownFaultPointIsAUsageError) {
+  for (const char* fault : {"bogus", "open", "append:AcDbLine"}) {
+    RunResult run = RunHostsim(Plugin() + " --fail " + fault + " load unload");
+    EXPECT_EQ(2, run.exitCode) << fault << "\n" << run.output;
+    EXPECT_NE(run.output.find(std::string("hostsim: --fail ") + fault + ": no such fault point\n"),
+              std::string::npos)
+        << run.output;
+  }
+}
+
+TEST(HostsimProgram, HelpListsEveryFaultPoint) {
+  RunResult run = RunHostsim("--help");
+  EXPECT_EQ(0, run.exitCode);
+  ASSERT_FALSE(arxsim::faultPoints().empty());
+  for (const std::string& point : arxsim::faultPoints())
+    EXPECT_NE(run.output.find("\n  " + point + "\n"), std::string::npos) << point;
+}
+
+TEST(HostsimProgram, APluginNamedWithoutAFolderIsLoadedFromTheCurrentFolder) {
+  const std::string path = TEST_PLUGIN_PATH;
+  const size_t slash = path.rfind('/');
+  const std::string folder = path.substr(0, slash), name = path.substr(slash + 1);
+  for (const std::string& load : {"--plugin " + name + " load", "--plugin=" + name + " load"}) {
+    RunResult run = RunHostsim(load + " 'cmd Hello' unload", folder);
+    EXPECT_EQ(0, run.exitCode) << load << "\n" << run.output;
+    EXPECT_NE(run.output.find("Hello from the test plug-in"), std::string::npos) << run.output;
+  }
+  // Elsewhere the name finds nothing: the current folder is where it is looked for.
+  RunResult elsewhere = RunHostsim("--plugin " + name + " load unload", "/");
+  EXPECT_EQ(1, elsewhere.exitCode) << elsewhere.output;
+  EXPECT_NE(elsewhere.output.find("breach: load: ./" + name + ": "), std::string::npos)
+      << elsewhere.output;
 }
 
 TEST(HostsimCore, LoadUnloadLoadLeavesExactlyTheCommands) {

@@ -1,6 +1,6 @@
 // The comparisons of the interop tests catch what they are meant to catch: a dump or a model
-// compared with itself gives no finding, each kind of change gives its own. Needs only the
-// shared fixture fixtures/v3/all (no node).
+// compared with itself gives no finding, each kind of change gives its own, and a dump that is
+// not strictly JSON is refused. Needs only the shared fixture fixtures/v3/all (no node).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "interop_expect.h"
-#include "json_lite.h"
+#include "test_json.h"
 #include "opennurbs.h"
 #include "testdata_config.h"
 
@@ -42,18 +42,35 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-JsonValue& Object(JsonValue& dump, size_t i) {
-  return dump.members["objects"].items[i];
+Json& Object(Json& dump, size_t i) {
+  return dump.at("objects").at(i);
 }
 
 struct DumpChange {
   const char* name;
-  std::function<void(JsonValue&)> change;
+  std::function<void(Json&)> change;
   const char* finding;
 };
 
+// A dump that is not strictly JSON is refused whole rather than read in part or by guessing.
+TEST(InteropCompare, DumpsAreReadStrictly) {
+  for (const char* text : {"\"\\u12zz\"", "0x10", "nan", "1e999", "\"\\q\"", "[1,]", "{\"a\": 1} x",
+                           "\"\\ud800\"", "\"\xc0\xaf\""}) {
+    Json value = Json::array();
+    EXPECT_FALSE(ParseJson(text, value)) << text;
+    EXPECT_TRUE(value.is_null()) << text;
+  }
+  Json value;
+  ASSERT_TRUE(ParseJson("{\"a\": [1, -2.5e3, \"\\u00e9\\ud83d\\ude00\", null, true]}", value));
+  EXPECT_EQ(value.at("a").at(1).get<double>(), -2500.0);
+  EXPECT_EQ(value.at("a").at(2).get<std::string>(), "\xc3\xa9\xf0\x9f\x98\x80");
+  EXPECT_TRUE(
+      SameJson(value, Json::parse(R"({"a": [1.0000000001, -2500, "é😀", null, true]})"), 1e-9));
+  EXPECT_FALSE(SameJson(value, Json::parse(R"({"a": [1.001, -2500, "é😀", null, true]})"), 1e-9));
+}
+
 TEST(InteropCompare, DumpChangesAreEachFound) {
-  JsonValue original;
+  Json original;
   fs::path json = kFixture;
   json.replace_extension(".json");
   if (!fs::exists(json)) GTEST_SKIP() << "no shared 3DM test data under " << BVK_TESTDATA_DIR;
@@ -64,30 +81,27 @@ TEST(InteropCompare, DumpChangesAreEachFound) {
   EXPECT_TRUE(same.Lines().empty()) << Joined(same.Lines());
 
   const DumpChange changes[] = {
-      {"archive version", [](JsonValue& d) { d.members["archiveVersion"].number = 2; },
-       "archive version"},
-      {"start section", [](JsonValue& d) { d.members["start"].members["versionField"].text = "2"; },
+      {"archive version", [](Json& d) { d.at("archiveVersion") = 2; }, "archive version"},
+      {"start section", [](Json& d) { d.at("start").at("versionField") = "2"; },
        "start section version field"},
-      {"layer colour",
-       [](JsonValue& d) { d.members["layers"].items[1].members["color"].items[0].number = 7; },
+      {"layer colour", [](Json& d) { d.at("layers").at(1).at("color").at(0) = 7; },
        "layer 1 colour"},
-      {"layer lock", [](JsonValue& d) { d.members["layers"].items[0].members["locked"].b = true; },
-       "layer 0 locked"},
-      {"object id", [](JsonValue& d) { Object(d, 0).members["id"].text = "x"; }, "object 0 id"},
-      {"object class", [](JsonValue& d) { Object(d, 2).members["class"].text = "NurbsCurve"; },
-       "object 2 class"},
-      {"colour source",
-       [](JsonValue& d) { Object(d, 3).members["colorSource"].text = "ColorFromParent"; },
+      {"layer lock", [](Json& d) { d.at("layers").at(0).at("locked") = true; }, "layer 0 locked"},
+      {"object id", [](Json& d) { Object(d, 0).at("id") = "x"; }, "object 0 id"},
+      {"object class", [](Json& d) { Object(d, 2).at("class") = "NurbsCurve"; }, "object 2 class"},
+      {"colour source", [](Json& d) { Object(d, 3).at("colorSource") = "ColorFromParent"; },
        "object 3 colour source"},
       {"geometry key",
-       [](JsonValue& d) {
-         Object(d, 0).members["geometry"].members["location"].items[0].number += 1e-3;
+       [](Json& d) {
+         Json& x = Object(d, 0).at("geometry").at("location").at(0);
+         x = x.get<double>() + 1e-3;
        },
        "object 0 (ON_Point) geometry location"},
-      {"lost object", [](JsonValue& d) { d.members["objects"].items.pop_back(); }, "object count"},
+      {"lost object", [](Json& d) { d.at("objects").erase(d.at("objects").size() - 1); },
+       "object count"},
   };
   for (const DumpChange& c : changes) {
-    JsonValue written = original;
+    Json written = original;
     c.change(written);
     interop::Findings found(c.name);
     interop::ComparePeerDumps(found, original, written, 3);

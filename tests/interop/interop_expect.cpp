@@ -116,8 +116,6 @@ const KnownDifference* FindKnownDifference(const std::string& archive_class, con
 
 // ---------------------------------------------------------------- small helpers
 
-using json_lite::Utf8;
-
 std::string UuidText(const ON_UUID& uuid) {
   char text[37];
   return ON_UuidToString(uuid, text);
@@ -137,65 +135,28 @@ bool ToolkitHasClass(const std::string& name) {
   return probe != nullptr;
 }
 
-std::string Brief(const JsonValue& v) {
-  switch (v.type) {
-  case JsonValue::null_value:
-    return "null";
-  case JsonValue::bool_value:
-    return v.b ? "true" : "false";
-  case JsonValue::number_value: {
+std::string Brief(const Json& v) {
+  if (v.is_number()) {
     char text[32];
-    std::snprintf(text, sizeof(text), "%.12g", v.number);
+    std::snprintf(text, sizeof(text), "%.12g", v.get<double>());
     return text;
   }
-  case JsonValue::string_value:
-    return "\"" + v.text + "\"";
-  case JsonValue::array_value: {
+  if (v.is_array()) {
     std::string s = "[";
-    for (size_t i = 0; i < v.items.size() && i < 4; i++)
-      s += (i ? "," : "") + Brief(v.items[i]);
-    return s + (v.items.size() > 4 ? ",...]" : "]");
+    for (size_t i = 0; i < v.size() && i < 4; i++)
+      s += (i ? "," : "") + Brief(v[i]);
+    return s + (v.size() > 4 ? ",...]" : "]");
   }
-  default: {
+  if (v.is_object()) {
     std::string s = "{";
-    for (const auto& m : v.members)
-      s += (s.size() > 1 ? "," : "") + m.first + ":" + Brief(m.second);
+    for (const auto& m : v.items())
+      s += (s.size() > 1 ? "," : "") + m.key() + ":" + Brief(m.value());
     return s + "}";
   }
-  }
+  return v.dump(); // null, true, false or the quoted string
 }
 
-// Equal within a relative tolerance for numbers; objects compare the keys both hold.
-bool SameJson(const JsonValue& a, const JsonValue& b, double tolerance) {
-  if (a.type == JsonValue::number_value && b.type == JsonValue::number_value) {
-    const double scale = std::max(1.0, std::max(std::fabs(a.number), std::fabs(b.number)));
-    return std::fabs(a.number - b.number) <= tolerance * scale;
-  }
-  if (a.type != b.type) return false;
-  switch (a.type) {
-  case JsonValue::null_value:
-    return true;
-  case JsonValue::bool_value:
-    return a.b == b.b;
-  case JsonValue::string_value:
-    return a.text == b.text;
-  case JsonValue::array_value:
-    if (a.items.size() != b.items.size()) return false;
-    for (size_t i = 0; i < a.items.size(); i++) {
-      if (!SameJson(a.items[i], b.items[i], tolerance)) return false;
-    }
-    return true;
-  case JsonValue::object_value:
-    for (const auto& m : a.members) {
-      if (b.Has(m.first) && !SameJson(m.second, b[m.first], tolerance)) return false;
-    }
-    return true;
-  default:
-    return false;
-  }
-}
-
-std::string Rgb(const JsonValue& color) {
+std::string Rgb(const Json& color) {
   if (color.size() < 3) return "none";
   return Brief(color[0]) + "," + Brief(color[1]) + "," + Brief(color[2]);
 }
@@ -206,58 +167,58 @@ std::string Rgb(const ON_Color& c) {
 
 // ---------------------------------------------------------------- the independent dumps
 
-void ComparePeerLayers(Findings& f, const JsonValue& original, const JsonValue& written) {
-  const JsonValue& a = original["layers"];
-  const JsonValue& b = written["layers"];
+void ComparePeerLayers(Findings& f, const Json& original, const Json& written) {
+  const Json& a = original.at("layers");
+  const Json& b = written.at("layers");
   f.Check("layer count", static_cast<long long>(b.size()), static_cast<long long>(a.size()));
   for (size_t i = 0; i < std::min(a.size(), b.size()); i++) {
     const std::string what = "layer " + std::to_string(i);
-    f.Check(what + " name", b[i]["name"].text, a[i]["name"].text);
-    f.Check(what + " colour", Rgb(b[i]["color"]), Rgb(a[i]["color"]));
-    f.Check(what + " visible", b[i]["visible"].b, a[i]["visible"].b);
-    f.Check(what + " locked", b[i]["locked"].b, a[i]["locked"].b);
+    f.Check(what + " name", b[i].at("name").get<std::string>(), a[i].at("name").get<std::string>());
+    f.Check(what + " colour", Rgb(b[i].at("color")), Rgb(a[i].at("color")));
+    f.Check(what + " visible", b[i].at("visible").get<bool>(), a[i].at("visible").get<bool>());
+    f.Check(what + " locked", b[i].at("locked").get<bool>(), a[i].at("locked").get<bool>());
   }
 }
 
 // One object the written archive must hold, as the original's dump shows it.
 struct PeerExpected {
-  const JsonValue* object = nullptr;
+  const Json* object = nullptr;
   std::string archive_class; // the original record's class, as the chunk scan names it
   std::string peer_class;
   const std::vector<const char*>* keys = nullptr; // null: every key both dumps hold
   int point_index = -1;                           // a point of a version 2 point cloud
 };
 
-void Split(const JsonValue& dump, std::vector<const JsonValue*>& objects,
-           std::vector<const JsonValue*>& lights) {
-  for (const JsonValue& o : dump["objects"].items)
-    (o["class"].text == "Light" ? lights : objects).push_back(&o);
+void Split(const Json& dump, std::vector<const Json*>& objects, std::vector<const Json*>& lights) {
+  for (const Json& o : dump.at("objects"))
+    (o.at("class").get<std::string>() == "Light" ? lights : objects).push_back(&o);
 }
 
-std::vector<PeerExpected> PeerExpectedObjects(Findings& f, const JsonValue& original, int version) {
-  std::vector<const JsonValue*> objects, lights;
+std::vector<PeerExpected> PeerExpectedObjects(Findings& f, const Json& original, int version) {
+  std::vector<const Json*> objects, lights;
   Split(original, objects, lights);
-  const JsonValue& records = original["archive"]["objectRecords"];
+  // A dump of an archive without objects has no records.
+  const Json records = original.at("archive").value("objectRecords", Json::array());
   std::vector<PeerExpected> expected;
   if (records.size() != objects.size()) {
     f.Add("original dump: object records and objects differ in number");
     return expected;
   }
   for (size_t i = 0; i < objects.size(); i++) {
-    const std::string toolkit_class = ToolkitClassName(records[i][1].text);
+    const std::string toolkit_class = ToolkitClassName(records[i][1].get<std::string>());
     if (!ToolkitHasClass(toolkit_class)) continue; // skipped by the toolkit's reader
-    const JsonValue& o = *objects[i];
-    const std::string& archive_class = records[i][1].text;
+    const Json& o = *objects[i];
+    const std::string& archive_class = records[i][1].get<std::string>();
     const PeerV2Form* form = version == 2 ? FindPeerV2Form(toolkit_class) : nullptr;
     if (!form) {
-      expected.push_back({&o, archive_class, o["class"].text, nullptr, -1});
+      expected.push_back({&o, archive_class, o.at("class").get<std::string>(), nullptr, -1});
       continue;
     }
     if (toolkit_class != "ON_PointCloud") {
       expected.push_back({&o, archive_class, form->peer_class, &form->keys, -1});
       continue;
     }
-    const int count = static_cast<int>(o["geometry"]["count"].number);
+    const int count = static_cast<int>(o.at("geometry").at("count").get<double>());
     for (int k = 0; k < count; k++)
       expected.push_back({&o, archive_class, form->peer_class, &form->keys, k});
   }
@@ -265,15 +226,16 @@ std::vector<PeerExpected> PeerExpectedObjects(Findings& f, const JsonValue& orig
 }
 
 void ComparePeerGeometry(Findings& f, const std::string& what, const PeerExpected& e,
-                         const JsonValue& got, int version) {
-  const JsonValue& want = (*e.object)["geometry"];
+                         const Json& got, int version) {
+  const Json& want = (*e.object).at("geometry");
   if (e.point_index >= 0) {
     // The cloud's dump lists its points only when there are few.
-    const JsonValue& points = want["points"];
+    const auto points = want.find("points");
     const size_t k = static_cast<size_t>(e.point_index);
-    if (k < points.size() && points[k].type == JsonValue::array_value &&
-        !SameJson(got["location"], points[k], 1e-9))
-      f.Add(what + " location: got " + Brief(got["location"]) + ", expected " + Brief(points[k]));
+    if (points == want.end() || k >= points->size() || !(*points)[k].is_array()) return;
+    if (!SameJson(got.at("location"), (*points)[k], 1e-9))
+      f.Add(what + " location: got " + Brief(got.at("location")) + ", expected " +
+            Brief((*points)[k]));
     return;
   }
   const double tolerance = e.keys ? 1e-6 : 1e-9;
@@ -281,16 +243,16 @@ void ComparePeerGeometry(Findings& f, const std::string& what, const PeerExpecte
   if (e.keys) {
     keys.assign(e.keys->begin(), e.keys->end());
   } else {
-    for (const auto& m : want.members)
-      keys.push_back(m.first);
+    for (const auto& m : want.items())
+      keys.push_back(m.key());
   }
   for (const std::string& key : keys) {
     // Version 2 and 3 dimension styles have no ids: the reader makes new ones at each read.
     if (key == "dimensionStyleId") continue;
-    if (!want.Has(key) || !got.Has(key)) continue;
-    if (SameJson(got[key], want[key], tolerance)) continue;
+    if (!want.contains(key) || !got.contains(key)) continue;
+    if (SameJson(got.at(key), want.at(key), tolerance)) continue;
     const std::string line = what + " (" + e.archive_class + ") geometry " + key + ": got " +
-                             Brief(got[key]) + ", expected " + Brief(want[key]);
+                             Brief(got.at(key)) + ", expected " + Brief(want.at(key));
     if (const KnownDifference* known = FindKnownDifference(e.archive_class, key, version))
       f.Note(line + " [" + known->why + "]");
     else
@@ -298,36 +260,37 @@ void ComparePeerGeometry(Findings& f, const std::string& what, const PeerExpecte
   }
 }
 
-void ComparePeerObject(Findings& f, const std::string& what, const PeerExpected& e,
-                       const JsonValue& got, int version) {
-  const JsonValue& want = *e.object;
-  f.Check(what + " class", got["class"].text, e.peer_class);
+void ComparePeerObject(Findings& f, const std::string& what, const PeerExpected& e, const Json& got,
+                       int version) {
+  const Json& want = *e.object;
+  f.Check(what + " class", got.at("class").get<std::string>(), e.peer_class);
   // The reader gives a repeated object id (the points of a version 2 cloud) a new one.
   if (e.point_index > 0)
-    f.Check(what + " id", got["id"].text, "generated-at-read");
-  else if (want["id"].text != "generated-at-read")
-    f.Check(what + " id", got["id"].text, want["id"].text);
-  f.Check(what + " name", got["name"].text, want["name"].text);
-  f.Check(what + " layer index", static_cast<long long>(got["layerIndex"].number),
-          static_cast<long long>(want["layerIndex"].number));
-  f.Check(what + " colour source", got["colorSource"].text, want["colorSource"].text);
-  f.Check(what + " colour", Rgb(got["color"]), Rgb(want["color"]));
-  f.Check(what + " mode", got["mode"].text, want["mode"].text);
-  if (got["class"].text == e.peer_class) ComparePeerGeometry(f, what, e, got["geometry"], version);
+    f.Check(what + " id", got.at("id").get<std::string>(), "generated-at-read");
+  else if (want.at("id").get<std::string>() != "generated-at-read")
+    f.Check(what + " id", got.at("id").get<std::string>(), want.at("id").get<std::string>());
+  f.Check(what + " name", got.at("name").get<std::string>(), want.at("name").get<std::string>());
+  f.Check(what + " layer index", static_cast<long long>(got.at("layerIndex").get<double>()),
+          static_cast<long long>(want.at("layerIndex").get<double>()));
+  f.Check(what + " colour source", got.at("colorSource").get<std::string>(),
+          want.at("colorSource").get<std::string>());
+  f.Check(what + " colour", Rgb(got.at("color")), Rgb(want.at("color")));
+  f.Check(what + " mode", got.at("mode").get<std::string>(), want.at("mode").get<std::string>());
+  if (got.at("class").get<std::string>() == e.peer_class)
+    ComparePeerGeometry(f, what, e, got.at("geometry"), version);
 }
 
-void ComparePeerLights(Findings& f, const JsonValue& original, const JsonValue& written,
-                       int version) {
-  std::vector<const JsonValue*> ignored, a, b;
+void ComparePeerLights(Findings& f, const Json& original, const Json& written, int version) {
+  std::vector<const Json*> ignored, a, b;
   Split(original, ignored, a);
   ignored.clear();
   Split(written, ignored, b);
   f.Check("light count", static_cast<long long>(b.size()), static_cast<long long>(a.size()));
   for (size_t i = 0; i < std::min(a.size(), b.size()); i++) {
     const std::string what = "light " + std::to_string(i);
-    f.Check(what + " id", (*b[i])["id"].text, (*a[i])["id"].text);
+    f.Check(what + " id", (*b[i]).at("id").get<std::string>(), (*a[i]).at("id").get<std::string>());
     ComparePeerGeometry(f, what, PeerExpected{a[i], "light", "Light", nullptr, -1},
-                        (*b[i])["geometry"], version);
+                        (*b[i]).at("geometry"), version);
   }
 }
 
@@ -376,7 +339,7 @@ void CompareModelObject(Findings& f, const std::string& what, const ModelExpecte
   const ON_3dmObjectAttributes& a = got.m_attributes;
   const ON_3dmObjectAttributes& b = e.source->m_attributes;
   f.Check(what + " id", UuidText(a.m_uuid), UuidText(b.m_uuid));
-  f.Check(what + " name", Utf8(a.m_name), Utf8(b.m_name));
+  f.Check(what + " name", ON_WideStringToUTF8(a.m_name), ON_WideStringToUTF8(b.m_name));
   f.Check(what + " layer index", a.m_layer_index, b.m_layer_index);
   f.Check(what + " colour source", a.ColorSource(), b.ColorSource());
   f.Check(what + " colour", Rgb(a.m_color), Rgb(b.m_color));
@@ -391,7 +354,8 @@ void CompareModelLayers(Findings& f, const ONX_Model& a, const ONX_Model& b) {
     const ON_Layer& la = a.m_layer_table[i];
     const ON_Layer& lb = b.m_layer_table[i];
     const std::string what = "layer " + std::to_string(i);
-    f.Check(what + " name", Utf8(lb.LayerName()), Utf8(la.LayerName()));
+    f.Check(what + " name", ON_WideStringToUTF8(lb.LayerName()),
+            ON_WideStringToUTF8(la.LayerName()));
     f.Check(what + " colour", Rgb(lb.Color()), Rgb(la.Color()));
     f.Check(what + " visible", lb.IsVisible(), la.IsVisible());
     f.Check(what + " locked", lb.IsLocked(), la.IsLocked());
@@ -400,15 +364,15 @@ void CompareModelLayers(Findings& f, const ONX_Model& a, const ONX_Model& b) {
 
 } // namespace
 
-void ComparePeerDumps(Findings& f, const JsonValue& original, const JsonValue& written,
-                      int version) {
-  f.Check("independent read", written["readOk"].b, true);
-  f.Check("archive version", static_cast<long long>(written["archiveVersion"].number), version);
-  f.Check("start section version field", std::atoll(written["start"]["versionField"].text.c_str()),
+void ComparePeerDumps(Findings& f, const Json& original, const Json& written, int version) {
+  f.Check("independent read", written.at("readOk").get<bool>(), true);
+  f.Check("archive version", static_cast<long long>(written.at("archiveVersion").get<double>()),
           version);
+  f.Check("start section version field",
+          std::atoll(written.at("start").at("versionField").get<std::string>().c_str()), version);
   ComparePeerLayers(f, original, written);
   const std::vector<PeerExpected> expected = PeerExpectedObjects(f, original, version);
-  std::vector<const JsonValue*> objects, lights;
+  std::vector<const Json*> objects, lights;
   Split(written, objects, lights);
   f.Check("object count", static_cast<long long>(objects.size()),
           static_cast<long long>(expected.size()));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "json_lite.h"
+#include "test_json.h"
 #include "opennurbs_extensions.h"
 
 namespace interop {
@@ -38,8 +38,7 @@ private:
 // original (`original`, with its archive section): archive version, layers, objects of the
 // classes the toolkit reads (class, id, name, layer, colour source, colour, mode, geometry
 // keys), lights.
-void ComparePeerDumps(Findings& findings, const JsonValue& original, const JsonValue& written,
-                      int version);
+void ComparePeerDumps(Findings& findings, const Json& original, const Json& written, int version);
 
 // The toolkit's read of the written archive against the model written: layers, table sizes,
 // each object's class, attributes and class record (written again, byte for byte).

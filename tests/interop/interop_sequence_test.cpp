@@ -17,7 +17,7 @@
 #include "BVK3DM.h"
 #include "interop_expect.h"
 #include "interop_peer.h"
-#include "json_lite.h"
+#include "test_json.h"
 #include "testdata_config.h"
 
 namespace fs = std::filesystem;
@@ -88,67 +88,68 @@ bool WriteReadModel(const fs::path& target, int version, ON_3dmProperties& prope
 const char* const kFreshId = "generated-at-read";
 
 // The original's dump as the sequence must have written it (see the comment at the top).
-JsonValue ExpectedAfterSequence(const JsonValue& original) {
-  JsonValue expected = original;
-  for (JsonValue& layer : expected.members["layers"].items) {
-    layer.members["visible"].b = true;
-    layer.members["locked"].b = false;
+Json ExpectedAfterSequence(const Json& original) {
+  Json expected = original;
+  for (Json& layer : expected.at("layers")) {
+    layer["visible"] = true;
+    layer["locked"] = false;
   }
-  std::vector<JsonValue> objects;
-  for (const JsonValue& o : original["objects"].items) {
-    if (o["class"].text != "Light") objects.push_back(o);
+  std::vector<Json> objects;
+  for (const Json& o : original.at("objects")) {
+    if (o.at("class").get<std::string>() != "Light") objects.push_back(o);
   }
-  const JsonValue& records = original["archive"]["objectRecords"];
+  // A dump of an archive without objects has no records.
+  const Json records = original.at("archive").value("objectRecords", Json::array());
   std::map<std::string, size_t> byId;
   std::set<std::string> memberIds;
   for (size_t i = 0; i < objects.size(); i++)
-    byId[objects[i]["id"].text] = i;
-  for (const JsonValue& d : original["instanceDefinitions"].items) {
-    for (const JsonValue& id : d["memberIds"].items)
-      memberIds.insert(id.text);
+    byId[objects[i].at("id").get<std::string>()] = i;
+  for (const Json& d : original.at("instanceDefinitions")) {
+    for (const Json& id : d.at("memberIds"))
+      memberIds.insert(id.get<std::string>());
   }
   std::vector<size_t> order;
   for (size_t i = 0; i < objects.size(); i++) {
-    if (!memberIds.count(objects[i]["id"].text)) order.push_back(i);
+    if (!memberIds.count(objects[i].at("id").get<std::string>())) order.push_back(i);
   }
-  for (const JsonValue& d : original["instanceDefinitions"].items) {
-    for (const JsonValue& id : d["memberIds"].items) {
-      auto it = byId.find(id.text);
+  for (const Json& d : original.at("instanceDefinitions")) {
+    for (const Json& id : d.at("memberIds")) {
+      auto it = byId.find(id.get<std::string>());
       if (it != byId.end()) order.push_back(it->second);
     }
   }
-  JsonValue& newObjects = expected.members["objects"];
-  JsonValue& newRecords = expected.members["archive"].members["objectRecords"];
-  newObjects.items.clear();
-  newRecords.items.clear();
+  Json& newObjects = expected.at("objects");
+  Json& newRecords = expected.at("archive")["objectRecords"];
+  newObjects = Json::array();
+  newRecords = Json::array();
   for (size_t i : order) {
-    JsonValue o = objects[i];
-    if (memberIds.count(o["id"].text)) o.members["id"].text = kFreshId;
-    newObjects.items.push_back(o);
-    if (i < records.size()) newRecords.items.push_back(records[i]);
+    Json o = objects[i];
+    if (memberIds.count(o.at("id").get<std::string>())) o["id"] = kFreshId;
+    newObjects.push_back(o);
+    if (i < records.size()) newRecords.push_back(records[i]);
   }
   return expected;
 }
 
 // Version 3 keeps the definitions by name, each with as many members as the original, every
 // member id naming a written object; version 2 has no definitions.
-void CompareDefinitions(Findings& f, const JsonValue& original, const JsonValue& written,
-                        int version) {
-  const JsonValue& a = original["instanceDefinitions"];
-  const JsonValue& b = written["instanceDefinitions"];
+void CompareDefinitions(Findings& f, const Json& original, const Json& written, int version) {
+  const Json& a = original.at("instanceDefinitions");
+  const Json& b = written.at("instanceDefinitions");
   f.Check("definition count", static_cast<long long>(b.size()),
           version >= 3 ? static_cast<long long>(a.size()) : 0);
   if (version < 3) return;
   std::set<std::string> ids;
-  for (const JsonValue& o : written["objects"].items)
-    ids.insert(o["id"].text);
+  for (const Json& o : written.at("objects"))
+    ids.insert(o.at("id").get<std::string>());
   for (size_t i = 0; i < std::min(a.size(), b.size()); i++) {
     const std::string what = "definition " + std::to_string(i);
-    f.Check(what + " name", b[i]["name"].text, a[i]["name"].text);
-    f.Check(what + " member count", static_cast<long long>(b[i]["memberIds"].size()),
-            static_cast<long long>(a[i]["memberIds"].size()));
-    for (const JsonValue& id : b[i]["memberIds"].items) {
-      if (!ids.count(id.text)) f.Add(what + " member " + id.text + " names no written object");
+    f.Check(what + " name", b[i].at("name").get<std::string>(), a[i].at("name").get<std::string>());
+    f.Check(what + " member count", static_cast<long long>(b[i].at("memberIds").size()),
+            static_cast<long long>(a[i].at("memberIds").size()));
+    for (const Json& id : b[i].at("memberIds")) {
+      const std::string text = id.get<std::string>();
+      if (!ids.count(text)) f.Add(what + " member " + text + " names no written object");
     }
   }
 }
@@ -163,9 +164,9 @@ TEST_P(SequenceRoundTrip, WrittenThroughTheSequenceAgreesWithTheIndependentReade
 
   fs::path json_path(file);
   json_path.replace_extension(".json");
-  JsonValue original;
+  Json original;
   ASSERT_TRUE(ParseJson(ReadText(json_path), original)) << "cannot parse " << json_path;
-  const JsonValue expected = ExpectedAfterSequence(original);
+  const Json expected = ExpectedAfterSequence(original);
 
   const Scratch scratch("sequence_" + TestName(file));
   const int versions[2] = {3, 2};
@@ -189,7 +190,7 @@ TEST_P(SequenceRoundTrip, WrittenThroughTheSequenceAgreesWithTheIndependentReade
                       std::to_string(versions[i]));
     if (peer[i].verify_status != 0)
       findings.Add("chunks.js --verify failed: " + peer[i].verify_output);
-    JsonValue dump;
+    Json dump;
     if (peer[i].dump_status != 0 || !ParseJson(peer[i].dump_text, dump)) {
       findings.Add("dump3dm.js failed (status " + std::to_string(peer[i].dump_status) +
                    "): " + peer[i].dump_text.substr(0, 400));

@@ -22,7 +22,7 @@
 
 #include "interop_expect.h"
 #include "interop_peer.h"
-#include "json_lite.h"
+#include "test_json.h"
 #include "opennurbs.h"
 #include "testdata_config.h"
 
@@ -61,7 +61,7 @@ TEST_P(InteropRoundTrip, WrittenAsVersionThreeAndTwoAgreesWithTheIndependentRead
 
   fs::path json_path(file);
   json_path.replace_extension(".json");
-  JsonValue original_dump;
+  Json original_dump;
   ASSERT_TRUE(ParseJson(ReadText(json_path), original_dump)) << "cannot parse " << json_path;
   ONX_Model model;
   ASSERT_TRUE(model.Read(file.c_str())) << file << " does not read";
@@ -86,7 +86,7 @@ TEST_P(InteropRoundTrip, WrittenAsVersionThreeAndTwoAgreesWithTheIndependentRead
                                std::to_string(versions[i]));
     if (peer[i].verify_status != 0)
       findings.Add("chunks.js --verify failed: " + peer[i].verify_output);
-    JsonValue dump;
+    Json dump;
     if (peer[i].dump_status != 0 || !ParseJson(peer[i].dump_text, dump))
       findings.Add("dump3dm.js failed (status " + std::to_string(peer[i].dump_status) +
                    "): " + peer[i].dump_text.substr(0, 400));

@@ -76,7 +76,7 @@ TEST(Font, FaceNameIsAFixedBlockOf64Units) {
   EXPECT_EQ(out.Buffer()[0], 0x11);
 }
 
-TEST(Font, FaceNamesOutsideTheBasicPlaneSurviveAndLongOnesAreCut) {
+TEST(Font, FaceNamesOutsideTheBasicPlaneAndLoneSurrogatesSurviveAndLongOnesAreCut) {
   struct Case {
     const char* what;
     std::wstring face;
@@ -87,6 +87,9 @@ TEST(Font, FaceNamesOutsideTheBasicPlaneSurviveAndLongOnesAreCut) {
       {"longer than 64 units", std::wstring(70, L'x'), std::wstring(64, L'x')},
       {"pair that would be split at the end", std::wstring(63, L'y') + wchar_t(0x10400),
        std::wstring(63, L'y')},
+      // As every archive string: a lone surrogate is written back as the unit it was.
+      {"lone surrogates", std::wstring(L"A") + wchar_t(0xD800) + L"B" + wchar_t(0xDC00),
+       std::wstring(L"A") + wchar_t(0xD800) + L"B" + wchar_t(0xDC00)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

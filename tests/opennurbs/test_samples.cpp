@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "json_lite.h"
+#include "test_json.h"
 #include "opennurbs_archive.h"
 #include "opennurbs_extensions.h"
 #include "testdata_config.h"
@@ -60,8 +60,6 @@ std::vector<unsigned char> ReadBytes(const fs::path& path) {
   const std::string text = ReadText(path);
   return std::vector<unsigned char>(text.begin(), text.end());
 }
-
-using json_lite::Utf8;
 
 std::string UuidText(const ON_UUID& uuid) {
   char text[37];
@@ -111,29 +109,29 @@ private:
   std::vector<std::string> m_lines;
 };
 
-void CompareRgb(Report& report, const std::string& what, const ON_Color& color,
-                const JsonValue& rgb) {
+void CompareRgb(Report& report, const std::string& what, const ON_Color& color, const Json& rgb) {
   if (rgb.size() < 3) {
     report.Add(what + ": no colour in the dump");
     return;
   }
-  report.Check(what + " red", color.Red(), static_cast<int>(rgb[0].number));
-  report.Check(what + " green", color.Green(), static_cast<int>(rgb[1].number));
-  report.Check(what + " blue", color.Blue(), static_cast<int>(rgb[2].number));
+  report.Check(what + " red", color.Red(), static_cast<int>(rgb[0].get<double>()));
+  report.Check(what + " green", color.Green(), static_cast<int>(rgb[1].get<double>()));
+  report.Check(what + " blue", color.Blue(), static_cast<int>(rgb[2].get<double>()));
 }
 
-void CompareLayers(Report& report, const ONX_Model& model, const JsonValue& dump) {
-  const JsonValue& layers = dump["layers"];
+void CompareLayers(Report& report, const ONX_Model& model, const Json& dump) {
+  const Json& layers = dump.at("layers");
   report.Check("layer count", static_cast<size_t>(model.m_layer_table.Count()), layers.size());
   const size_t n = std::min(static_cast<size_t>(model.m_layer_table.Count()), layers.size());
   for (size_t i = 0; i < n; i++) {
     const ON_Layer& layer = model.m_layer_table[static_cast<int>(i)];
-    const JsonValue& theirs = layers[i];
+    const Json& theirs = layers[i];
     const std::string what = "layer " + std::to_string(i);
-    report.Check(what + " name", Utf8(layer.LayerName()), theirs["name"].text);
-    CompareRgb(report, what + " colour", layer.Color(), theirs["color"]);
-    report.Check(what + " visible", layer.IsVisible(), theirs["visible"].b);
-    report.Check(what + " locked", layer.IsLocked(), theirs["locked"].b);
+    report.Check(what + " name", ON_WideStringToUTF8(layer.LayerName()),
+                 theirs.at("name").get<std::string>());
+    CompareRgb(report, what + " colour", layer.Color(), theirs.at("color"));
+    report.Check(what + " visible", layer.IsVisible(), theirs.at("visible").get<bool>());
+    report.Check(what + " locked", layer.IsLocked(), theirs.at("locked").get<bool>());
   }
 }
 
@@ -156,31 +154,34 @@ std::string TimeText(const struct tm& t) {
   return text;
 }
 
-void ComparePropertiesAndSettings(Report& report, const ONX_Model& model, const JsonValue& dump) {
-  const JsonValue& p = dump["properties"];
+void ComparePropertiesAndSettings(Report& report, const ONX_Model& model, const Json& dump) {
+  const Json& p = dump.at("properties");
   const ON_3dmProperties& ours = model.m_properties;
-  report.Check("application name", Utf8(ours.m_Application.m_application_name),
-               p["applicationName"].text);
-  report.Check("created by", Utf8(ours.m_RevisionHistory.m_sCreatedBy), p["createdBy"].text);
+  report.Check("application name", ON_WideStringToUTF8(ours.m_Application.m_application_name),
+               p.at("applicationName").get<std::string>());
+  report.Check("created by", ON_WideStringToUTF8(ours.m_RevisionHistory.m_sCreatedBy),
+               p.at("createdBy").get<std::string>());
   report.Check("revision count", ours.m_RevisionHistory.m_revision_count,
-               static_cast<int>(p["revision"].number));
+               static_cast<int>(p.at("revision").get<double>()));
   // The dump shows a file without a revision history as created at the end of 1899.
-  if (p["created"].text.compare(0, 4, "1899") != 0) {
-    report.Check("created", TimeText(ours.m_RevisionHistory.m_create_time), p["created"].text);
+  if (p.at("created").get<std::string>().compare(0, 4, "1899") != 0) {
+    report.Check("created", TimeText(ours.m_RevisionHistory.m_create_time),
+                 p.at("created").get<std::string>());
     report.Check("last edited", TimeText(ours.m_RevisionHistory.m_last_edit_time),
-                 p["lastEdited"].text);
+                 p.at("lastEdited").get<std::string>());
   }
-  const JsonValue& s = dump["settings"];
+  const Json& s = dump.at("settings");
   const ON_3dmUnitsAndTolerances& u = model.m_settings.m_ModelUnitsAndTolerances;
   report.Check("unit system", std::string(UnitSystemName(u.m_unit_system)),
-               s["modelUnitSystem"].text);
-  if (!Close(u.m_absolute_tolerance, s["modelAbsoluteTolerance"].number))
+               s.at("modelUnitSystem").get<std::string>());
+  if (!Close(u.m_absolute_tolerance, s.at("modelAbsoluteTolerance").get<double>()))
     report.Add("absolute tolerance differs");
-  if (!Close(u.m_relative_tolerance, s["modelRelativeTolerance"].number))
+  if (!Close(u.m_relative_tolerance, s.at("modelRelativeTolerance").get<double>()))
     report.Add("relative tolerance differs");
-  if (!Close(u.m_angle_tolerance * 180.0 / ON_PI, s["modelAngleToleranceDegrees"].number))
+  if (!Close(u.m_angle_tolerance * 180.0 / ON_PI, s.at("modelAngleToleranceDegrees").get<double>()))
     report.Add("angle tolerance differs");
-  report.Check("model URL", Utf8(model.m_settings.m_model_URL), s["modelUrl"].text);
+  report.Check("model URL", ON_WideStringToUTF8(model.m_settings.m_model_URL),
+               s.at("modelUrl").get<std::string>());
 }
 
 int LightStyleValue(const std::string& name) {
@@ -197,70 +198,73 @@ int LightStyleValue(const std::string& name) {
 }
 
 // The light table against the dump's light objects (which follow the other objects).
-void CompareLights(Report& report, const ONX_Model& model, const JsonValue& dump) {
-  std::vector<const JsonValue*> lights;
-  for (const JsonValue& o : dump["objects"].items) {
-    if (o["class"].text == "Light") lights.push_back(&o);
+void CompareLights(Report& report, const ONX_Model& model, const Json& dump) {
+  std::vector<const Json*> lights;
+  for (const Json& o : dump.at("objects")) {
+    if (o.at("class").get<std::string>() == "Light") lights.push_back(&o);
   }
   report.Check("light count", static_cast<size_t>(model.m_light_table.Count()), lights.size());
   const size_t n = std::min(static_cast<size_t>(model.m_light_table.Count()), lights.size());
   for (size_t i = 0; i < n; i++) {
     const ONX_Model_RenderLight& ours = model.m_light_table[static_cast<int>(i)];
-    const JsonValue& theirs = *lights[i];
-    const JsonValue& g = theirs["geometry"];
+    const Json& theirs = *lights[i];
+    const Json& g = theirs.at("geometry");
     const std::string what = "light " + std::to_string(i);
-    const std::string id = theirs["id"].text;
+    const std::string id = theirs.at("id").get<std::string>();
     if (UuidText(ours.m_attributes.m_uuid) != id && UuidText(ours.m_light.m_light_id) != id)
       report.Add(what + ": id differs");
-    report.Check(what + " name", Utf8(ours.m_light.LightName()), g["name"].text);
+    report.Check(what + " name", ON_WideStringToUTF8(ours.m_light.LightName()),
+                 g.at("name").get<std::string>());
     report.Check(what + " style", static_cast<int>(ours.m_light.Style()),
-                 LightStyleValue(g["style"].text));
-    report.Check(what + " enabled", ours.m_light.IsEnabled(), g["isEnabled"].b);
-    if (!Close(ours.m_light.m_intensity, g["intensity"].number))
+                 LightStyleValue(g.at("style").get<std::string>()));
+    report.Check(what + " enabled", ours.m_light.IsEnabled(), g.at("isEnabled").get<bool>());
+    if (!Close(ours.m_light.m_intensity, g.at("intensity").get<double>()))
       report.Add(what + ": intensity differs");
     for (int k = 0; k < 3; k++) {
-      if (!Close(ours.m_light.m_location[k], g["location"][k].number) ||
-          !Close(ours.m_light.m_direction[k], g["direction"][k].number))
+      if (!Close(ours.m_light.m_location[k], g.at("location")[k].get<double>()) ||
+          !Close(ours.m_light.m_direction[k], g.at("direction")[k].get<double>()))
         report.Add(what + ": location or direction differs");
     }
-    CompareRgb(report, what + " diffuse", ours.m_light.m_diffuse, g["diffuse"]);
+    CompareRgb(report, what + " diffuse", ours.m_light.m_diffuse, g.at("diffuse"));
   }
 }
 
-void CompareRgba(Report& report, const std::string& what, const ON_Color& color,
-                 const JsonValue& rgba) {
-  report.Check(what + " red", color.Red(), static_cast<int>(rgba["r"].number));
-  report.Check(what + " green", color.Green(), static_cast<int>(rgba["g"].number));
-  report.Check(what + " blue", color.Blue(), static_cast<int>(rgba["b"].number));
+void CompareRgba(Report& report, const std::string& what, const ON_Color& color, const Json& rgba) {
+  report.Check(what + " red", color.Red(), static_cast<int>(rgba.at("r").get<double>()));
+  report.Check(what + " green", color.Green(), static_cast<int>(rgba.at("g").get<double>()));
+  report.Check(what + " blue", color.Blue(), static_cast<int>(rgba.at("b").get<double>()));
 }
 
-void CompareMaterialsAndGroups(Report& report, const ONX_Model& model, const JsonValue& dump) {
-  const JsonValue& materials = dump["materials"];
+void CompareMaterialsAndGroups(Report& report, const ONX_Model& model, const Json& dump) {
+  const Json& materials = dump.at("materials");
   report.Check("material count", static_cast<size_t>(model.m_material_table.Count()),
                materials.size());
   for (size_t i = 0; i < std::min(materials.size(), size_t(model.m_material_table.Count())); i++) {
     const ON_Material& ours = model.m_material_table[static_cast<int>(i)];
-    const JsonValue& theirs = materials[i];
+    const Json& theirs = materials[i];
     const std::string what = "material " + std::to_string(i);
-    report.Check(what + " name", Utf8(ours.MaterialName()), theirs["name"].text);
-    CompareRgba(report, what + " diffuse", ours.m_diffuse, theirs["diffuseColor"]);
-    CompareRgba(report, what + " ambient", ours.m_ambient, theirs["ambientColor"]);
-    CompareRgba(report, what + " specular", ours.m_specular, theirs["specularColor"]);
+    report.Check(what + " name", ON_WideStringToUTF8(ours.MaterialName()),
+                 theirs.at("name").get<std::string>());
+    CompareRgba(report, what + " diffuse", ours.m_diffuse, theirs.at("diffuseColor"));
+    CompareRgba(report, what + " ambient", ours.m_ambient, theirs.at("ambientColor"));
+    CompareRgba(report, what + " specular", ours.m_specular, theirs.at("specularColor"));
     // The independent reader keeps shine in single precision.
-    if (std::fabs(ours.m_shine - theirs["shine"].number) > 1e-5)
+    if (std::fabs(ours.m_shine - theirs.at("shine").get<double>()) > 1e-5)
       report.Add(what + ": shine differs");
-    if (!Close(ours.m_transparency, theirs["transparency"].number))
+    if (!Close(ours.m_transparency, theirs.at("transparency").get<double>()))
       report.Add(what + ": transparency differs");
-    const std::string texture = Utf8(ours.m_texture_bitmap_filename);
+    const std::string texture = ON_WideStringToUTF8(ours.m_texture_bitmap_filename);
     report.Check(what + " texture", texture,
-                 theirs["bitmapTexture"].IsNull() ? std::string() : theirs["bitmapTexture"].text);
+                 theirs.at("bitmapTexture").is_null()
+                     ? std::string()
+                     : theirs.at("bitmapTexture").get<std::string>());
   }
-  const JsonValue& groups = dump["groups"];
+  const Json& groups = dump.at("groups");
   report.Check("group count", static_cast<size_t>(model.m_group_table.Count()), groups.size());
   for (size_t i = 0; i < std::min(groups.size(), size_t(model.m_group_table.Count())); i++) {
     report.Check("group " + std::to_string(i) + " name",
-                 Utf8(model.m_group_table[static_cast<int>(i)].GroupName()),
-                 groups[i]["name"].text);
+                 ON_WideStringToUTF8(model.m_group_table[static_cast<int>(i)].GroupName()),
+                 groups[i].at("name").get<std::string>());
   }
 }
 
@@ -268,23 +272,25 @@ void CompareMaterialsAndGroups(Report& report, const ONX_Model& model, const Jso
 struct ExpectedObject {
   std::string class_name;
   std::string record_uuid;
-  const JsonValue* object;
+  const Json* object;
 };
 
-std::vector<ExpectedObject> ExpectedObjects(Report& report, const JsonValue& dump) {
+std::vector<ExpectedObject> ExpectedObjects(Report& report, const Json& dump) {
   std::vector<ExpectedObject> expected;
-  const JsonValue& records = dump["archive"]["objectRecords"];
-  std::vector<const JsonValue*> objects;
-  for (const JsonValue& o : dump["objects"].items) {
-    if (o["class"].text != "Light") objects.push_back(&o);
+  // A dump of an archive without objects has no records.
+  const Json records = dump.at("archive").value("objectRecords", Json::array());
+  std::vector<const Json*> objects;
+  for (const Json& o : dump.at("objects")) {
+    if (o.at("class").get<std::string>() != "Light") objects.push_back(&o);
   }
   if (objects.size() != records.size()) {
     report.Add("dump: objects and object records differ in number");
     return expected;
   }
   for (size_t i = 0; i < records.size(); i++) {
-    const std::string name = ToolkitClassName(records[i][1].text);
-    if (ToolkitHasClass(name)) expected.push_back({name, records[i][3].text, objects[i]});
+    const std::string name = ToolkitClassName(records[i][1].get<std::string>());
+    if (ToolkitHasClass(name))
+      expected.push_back({name, records[i][3].get<std::string>(), objects[i]});
   }
   return expected;
 }
@@ -297,64 +303,37 @@ void CompareObjects(Report& report, const ONX_Model& model,
   for (size_t i = 0; i < n; i++) {
     const ONX_Model_Object& mo = model.m_object_table[static_cast<int>(i)];
     const ExpectedObject& e = expected[i];
-    const JsonValue& theirs = *e.object;
+    const Json& theirs = *e.object;
     const ON_3dmObjectAttributes& a = mo.m_attributes;
     const std::string what = "object " + std::to_string(i);
     const ON_ClassId* id = ON_ClassId::ClassId(e.class_name.c_str());
     if (!mo.m_object || !mo.m_object->IsKindOf(id)) report.Add(what + ": not an " + e.class_name);
     report.Check(what + " id", UuidText(a.m_uuid), e.record_uuid);
-    report.Check(what + " name", Utf8(a.m_name), theirs["name"].text);
+    report.Check(what + " name", ON_WideStringToUTF8(a.m_name),
+                 theirs.at("name").get<std::string>());
     report.Check(what + " layer index", a.m_layer_index,
-                 static_cast<int>(theirs["layerIndex"].number));
+                 static_cast<int>(theirs.at("layerIndex").get<double>()));
     report.Check(what + " colour source", std::string(ColorSourceName(a.ColorSource())),
-                 theirs["colorSource"].text);
-    CompareRgb(report, what + " colour", a.m_color, theirs["color"]);
-    report.Check(what + " mode", std::string(ModeName(a.Mode())), theirs["mode"].text);
-    report.Check(what + " url", Utf8(a.m_url), theirs["url"].text);
+                 theirs.at("colorSource").get<std::string>());
+    CompareRgb(report, what + " colour", a.m_color, theirs.at("color"));
+    report.Check(what + " mode", std::string(ModeName(a.Mode())),
+                 theirs.at("mode").get<std::string>());
+    report.Check(what + " url", ON_WideStringToUTF8(a.m_url), theirs.at("url").get<std::string>());
     report.Check(what + " material index", a.m_material_index,
-                 static_cast<int>(theirs["materialIndex"].number));
+                 static_cast<int>(theirs.at("materialIndex").get<double>()));
     report.Check(what + " material source",
                  std::string(a.MaterialSource() == ON::material_from_object ? "MaterialFromObject"
                              : a.MaterialSource() == ON::material_from_parent
                                  ? "MaterialFromParent"
                                  : "MaterialFromLayer"),
-                 theirs["materialSource"].text);
-    report.Check(what + " visible", a.m_bVisible, theirs["visible"].b);
+                 theirs.at("materialSource").get<std::string>());
+    report.Check(what + " visible", a.m_bVisible, theirs.at("visible").get<bool>());
     std::string ours_groups, their_groups;
     for (int k = 0; k < a.m_group.Count(); k++)
       ours_groups += std::to_string(a.m_group[k]) + " ";
-    for (const JsonValue& g : theirs["groups"].items)
-      their_groups += std::to_string(static_cast<int>(g.number)) + " ";
+    for (const Json& g : theirs.at("groups"))
+      their_groups += std::to_string(static_cast<int>(g.get<double>())) + " ";
     report.Check(what + " groups", ours_groups, their_groups);
-  }
-}
-
-bool SameJson(const JsonValue& a, const JsonValue& b) {
-  if (a.type == JsonValue::number_value && b.type == JsonValue::number_value) {
-    const double scale = std::max(1.0, std::max(std::fabs(a.number), std::fabs(b.number)));
-    return std::fabs(a.number - b.number) <= 1e-9 * scale;
-  }
-  if (a.type != b.type) return false;
-  switch (a.type) {
-  case JsonValue::null_value:
-    return true;
-  case JsonValue::bool_value:
-    return a.b == b.b;
-  case JsonValue::string_value:
-    return a.text == b.text;
-  case JsonValue::array_value:
-    if (a.items.size() != b.items.size()) return false;
-    for (size_t i = 0; i < a.items.size(); i++) {
-      if (!SameJson(a.items[i], b.items[i])) return false;
-    }
-    return true;
-  case JsonValue::object_value:
-    for (const auto& m : a.members) {
-      if (b.Has(m.first) && !SameJson(m.second, b[m.first])) return false;
-    }
-    return true;
-  default:
-    return false;
   }
 }
 
@@ -364,7 +343,7 @@ fs::path Dump3dmProgram() {
 
 // dump3dm's output for the file, or false when the program is not built; exit_status gets
 // the program's exit status.
-bool RunDump3dm(const fs::path& file, JsonValue& out, int* exit_status = nullptr) {
+bool RunDump3dm(const fs::path& file, Json& out, int* exit_status = nullptr) {
   const fs::path program = Dump3dmProgram();
   if (!fs::exists(program)) return false;
   const std::string command = "'" + program.string() + "' '" + file.string() + "'";
@@ -382,18 +361,18 @@ bool RunDump3dm(const fs::path& file, JsonValue& out, int* exit_status = nullptr
 
 // Geometry keys that both dumps hold must agree. Bounding boxes are left out: the independent
 // reader computes tight boxes of curved geometry, the toolkit the boxes of control points.
-void CompareGeometry(Report& report, const JsonValue& ours,
+void CompareGeometry(Report& report, const Json& ours,
                      const std::vector<ExpectedObject>& expected) {
-  const JsonValue& objects = ours["objects"];
+  const Json& objects = ours.at("objects");
   const size_t n = std::min(objects.size(), expected.size());
   for (size_t i = 0; i < n; i++) {
-    const JsonValue& g = objects[i]["geometry"];
-    const JsonValue& theirs = (*expected[i].object)["geometry"];
-    if (g.IsNull()) continue;
-    for (const auto& m : g.members) {
-      if (m.first == "bbox") continue;
-      if (theirs.Has(m.first) && !SameJson(m.second, theirs[m.first]))
-        report.Add("object " + std::to_string(i) + " geometry key " + m.first + " differs");
+    const Json& g = objects[i].at("geometry");
+    const Json& theirs = (*expected[i].object).at("geometry");
+    if (g.is_null()) continue;
+    for (const auto& m : g.items()) {
+      if (m.key() == "bbox") continue;
+      if (theirs.contains(m.key()) && !SameJson(m.value(), theirs.at(m.key()), 1e-9))
+        report.Add("object " + std::to_string(i) + " geometry key " + m.key() + " differs");
     }
   }
 }
@@ -423,9 +402,10 @@ bool WriteModel(ONX_Model& model, int version, std::vector<unsigned char>& bytes
 void CompareModels(Report& report, const ONX_Model& a, const ONX_Model& b, bool bSameClasses) {
   const ON_3dmProperties& pa = a.m_properties;
   const ON_3dmProperties& pb = b.m_properties;
-  report.Check("application", Utf8(pa.m_Application.m_application_name),
-               Utf8(pb.m_Application.m_application_name));
-  report.Check("notes", Utf8(pa.m_Notes.m_notes), Utf8(pb.m_Notes.m_notes));
+  report.Check("application", ON_WideStringToUTF8(pa.m_Application.m_application_name),
+               ON_WideStringToUTF8(pb.m_Application.m_application_name));
+  report.Check("notes", ON_WideStringToUTF8(pa.m_Notes.m_notes),
+               ON_WideStringToUTF8(pb.m_Notes.m_notes));
   report.Check("revision count", pa.m_RevisionHistory.m_revision_count,
                pb.m_RevisionHistory.m_revision_count);
   report.Check("preview image", pa.m_PreviewImage.m_bits == pb.m_PreviewImage.m_bits, true);
@@ -441,7 +421,8 @@ void CompareModels(Report& report, const ONX_Model& a, const ONX_Model& b, bool 
     const ON_Layer& la = a.m_layer_table[i];
     const ON_Layer& lb = b.m_layer_table[i];
     const std::string what = "layer " + std::to_string(i);
-    report.Check(what + " name", Utf8(la.LayerName()), Utf8(lb.LayerName()));
+    report.Check(what + " name", ON_WideStringToUTF8(la.LayerName()),
+                 ON_WideStringToUTF8(lb.LayerName()));
     report.Check(what + " colour", static_cast<unsigned int>(la.Color()),
                  static_cast<unsigned int>(lb.Color()));
     report.Check(what + " visible", la.IsVisible(), lb.IsVisible());
@@ -463,7 +444,8 @@ void CompareModels(Report& report, const ONX_Model& a, const ONX_Model& b, bool 
                  ob.m_attributes.m_layer_index);
     report.Check(what + " colour", static_cast<unsigned int>(oa.m_attributes.m_color),
                  static_cast<unsigned int>(ob.m_attributes.m_color));
-    report.Check(what + " name", Utf8(oa.m_attributes.m_name), Utf8(ob.m_attributes.m_name));
+    report.Check(what + " name", ON_WideStringToUTF8(oa.m_attributes.m_name),
+                 ON_WideStringToUTF8(ob.m_attributes.m_name));
   }
 }
 
@@ -499,7 +481,7 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
   std::vector<std::string> differences;
   for (const fs::path& file : files) {
     Report report(file.filename().string());
-    JsonValue dump;
+    Json dump;
     fs::path json_path = file;
     json_path.replace_extension(".json");
     if (!ReadJsonFile(json_path.string(), dump)) {
@@ -511,7 +493,7 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
     const bool ok = model.Read(file.string().c_str());
     report.Check("readOk", ok, true);
     report.Check("archive version", model.m_3dm_file_version,
-                 static_cast<int>(dump["archiveVersion"].number));
+                 static_cast<int>(dump.at("archiveVersion").get<double>()));
     // What the one-shot mesh reader asks of a read file: no fatal fault without repairs.
     report.Check("audit result not fatal", model.Audit(false) >= 0, true);
     ComparePropertiesAndSettings(report, model, dump);
@@ -520,9 +502,9 @@ TEST(Samples, EveryV2AndV3ArchiveAgreesWithTheIndependentDump) {
     CompareMaterialsAndGroups(report, model, dump);
     const std::vector<ExpectedObject> expected = ExpectedObjects(report, dump);
     CompareObjects(report, model, expected);
-    JsonValue ours;
+    Json ours;
     if (have_dump3dm && RunDump3dm(file, ours)) {
-      report.Check("dump3dm readOk", ours["readOk"].b, true);
+      report.Check("dump3dm readOk", ours.at("readOk").get<bool>(), true);
       CompareGeometry(report, ours, expected);
     }
     differences.insert(differences.end(), report.Lines().begin(), report.Lines().end());
@@ -550,11 +532,11 @@ TEST(Samples, ArchivesOfVersionFourAndLaterFailCleanly) {
     EXPECT_TRUE(model.m_3dm_file_version == 4 || model.m_3dm_file_version >= 50) << file;
   }
   // dump3dm reports the failed read and exits with status 1.
-  JsonValue dump;
+  Json dump;
   int status = 0;
   if (RunDump3dm(files.front(), dump, &status)) {
     EXPECT_EQ(1, status);
-    EXPECT_FALSE(dump["readOk"].b);
+    EXPECT_FALSE(dump.at("readOk").get<bool>());
   }
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "json_lite.h"
+#include "test_json.h"
 #include "opennurbs.h"
 #include "opennurbs_annotation.h"
 #include "opennurbs_brep.h"
@@ -51,8 +51,6 @@ std::vector<unsigned char> ReadBytes(const fs::path& path) {
                                     std::istreambuf_iterator<char>());
 }
 
-using json_lite::Utf8;
-
 bool Close(double a, double b) {
   return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
@@ -77,13 +75,13 @@ public:
     s << m_file << ": " << what << ": ours " << ours << ", dump " << theirs;
     m_lines.push_back(s.str());
   }
-  void Number(const std::string& what, double ours, const JsonValue& theirs) {
-    if (theirs.type != JsonValue::number_value)
+  void Number(const std::string& what, double ours, const Json& theirs) {
+    if (!theirs.is_number())
       Add(what + ": not in the dump");
-    else if (!Close(ours, theirs.number))
-      Check(what, ours, theirs.number);
+    else if (!Close(ours, theirs.get<double>()))
+      Check(what, ours, theirs.get<double>());
   }
-  void Numbers(const std::string& what, const double* ours, size_t n, const JsonValue& theirs) {
+  void Numbers(const std::string& what, const double* ours, size_t n, const Json& theirs) {
     if (theirs.size() != n) {
       Check(what + " size", n, theirs.size());
       return;
@@ -91,7 +89,7 @@ public:
     for (size_t i = 0; i < n; i++)
       Number(what + "[" + std::to_string(i) + "]", ours[i], theirs[i]);
   }
-  void Point(const std::string& what, const ON_3dPoint& p, const JsonValue& theirs) {
+  void Point(const std::string& what, const ON_3dPoint& p, const Json& theirs) {
     const double v[3] = {p.x, p.y, p.z};
     Numbers(what, v, 3, theirs);
   }
@@ -115,66 +113,75 @@ const char* ModeName(int mode) {
   return (mode >= 0 && mode < 4) ? names[mode] : "?";
 }
 
-void CompareRgb(Report& r, const std::string& what, ON_Color c, const JsonValue& rgb) {
+void CompareRgb(Report& r, const std::string& what, ON_Color c, const Json& rgb) {
   // Colours come as [r, g, b, a] arrays or as {r, g, b, a} objects.
-  const bool obj = rgb.type == JsonValue::object_value;
-  const JsonValue& red = obj ? rgb["r"] : (rgb.size() > 0 ? rgb[0] : rgb["r"]);
-  const JsonValue& green = obj ? rgb["g"] : (rgb.size() > 1 ? rgb[1] : rgb["g"]);
-  const JsonValue& blue = obj ? rgb["b"] : (rgb.size() > 2 ? rgb[2] : rgb["b"]);
+  const bool obj = rgb.is_object();
+  const Json& red = obj ? rgb.at("r") : (rgb.size() > 0 ? rgb[0] : rgb.at("r"));
+  const Json& green = obj ? rgb.at("g") : (rgb.size() > 1 ? rgb[1] : rgb.at("g"));
+  const Json& blue = obj ? rgb.at("b") : (rgb.size() > 2 ? rgb[2] : rgb.at("b"));
   r.Number(what + " red", c.Red(), red);
   r.Number(what + " green", c.Green(), green);
   r.Number(what + " blue", c.Blue(), blue);
 }
 
-void CompareHeader(Report& r, const ONX_Model& model, const JsonValue& dump) {
+void CompareHeader(Report& r, const ONX_Model& model, const Json& dump) {
   r.Check("archive version", model.m_3dm_file_version,
-          static_cast<int>(dump["archiveVersion"].number));
-  const JsonValue& p = dump["properties"];
+          static_cast<int>(dump.at("archiveVersion").get<double>()));
+  const Json& p = dump.at("properties");
   const ON_3dmProperties& ours = model.m_properties;
-  r.Check("application name", Utf8(ours.m_Application.m_application_name),
-          p["applicationName"].text);
-  r.Check("application URL", Utf8(ours.m_Application.m_application_URL), p["applicationUrl"].text);
-  r.Check("created by", Utf8(ours.m_RevisionHistory.m_sCreatedBy), p["createdBy"].text);
-  r.Check("last edited by", Utf8(ours.m_RevisionHistory.m_sLastEditedBy), p["lastEditedBy"].text);
-  r.Check("created", TimeText(ours.m_RevisionHistory.m_create_time), p["created"].text);
-  r.Check("last edited", TimeText(ours.m_RevisionHistory.m_last_edit_time), p["lastEdited"].text);
-  r.Number("revision count", ours.m_RevisionHistory.m_revision_count, p["revision"]);
-  const JsonValue& s = dump["settings"];
+  r.Check("application name", ON_WideStringToUTF8(ours.m_Application.m_application_name),
+          p.at("applicationName").get<std::string>());
+  r.Check("application URL", ON_WideStringToUTF8(ours.m_Application.m_application_URL),
+          p.at("applicationUrl").get<std::string>());
+  r.Check("created by", ON_WideStringToUTF8(ours.m_RevisionHistory.m_sCreatedBy),
+          p.at("createdBy").get<std::string>());
+  r.Check("last edited by", ON_WideStringToUTF8(ours.m_RevisionHistory.m_sLastEditedBy),
+          p.at("lastEditedBy").get<std::string>());
+  r.Check("created", TimeText(ours.m_RevisionHistory.m_create_time),
+          p.at("created").get<std::string>());
+  r.Check("last edited", TimeText(ours.m_RevisionHistory.m_last_edit_time),
+          p.at("lastEdited").get<std::string>());
+  r.Number("revision count", ours.m_RevisionHistory.m_revision_count, p.at("revision"));
+  const Json& s = dump.at("settings");
   const ON_3dmUnitsAndTolerances& u = model.m_settings.m_ModelUnitsAndTolerances;
   r.Check("unit system none", u.m_unit_system == ON::no_unit_system,
-          s["modelUnitSystem"].text == "None");
-  r.Number("absolute tolerance", u.m_absolute_tolerance, s["modelAbsoluteTolerance"]);
-  r.Number("relative tolerance", u.m_relative_tolerance, s["modelRelativeTolerance"]);
-  r.Number("angle tolerance", u.m_angle_tolerance * 180.0 / ON_PI, s["modelAngleToleranceDegrees"]);
+          s.at("modelUnitSystem").get<std::string>() == "None");
+  r.Number("absolute tolerance", u.m_absolute_tolerance, s.at("modelAbsoluteTolerance"));
+  r.Number("relative tolerance", u.m_relative_tolerance, s.at("modelRelativeTolerance"));
+  r.Number("angle tolerance", u.m_angle_tolerance * 180.0 / ON_PI,
+           s.at("modelAngleToleranceDegrees"));
 }
 
-void CompareLayersAndMaterials(Report& r, const ONX_Model& model, const JsonValue& dump) {
-  const JsonValue& layers = dump["layers"];
+void CompareLayersAndMaterials(Report& r, const ONX_Model& model, const Json& dump) {
+  const Json& layers = dump.at("layers");
   r.Check("layer count", static_cast<size_t>(model.m_layer_table.Count()), layers.size());
   for (int i = 0; i < std::min(model.m_layer_table.Count(), static_cast<int>(layers.size())); i++) {
     const ON_Layer& layer = model.m_layer_table[i];
-    const JsonValue& theirs = layers[static_cast<size_t>(i)];
+    const Json& theirs = layers[static_cast<size_t>(i)];
     const std::string what = "layer " + std::to_string(i);
-    r.Check(what + " name", Utf8(layer.LayerName()), theirs["name"].text);
-    CompareRgb(r, what + " colour", layer.Color(), theirs["color"]);
-    r.Check(what + " visible", layer.IsVisible(), theirs["visible"].b);
-    r.Check(what + " locked", layer.IsLocked(), theirs["locked"].b);
+    r.Check(what + " name", ON_WideStringToUTF8(layer.LayerName()),
+            theirs.at("name").get<std::string>());
+    CompareRgb(r, what + " colour", layer.Color(), theirs.at("color"));
+    r.Check(what + " visible", layer.IsVisible(), theirs.at("visible").get<bool>());
+    r.Check(what + " locked", layer.IsLocked(), theirs.at("locked").get<bool>());
   }
-  const JsonValue& materials = dump["materials"];
+  const Json& materials = dump.at("materials");
   r.Check("material count", static_cast<size_t>(model.m_material_table.Count()), materials.size());
   for (int i = 0; i < std::min(model.m_material_table.Count(), static_cast<int>(materials.size()));
        i++) {
     const ON_Material& m = model.m_material_table[i];
-    const JsonValue& theirs = materials[static_cast<size_t>(i)];
+    const Json& theirs = materials[static_cast<size_t>(i)];
     const std::string what = "material " + std::to_string(i);
-    CompareRgb(r, what + " diffuse", m.Diffuse(), theirs["diffuseColor"]);
-    CompareRgb(r, what + " ambient", m.Ambient(), theirs["ambientColor"]);
-    CompareRgb(r, what + " specular", m.Specular(), theirs["specularColor"]);
+    CompareRgb(r, what + " diffuse", m.Diffuse(), theirs.at("diffuseColor"));
+    CompareRgb(r, what + " ambient", m.Ambient(), theirs.at("ambientColor"));
+    CompareRgb(r, what + " specular", m.Specular(), theirs.at("specularColor"));
     // The dump's reader computes the shine in single precision.
-    if (std::fabs(m.Shine() - theirs["shine"].number) > 1e-5)
-      r.Check(what + " shine", m.Shine(), theirs["shine"].number);
-    r.Number(what + " transparency", m.Transparency(), theirs["transparency"]);
-    r.Check(what + " texture", Utf8(m.m_texture_bitmap_filename), theirs["bitmapTexture"].text);
+    if (std::fabs(m.Shine() - theirs.at("shine").get<double>()) > 1e-5)
+      r.Check(what + " shine", m.Shine(), theirs.at("shine").get<double>());
+    r.Number(what + " transparency", m.Transparency(), theirs.at("transparency"));
+    const Json& texture = theirs.at("bitmapTexture"); // null for none
+    r.Check(what + " texture", ON_WideStringToUTF8(m.m_texture_bitmap_filename),
+            texture.is_null() ? std::string() : texture.get<std::string>());
   }
 }
 
@@ -197,35 +204,36 @@ const MarkerCase* FindMarkerCase(const std::string& file, int object) {
 }
 
 void CompareAttributes(Report& r, const std::string& what, const std::string& file, int index,
-                       const ON_3dmObjectAttributes& a, const JsonValue& theirs) {
+                       const ON_3dmObjectAttributes& a, const Json& theirs) {
   if (const MarkerCase* c = FindMarkerCase(file, index)) {
     r.Check(what + " layer index (hide marker)", a.m_layer_index, c->layer);
     r.Check(what + " visible (hide marker)", a.m_bVisible, c->visible);
   } else {
-    r.Number(what + " layer index", a.m_layer_index, theirs["layerIndex"]);
-    r.Check(what + " visible", a.m_bVisible, theirs["visible"].b);
+    r.Number(what + " layer index", a.m_layer_index, theirs.at("layerIndex"));
+    r.Check(what + " visible", a.m_bVisible, theirs.at("visible").get<bool>());
   }
-  r.Number(what + " material index", a.m_material_index, theirs["materialIndex"]);
+  r.Number(what + " material index", a.m_material_index, theirs.at("materialIndex"));
   r.Check(what + " colour from layer", a.ColorSource() == ON::color_from_layer,
-          theirs["colorSource"].text == "ColorFromLayer");
-  CompareRgb(r, what + " colour", a.m_color, theirs["color"]);
-  r.Check(what + " mode", std::string(ModeName(a.Mode())), theirs["mode"].text);
-  r.Check(what + " name", Utf8(a.m_name), theirs["name"].text);
+          theirs.at("colorSource").get<std::string>() == "ColorFromLayer");
+  CompareRgb(r, what + " colour", a.m_color, theirs.at("color"));
+  r.Check(what + " mode", std::string(ModeName(a.Mode())), theirs.at("mode").get<std::string>());
+  r.Check(what + " name", ON_WideStringToUTF8(a.m_name), theirs.at("name").get<std::string>());
   r.Check(what + " has an id", ON_UuidIsNil(a.m_uuid), false);
 }
 
-void CompareNurbs(Report& r, const std::string& what, const ON_NurbsCurve& c, const JsonValue& g) {
-  if (g.Has("dimension")) r.Number(what + " dimension", c.Dimension(), g["dimension"]);
-  if (g.Has("order")) r.Number(what + " order", c.Order(), g["order"]);
-  if (g.Has("cvCount")) r.Number(what + " cv count", c.CVCount(), g["cvCount"]);
-  if (g.Has("isRational")) r.Check(what + " rational", c.m_is_rat != 0, g["isRational"].b);
-  if (g.Has("knotCount"))
-    r.Number(what + " knot count", c.Order() + c.CVCount() - 2, g["knotCount"]);
-  if (g.Has("knots"))
+void CompareNurbs(Report& r, const std::string& what, const ON_NurbsCurve& c, const Json& g) {
+  if (g.contains("dimension")) r.Number(what + " dimension", c.Dimension(), g.at("dimension"));
+  if (g.contains("order")) r.Number(what + " order", c.Order(), g.at("order"));
+  if (g.contains("cvCount")) r.Number(what + " cv count", c.CVCount(), g.at("cvCount"));
+  if (g.contains("isRational"))
+    r.Check(what + " rational", c.m_is_rat != 0, g.at("isRational").get<bool>());
+  if (g.contains("knotCount"))
+    r.Number(what + " knot count", c.Order() + c.CVCount() - 2, g.at("knotCount"));
+  if (g.contains("knots"))
     r.Numbers(what + " knots", c.m_knot, static_cast<size_t>(c.Order() + c.CVCount() - 2),
-              g["knots"]);
-  if (!g.Has("cvs")) return;
-  const JsonValue& cvs = g["cvs"];
+              g.at("knots"));
+  if (!g.contains("cvs")) return;
+  const Json& cvs = g.at("cvs");
   r.Check(what + " cvs size", static_cast<size_t>(c.CVCount()), cvs.size());
   for (int i = 0; i < std::min(c.CVCount(), static_cast<int>(cvs.size())); i++) {
     // The dump gives x, y, z, w with the coordinates multiplied by w.
@@ -235,74 +243,78 @@ void CompareNurbs(Report& r, const std::string& what, const ON_NurbsCurve& c, co
   }
 }
 
-void CompareCurve(Report& r, const std::string& what, const ON_Curve& curve, const JsonValue& g) {
+void CompareCurve(Report& r, const std::string& what, const ON_Curve& curve, const Json& g) {
   const ON_Interval d = curve.Domain();
-  if (g.Has("domain")) r.Numbers(what + " domain", d.m_t, 2, g["domain"]);
-  if (g.Has("start")) r.Point(what + " start", curve.PointAtStart(), g["start"]);
-  if (g.Has("end")) r.Point(what + " end", curve.PointAtEnd(), g["end"]);
-  if (g.Has("degree")) r.Number(what + " degree", curve.Degree(), g["degree"]);
-  if (g.Has("spanCount")) r.Number(what + " span count", curve.SpanCount(), g["spanCount"]);
+  if (g.contains("domain")) r.Numbers(what + " domain", d.m_t, 2, g.at("domain"));
+  if (g.contains("start")) r.Point(what + " start", curve.PointAtStart(), g.at("start"));
+  if (g.contains("end")) r.Point(what + " end", curve.PointAtEnd(), g.at("end"));
+  if (g.contains("degree")) r.Number(what + " degree", curve.Degree(), g.at("degree"));
+  if (g.contains("spanCount")) r.Number(what + " span count", curve.SpanCount(), g.at("spanCount"));
   if (const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(&curve)) {
-    if (g.Has("class")) r.Check(what + " class", std::string("NurbsCurve"), g["class"].text);
+    if (g.contains("class"))
+      r.Check(what + " class", std::string("NurbsCurve"), g.at("class").get<std::string>());
     CompareNurbs(r, what, *nurbs, g);
   } else if (const ON_LineCurve* line = ON_LineCurve::Cast(&curve)) {
-    if (g.Has("class")) r.Check(what + " class", std::string("LineCurve"), g["class"].text);
-    if (g.Has("dimension")) r.Number(what + " dimension", line->Dimension(), g["dimension"]);
-    if (g.Has("from")) r.Point(what + " from", line->m_line.from, g["from"]);
-    if (g.Has("to")) r.Point(what + " to", line->m_line.to, g["to"]);
+    if (g.contains("class"))
+      r.Check(what + " class", std::string("LineCurve"), g.at("class").get<std::string>());
+    if (g.contains("dimension"))
+      r.Number(what + " dimension", line->Dimension(), g.at("dimension"));
+    if (g.contains("from")) r.Point(what + " from", line->m_line.from, g.at("from"));
+    if (g.contains("to")) r.Point(what + " to", line->m_line.to, g.at("to"));
   } else if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(&curve)) {
-    const JsonValue& segments = g["segments"];
-    if (g.Has("segmentCount")) r.Number(what + " segment count", poly->Count(), g["segmentCount"]);
+    const Json& segments = g.at("segments");
+    if (g.contains("segmentCount"))
+      r.Number(what + " segment count", poly->Count(), g.at("segmentCount"));
     for (int i = 0; i < std::min(poly->Count(), static_cast<int>(segments.size())); i++)
       CompareCurve(r, what + " segment " + std::to_string(i), *poly->SegmentCurve(i),
                    segments[static_cast<size_t>(i)]);
   }
 }
 
-void CompareBrep(Report& r, const std::string& what, const ON_Brep& brep, const JsonValue& g) {
-  r.Number(what + " faces", brep.m_F.Count(), g["faceCount"]);
-  r.Number(what + " edges", brep.m_E.Count(), g["edgeCount"]);
-  r.Number(what + " vertices", brep.m_V.Count(), g["vertexCount"]);
-  r.Number(what + " surfaces", brep.m_S.Count(), g["surfaceCount"]);
-  r.Check(what + " manifold", brep.IsManifold(), g["isManifold"].b);
-  r.Check(what + " solid", brep.IsSolid(), g["isSolid"].b);
+void CompareBrep(Report& r, const std::string& what, const ON_Brep& brep, const Json& g) {
+  r.Number(what + " faces", brep.m_F.Count(), g.at("faceCount"));
+  r.Number(what + " edges", brep.m_E.Count(), g.at("edgeCount"));
+  r.Number(what + " vertices", brep.m_V.Count(), g.at("vertexCount"));
+  r.Number(what + " surfaces", brep.m_S.Count(), g.at("surfaceCount"));
+  r.Check(what + " manifold", brep.IsManifold(), g.at("isManifold").get<bool>());
+  r.Check(what + " solid", brep.IsSolid(), g.at("isSolid").get<bool>());
   r.Check(what + " indices valid", brep.IndicesAreValid(), true);
 }
 
-void CompareMesh(Report& r, const std::string& what, const ON_Mesh& mesh, const JsonValue& g) {
+void CompareMesh(Report& r, const std::string& what, const ON_Mesh& mesh, const Json& g) {
   int triangles = 0;
   for (int i = 0; i < mesh.FaceCount(); i++)
     triangles += mesh.m_F[i].IsTriangle() ? 1 : 0;
-  r.Number(what + " vertices", mesh.VertexCount(), g["vertexCount"]);
-  r.Number(what + " faces", mesh.FaceCount(), g["faceCount"]);
-  r.Number(what + " triangles", triangles, g["triangleCount"]);
-  r.Number(what + " quads", mesh.FaceCount() - triangles, g["quadCount"]);
-  r.Number(what + " normals", mesh.m_N.Count(), g["normalCount"]);
-  r.Number(what + " texture coordinates", mesh.m_T.Count(), g["textureCoordinateCount"]);
+  r.Number(what + " vertices", mesh.VertexCount(), g.at("vertexCount"));
+  r.Number(what + " faces", mesh.FaceCount(), g.at("faceCount"));
+  r.Number(what + " triangles", triangles, g.at("triangleCount"));
+  r.Number(what + " quads", mesh.FaceCount() - triangles, g.at("quadCount"));
+  r.Number(what + " normals", mesh.m_N.Count(), g.at("normalCount"));
+  r.Number(what + " texture coordinates", mesh.m_T.Count(), g.at("textureCoordinateCount"));
 }
 
 // Classes as this toolkit gives them: the dump's reader turns arrows into line curves and
 // dots into its newer text dot; this toolkit keeps the first-generation arrow and dot.
 void CompareObject(Report& r, const std::string& what, const ON_Object* object,
-                   const JsonValue& theirs) {
-  const std::string cls = theirs["class"].text;
-  const JsonValue& g = theirs["geometry"];
+                   const Json& theirs) {
+  const std::string cls = theirs.at("class").get<std::string>();
+  const Json& g = theirs.at("geometry");
   if (!object) {
     r.Add(what + ": no object");
     return;
   }
   if (const ON_AnnotationArrow* arrow = ON_AnnotationArrow::Cast(object)) {
     r.Check(what + " class", std::string("LineCurve (arrow)"), cls + " (arrow)");
-    r.Point(what + " tail", arrow->Tail(), g["from"]);
-    r.Point(what + " head", arrow->Head(), g["to"]);
-    r.Number(what + " length", arrow->Vector().Length(), g["domain"][1]);
+    r.Point(what + " tail", arrow->Tail(), g.at("from"));
+    r.Point(what + " head", arrow->Head(), g.at("to"));
+    r.Number(what + " length", arrow->Vector().Length(), g.at("domain")[1]);
   } else if (const ON_AnnotationTextDot* dot = ON_AnnotationTextDot::Cast(object)) {
     r.Check(what + " class", std::string("TextDot"), cls);
-    r.Point(what + " point", dot->point, g["point"]);
-    r.Check(what + " text", Utf8(dot->m_text), g["text"].text);
+    r.Point(what + " point", dot->point, g.at("point"));
+    r.Check(what + " text", ON_WideStringToUTF8(dot->m_text), g.at("text").get<std::string>());
   } else if (const ON_Point* point = ON_Point::Cast(object)) {
     r.Check(what + " class", std::string("Point"), cls);
-    r.Point(what + " location", point->point, g["location"]);
+    r.Point(what + " location", point->point, g.at("location"));
   } else if (const ON_Brep* brep = ON_Brep::Cast(object)) {
     r.Check(what + " class", std::string("Brep"), cls);
     CompareBrep(r, what, *brep, g);
@@ -316,7 +328,7 @@ void CompareObject(Report& r, const std::string& what, const ON_Object* object,
                                                    : "?";
     r.Check(what + " class", std::string(name), cls);
     // Only segments of long poly-curves are abbreviated in the dump; whole curves are not.
-    if (!g.Has("domain") || !g.Has("start") || !g.Has("end"))
+    if (!g.contains("domain") || !g.contains("start") || !g.contains("end"))
       r.Add(what + ": no curve figures in the dump");
     CompareCurve(r, what, *curve, g);
   } else {
@@ -325,14 +337,14 @@ void CompareObject(Report& r, const std::string& what, const ON_Object* object,
 }
 
 void CompareLight(Report& r, const std::string& what, const ONX_Model_RenderLight& entry,
-                  const JsonValue& theirs) {
-  const JsonValue& g = theirs["geometry"];
+                  const Json& theirs) {
+  const Json& g = theirs.at("geometry");
   r.Check(what + " style", entry.m_light.Style() == ON::world_spot_light,
-          g["style"].text == "WorldSpot");
-  r.Point(what + " location", entry.m_light.m_location, g["location"]);
-  r.Point(what + " direction", ON_3dPoint(entry.m_light.m_direction), g["direction"]);
-  CompareRgb(r, what + " diffuse", entry.m_light.m_diffuse, g["diffuse"]);
-  r.Number(what + " layer index", entry.m_attributes.m_layer_index, theirs["layerIndex"]);
+          g.at("style").get<std::string>() == "WorldSpot");
+  r.Point(what + " location", entry.m_light.m_location, g.at("location"));
+  r.Point(what + " direction", ON_3dPoint(entry.m_light.m_direction), g.at("direction"));
+  CompareRgb(r, what + " diffuse", entry.m_light.m_diffuse, g.at("diffuse"));
+  r.Number(what + " layer index", entry.m_attributes.m_layer_index, theirs.at("layerIndex"));
 }
 
 std::vector<std::string> CompareSample(const fs::path& file) {
@@ -341,23 +353,23 @@ std::vector<std::string> CompareSample(const fs::path& file) {
   fs::path json_path = file;
   json_path.replace_extension(".json");
   const std::vector<unsigned char> text = ReadBytes(json_path);
-  JsonValue dump;
+  Json dump;
   if (!ParseJson(std::string(text.begin(), text.end()), dump)) {
     r.Add("cannot parse the dump");
     return r.Lines();
   }
   ONX_Model model;
-  r.Check("readOk", model.Read(file.string().c_str()), dump["readOk"].b);
+  r.Check("readOk", model.Read(file.string().c_str()), dump.at("readOk").get<bool>());
   r.Check("checksum errors", model.m_crc_error_count, 0);
   // What the one-shot mesh reader asks of a read file: no fatal fault without repairs.
   r.Check("audit not fatal", model.Audit(false) >= 0, true);
   CompareHeader(r, model, dump);
   CompareLayersAndMaterials(r, model, dump);
   r.Number("object count (objects and lights)",
-           model.m_object_table.Count() + model.m_light_table.Count(), dump["objectCount"]);
+           model.m_object_table.Count() + model.m_light_table.Count(), dump.at("objectCount"));
   int oi = 0, li = 0;
-  for (const JsonValue& theirs : dump["objects"].items) {
-    if (theirs["class"].text == "Light") {
+  for (const Json& theirs : dump.at("objects")) {
+    if (theirs.at("class").get<std::string>() == "Light") {
       const std::string what = "light " + std::to_string(li);
       if (li < model.m_light_table.Count()) CompareLight(r, what, model.m_light_table[li], theirs);
       li++;
@@ -548,14 +560,15 @@ TEST(VersionOne, HandMadeFileReadsEveryAttributeItem) {
   ASSERT_TRUE(ReadModel(file.Bytes(), model));
   EXPECT_EQ(1, model.m_3dm_file_version);
   EXPECT_EQ(0, model.m_crc_error_count);
-  EXPECT_EQ("Rhinoceros 1.1", Utf8(model.m_properties.m_Application.m_application_name));
-  EXPECT_EQ("Maker\n", Utf8(model.m_properties.m_Application.m_application_details));
+  EXPECT_EQ("Rhinoceros 1.1",
+            ON_WideStringToUTF8(model.m_properties.m_Application.m_application_name));
+  EXPECT_EQ("Maker\n", ON_WideStringToUTF8(model.m_properties.m_Application.m_application_details));
   EXPECT_EQ(3, model.m_properties.m_RevisionHistory.m_revision_count);
   EXPECT_EQ(ON::millimeters, model.m_settings.m_ModelUnitsAndTolerances.m_unit_system);
   EXPECT_DOUBLE_EQ(0.05, model.m_settings.m_ModelUnitsAndTolerances.m_angle_tolerance);
   EXPECT_EQ(file.Bytes().size(), static_cast<size_t>(model.m_file_length));
   ASSERT_EQ(3, model.m_layer_table.Count());
-  EXPECT_EQ("Parts", Utf8(model.m_layer_table[2].LayerName()));
+  EXPECT_EQ("Parts", ON_WideStringToUTF8(model.m_layer_table[2].LayerName()));
 
   // The bump map counts as a material only where materials are gathered, so the object that
   // follows it takes the number before its own material's position.
@@ -563,8 +576,8 @@ TEST(VersionOne, HandMadeFileReadsEveryAttributeItem) {
   EXPECT_EQ(255, model.m_material_table[0].Diffuse().Blue());
   EXPECT_DOUBLE_EQ(127.5, model.m_material_table[0].Shine());
   EXPECT_DOUBLE_EQ(140.0 / 255.0, model.m_material_table[0].Transparency());
-  EXPECT_EQ("bump.bmp", Utf8(model.m_material_table[1].m_bump_bitmap_filename));
-  EXPECT_EQ("tex.jpg", Utf8(model.m_material_table[2].m_texture_bitmap_filename));
+  EXPECT_EQ("bump.bmp", ON_WideStringToUTF8(model.m_material_table[1].m_bump_bitmap_filename));
+  EXPECT_EQ("tex.jpg", ON_WideStringToUTF8(model.m_material_table[2].m_texture_bitmap_filename));
 
   const ObjectCase cases[] = {
       {"hide marker naming an existing layer", "ON_Point", 2, false, ON::normal_object, -1},
@@ -594,8 +607,10 @@ TEST(VersionOne, HandMadeFileReadsEveryAttributeItem) {
   const ON_AnnotationArrow* arrow = ON_AnnotationArrow::Cast(model.m_object_table[3].m_object);
   ASSERT_NE(nullptr, arrow);
   EXPECT_EQ(ON_3dPoint(2, 2, 3), arrow->Head());
-  EXPECT_EQ("hello", Utf8(ON_AnnotationTextDot::Cast(model.m_object_table[4].m_object)->m_text));
-  EXPECT_EQ(" ", Utf8(ON_AnnotationTextDot::Cast(model.m_object_table[5].m_object)->m_text));
+  EXPECT_EQ("hello", ON_WideStringToUTF8(
+                         ON_AnnotationTextDot::Cast(model.m_object_table[4].m_object)->m_text));
+  EXPECT_EQ(" ", ON_WideStringToUTF8(
+                     ON_AnnotationTextDot::Cast(model.m_object_table[5].m_object)->m_text));
   EXPECT_EQ(ON_3dPoint(7, 8, 9), ON_Point::Cast(model.m_object_table[6].m_object)->point);
 
   // Rhino 1.0 negated the knots of some lines; the second span's domain does not continue
@@ -903,8 +918,8 @@ TEST(VersionOne, HandMadeRhinoIOObjectsAndAnnotationRecords) {
   const ON_TextEntity* text = ON_TextEntity::Cast(model.m_object_table[2].m_object);
   ASSERT_NE(nullptr, text);
   EXPECT_EQ(ON::dtTextBlock, text->Type());
-  EXPECT_EQ("Hi", Utf8(text->UserText()));
-  EXPECT_EQ("Arial", Utf8(text->FaceName()));
+  EXPECT_EQ("Hi", ON_WideStringToUTF8(text->UserText()));
+  EXPECT_EQ("Arial", ON_WideStringToUTF8(text->FaceName()));
   EXPECT_EQ(700, text->FontWeight());
   EXPECT_EQ(2.5, text->Height());
   // A huge origin coordinate is dropped and the axes are made unit length.
@@ -919,8 +934,8 @@ TEST(VersionOne, HandMadeRhinoIOObjectsAndAnnotationRecords) {
   const ON_LinearDimension* linear = ON_LinearDimension::Cast(model.m_object_table[4].m_object);
   EXPECT_EQ(ON::dtDimLinear, linear->Type());
   EXPECT_EQ(11, linear->PointCount());
-  EXPECT_EQ("<>", Utf8(linear->UserText()));
-  EXPECT_EQ("12", Utf8(linear->DefaultText()));
+  EXPECT_EQ("<>", ON_WideStringToUTF8(linear->UserText()));
+  EXPECT_EQ("12", ON_WideStringToUTF8(linear->DefaultText()));
   EXPECT_TRUE(linear->UserPositionedText());
   const ON_AngularDimension* angular = ON_AngularDimension::Cast(model.m_object_table[5].m_object);
   EXPECT_EQ(0.5, angular->Angle());
@@ -991,7 +1006,7 @@ TEST(VersionOne, VersionTwoBodyBehindAVersionOneHeaderReadsAsVersionTwo) {
   EXPECT_EQ(2, model.m_3dm_file_version);
   EXPECT_STREQ("Interface: Other", model.m_sStartSectionComments.Array());
   ASSERT_EQ(1, model.m_layer_table.Count());
-  EXPECT_EQ("Body", Utf8(model.m_layer_table[0].LayerName()));
+  EXPECT_EQ("Body", ON_WideStringToUTF8(model.m_layer_table[0].LayerName()));
   ASSERT_EQ(1, model.m_object_table.Count());
   const ON_Point* point = ON_Point::Cast(model.m_object_table[0].m_object);
   ASSERT_NE(nullptr, point);
@@ -1015,15 +1030,15 @@ TEST(VersionOne, Dump3dmPrintsVersionOneFilesLikeTheOthers) {
   while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
     text.append(buffer, n);
   EXPECT_EQ(0, pclose(pipe));
-  JsonValue dump;
+  Json dump;
   ASSERT_TRUE(ParseJson(text, dump));
-  EXPECT_TRUE(dump["readOk"].b);
-  EXPECT_EQ(1, static_cast<int>(dump["archiveVersion"].number));
+  EXPECT_TRUE(dump.at("readOk").get<bool>());
+  EXPECT_EQ(1, static_cast<int>(dump.at("archiveVersion").get<double>()));
   ONX_Model model;
   ASSERT_TRUE(model.Read(file.string().c_str()));
-  ASSERT_EQ(static_cast<size_t>(model.m_object_table.Count()), dump["objects"].size());
+  ASSERT_EQ(static_cast<size_t>(model.m_object_table.Count()), dump.at("objects").size());
   for (int i = 0; i < model.m_object_table.Count(); i++)
     EXPECT_EQ(model.m_object_table[i].m_object->ClassId()->ClassName(),
-              dump["objects"][static_cast<size_t>(i)]["class"].text)
+              dump.at("objects")[static_cast<size_t>(i)].at("class").get<std::string>())
         << i;
 }

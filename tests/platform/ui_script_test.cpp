@@ -119,3 +119,22 @@ TEST(UiText, Utf8EncodingAndTheLoneSurrogateRule) {
     EXPECT_EQ(std::string("<") + c.utf8 + ">", bvkui::ToUtf8(text)) << c.name;
   }
 }
+
+// Decoding is as strict as the toolkit's: what is not well formed is U+FFFD, a byte at a time.
+TEST(UiText, Utf8DecodingRefusesOverlongFormsAndEncodedSurrogates) {
+  const std::wstring bad3(3, static_cast<wchar_t>(0xFFFD));
+  const struct {
+    const char* name;
+    const char* utf8;
+    std::wstring wide;
+  } cases[] = {
+      {"two bytes", "\xc3\xa9", std::wstring(1, static_cast<wchar_t>(0xE9))},
+      {"overlong slash", "\xc0\xaf", std::wstring(2, static_cast<wchar_t>(0xFFFD))},
+      {"overlong three bytes", "\xe0\x80\xaf", bad3},
+      {"encoded surrogate", "\xed\xa0\x80", bad3},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", std::wstring(4, static_cast<wchar_t>(0xFFFD))},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(L"<" + c.wide + L">", bvkui::FromUtf8(std::string("<") + c.utf8 + ">")) << c.name;
+  }
+}

@@ -10,14 +10,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "json_lite.h"
+#include "test_json.h"
 #include "plugin_harness.h"
 #include "testdata_config.h"
 
 namespace {
 
 using plugin_harness::Field;
-using Json = JsonValue;
 using plugin_harness::ModelSpace;
 
 ON_3dPoint DumpPoint(const std::string& line, const std::string& key) {
@@ -31,7 +30,7 @@ double DumpNumber(const std::string& line, const std::string& key) {
 }
 
 ON_3dPoint JsonPoint(const Json& value) {
-  return ON_3dPoint(value[0].number, value[1].number, value[2].number);
+  return ON_3dPoint(value[0].get<double>(), value[1].get<double>(), value[2].get<double>());
 }
 
 void ExpectNear(const ON_3dPoint& expected, const ON_3dPoint& actual, const std::string& what) {
@@ -57,18 +56,20 @@ bool LoadFixture(const std::string& version, const std::string& name, Fixture& f
 
 // Entity i comes from object i: its layer and its colour are the object's.
 void ExpectLayersAndColours(const Fixture& f, const std::vector<std::string>& entities) {
-  const Json& objects = f.json["objects"];
+  const Json& objects = f.json.at("objects");
   ASSERT_EQ(objects.size(), entities.size()) << f.name << "\n" << f.run.dump;
   for (size_t i = 0; i < entities.size(); i++) {
     const Json& object = objects[i];
-    const Json& layer = f.json["layers"][static_cast<size_t>(object["layerIndex"].number)];
-    EXPECT_EQ("\"" + layer["name"].text + "\"", Field(entities[i], "layer")) << f.name << " " << i;
+    const Json& layer =
+        f.json.at("layers")[static_cast<size_t>(object.at("layerIndex").get<double>())];
+    EXPECT_EQ("\"" + layer.at("name").get<std::string>() + "\"", Field(entities[i], "layer"))
+        << f.name << " " << i;
     std::string colour = "bylayer";
-    if (object["colorSource"].text == "ColorFromObject") {
-      const Json& c = object["color"];
-      colour = "rgb:" + std::to_string(static_cast<int>(c[0].number)) + "," +
-               std::to_string(static_cast<int>(c[1].number)) + "," +
-               std::to_string(static_cast<int>(c[2].number));
+    if (object.at("colorSource").get<std::string>() == "ColorFromObject") {
+      const Json& c = object.at("color");
+      colour = "rgb:" + std::to_string(static_cast<int>(c[0].get<double>())) + "," +
+               std::to_string(static_cast<int>(c[1].get<double>())) + "," +
+               std::to_string(static_cast<int>(c[2].get<double>()));
     }
     EXPECT_EQ(colour, Field(entities[i], "color")) << f.name << " " << i;
   }
@@ -92,9 +93,9 @@ TEST_P(FixtureImport, LinesRunBetweenTheCurvesEnds) {
   std::vector<std::string> lines = ModelSpace(f.run.dump, "AcDbLine");
   ExpectLayersAndColours(f, lines);
   for (size_t i = 0; i < lines.size(); i++) {
-    const Json& g = f.json["objects"][i]["geometry"];
-    ExpectNear(JsonPoint(g["start"]), DumpPoint(lines[i], "start"), f.name + " start");
-    ExpectNear(JsonPoint(g["end"]), DumpPoint(lines[i], "end"), f.name + " end");
+    const Json& g = f.json.at("objects")[i].at("geometry");
+    ExpectNear(JsonPoint(g.at("start")), DumpPoint(lines[i], "start"), f.name + " start");
+    ExpectNear(JsonPoint(g.at("end")), DumpPoint(lines[i], "end"), f.name + " end");
   }
 }
 
@@ -110,13 +111,13 @@ TEST_P(FixtureImport, ArcsKeepCentreRadiusAndEnds) {
   std::vector<std::string> arcs = ModelSpace(f.run.dump, "AcDbArc");
   ExpectLayersAndColours(f, arcs);
   for (size_t i = 0; i < arcs.size(); i++) {
-    const Json& g = f.json["objects"][i]["geometry"];
+    const Json& g = f.json.at("objects")[i].at("geometry");
     ASSERT_EQ(plugin_harness::Point(0, 0, 1), Field(arcs[i], "normal")) << arcs[i];
-    ExpectNear(JsonPoint(g["start"]), ArcPoint(arcs[i], "startAngle"), f.name + " start");
-    ExpectNear(JsonPoint(g["end"]), ArcPoint(arcs[i], "endAngle"), f.name + " end");
-    if (!g["center"].IsNull()) {
-      ExpectNear(JsonPoint(g["center"]), DumpPoint(arcs[i], "center"), f.name + " centre");
-      EXPECT_NEAR(g["radius"].number, DumpNumber(arcs[i], "radius"), 1e-6) << f.name;
+    ExpectNear(JsonPoint(g.at("start")), ArcPoint(arcs[i], "startAngle"), f.name + " start");
+    ExpectNear(JsonPoint(g.at("end")), ArcPoint(arcs[i], "endAngle"), f.name + " end");
+    if (g.contains("center")) {
+      ExpectNear(JsonPoint(g.at("center")), DumpPoint(arcs[i], "center"), f.name + " centre");
+      EXPECT_NEAR(g.at("radius").get<double>(), DumpNumber(arcs[i], "radius"), 1e-6) << f.name;
     }
   }
 }
@@ -126,11 +127,11 @@ TEST_P(FixtureImport, CirclesKeepCentreAndRadius) {
   std::vector<std::string> circles = ModelSpace(f.run.dump, "AcDbCircle");
   ExpectLayersAndColours(f, circles);
   for (size_t i = 0; i < circles.size(); i++) {
-    const Json& g = f.json["objects"][i]["geometry"];
+    const Json& g = f.json.at("objects")[i].at("geometry");
     const ON_3dPoint centre = DumpPoint(circles[i], "center");
-    EXPECT_NEAR(JsonPoint(g["start"]).DistanceTo(centre), DumpNumber(circles[i], "radius"), 1e-5)
+    EXPECT_NEAR(JsonPoint(g.at("start")).DistanceTo(centre), DumpNumber(circles[i], "radius"), 1e-5)
         << f.name;
-    if (!g["center"].IsNull()) ExpectNear(JsonPoint(g["center"]), centre, f.name + " centre");
+    if (g.contains("center")) ExpectNear(JsonPoint(g.at("center")), centre, f.name + " centre");
   }
 }
 
@@ -139,19 +140,20 @@ TEST_P(FixtureImport, SplinesKeepDegreeControlPointsAndKnots) {
   std::vector<std::string> splines = ModelSpace(f.run.dump, "AcDbSpline");
   ExpectLayersAndColours(f, splines);
   for (size_t i = 0; i < splines.size(); i++) {
-    const Json& g = f.json["objects"][i]["geometry"];
-    EXPECT_EQ(std::to_string(static_cast<int>(g["degree"].number)), Field(splines[i], "degree"))
+    const Json& g = f.json.at("objects")[i].at("geometry");
+    EXPECT_EQ(std::to_string(static_cast<int>(g.at("degree").get<double>())),
+              Field(splines[i], "degree"))
         << f.name;
-    for (size_t k = 0; k < g["cvs"].size(); k++)
-      ExpectNear(JsonPoint(g["cvs"][k]), DumpPoint(splines[i], "cv" + std::to_string(k)),
+    for (size_t k = 0; k < g.at("cvs").size(); k++)
+      ExpectNear(JsonPoint(g.at("cvs")[k]), DumpPoint(splines[i], "cv" + std::to_string(k)),
                  f.name + " cv");
-    EXPECT_EQ("", Field(splines[i], "cv" + std::to_string(g["cvs"].size()))) << f.name;
-    const Json& knots = g["knots"];
+    EXPECT_EQ("", Field(splines[i], "cv" + std::to_string(g.at("cvs").size()))) << f.name;
+    const Json& knots = g.at("knots");
     std::vector<double> expected;
-    expected.push_back(knots[0].number);
+    expected.push_back(knots[0].get<double>());
     for (size_t k = 0; k < knots.size(); k++)
-      expected.push_back(knots[k].number);
-    expected.push_back(knots[knots.size() - 1].number);
+      expected.push_back(knots[k].get<double>());
+    expected.push_back(knots[knots.size() - 1].get<double>());
     std::string text;
     for (double k : expected) {
       char buffer[64];
@@ -167,8 +169,8 @@ TEST_P(FixtureImport, PolylinesKeepTheirVertices) {
   std::vector<std::string> polylines = ModelSpace(f.run.dump, "AcDb3dPolyline");
   ExpectLayersAndColours(f, polylines);
   for (size_t i = 0; i < polylines.size(); i++) {
-    const Json& g = f.json["objects"][i]["geometry"];
-    const Json& points = g["points"].IsNull() ? g["cvs"] : g["points"];
+    const Json& g = f.json.at("objects")[i].at("geometry");
+    const Json& points = g.contains("points") ? g.at("points") : g.at("cvs");
     for (size_t k = 0; k < points.size(); k++)
       ExpectNear(JsonPoint(points[k]), DumpPoint(polylines[i], "v" + std::to_string(k)),
                  f.name + " vertex");
@@ -181,7 +183,7 @@ TEST_P(FixtureImport, PointsAndPointCloudsKeepTheirLocations) {
   std::vector<std::string> points = ModelSpace(f.run.dump, "AcDbPoint");
   ExpectLayersAndColours(f, points);
   for (size_t i = 0; i < points.size(); i++)
-    ExpectNear(JsonPoint(f.json["objects"][i]["geometry"]["location"]),
+    ExpectNear(JsonPoint(f.json.at("objects")[i].at("geometry").at("location")),
                DumpPoint(points[i], "position"), f.name);
 
   Fixture cloud;
@@ -189,12 +191,12 @@ TEST_P(FixtureImport, PointsAndPointCloudsKeepTheirLocations) {
   std::vector<std::string> cloudPoints = ModelSpace(cloud.run.dump, "AcDbPoint");
   // Version 2 knows no point cloud: its writer stores the cloud's points one by one.
   std::vector<ON_3dPoint> expected;
-  const Json& objects = cloud.json["objects"];
+  const Json& objects = cloud.json.at("objects");
   for (size_t i = 0; i < objects.size(); i++) {
-    const Json& g = objects[i]["geometry"];
-    if (!g["location"].IsNull()) expected.push_back(JsonPoint(g["location"]));
-    for (size_t k = 0; k < g["points"].size(); k++)
-      expected.push_back(JsonPoint(g["points"][k]));
+    const Json& g = objects[i].at("geometry");
+    if (g.contains("location")) expected.push_back(JsonPoint(g.at("location")));
+    for (const Json& point : g.value("points", Json::array()))
+      expected.push_back(JsonPoint(point));
   }
   ASSERT_EQ(expected.size(), cloudPoints.size()) << cloud.run.dump;
   ASSERT_FALSE(expected.empty());
@@ -207,9 +209,9 @@ TEST_P(FixtureImport, MeshesBecomePolyfaceMeshesWithTheirFaceRecords) {
   std::vector<std::string> meshes = ModelSpace(f.run.dump, "AcDbPolyFaceMesh");
   ExpectLayersAndColours(f, meshes);
   for (size_t i = 0; i < meshes.size(); i++) {
-    const Json& g = f.json["objects"][i]["geometry"];
-    const int vertices = static_cast<int>(g["vertexCount"].number),
-              faces = static_cast<int>(g["faceCount"].number);
+    const Json& g = f.json.at("objects")[i].at("geometry");
+    const int vertices = static_cast<int>(g.at("vertexCount").get<double>()),
+              faces = static_cast<int>(g.at("faceCount").get<double>());
     EXPECT_EQ(std::to_string(vertices), Field(meshes[i], "vertices")) << f.name;
     int quads = 0;
     for (int k = 1; k <= faces; k++) {
@@ -223,7 +225,7 @@ TEST_P(FixtureImport, MeshesBecomePolyfaceMeshesWithTheirFaceRecords) {
       if (n[3] != 0) quads++;
     }
     EXPECT_EQ("", Field(meshes[i], "f" + std::to_string(faces + 1))) << f.name;
-    EXPECT_EQ(static_cast<int>(g["quadCount"].number), quads) << f.name;
+    EXPECT_EQ(static_cast<int>(g.at("quadCount").get<double>()), quads) << f.name;
   }
 }
 
@@ -236,21 +238,22 @@ TEST_P(FixtureImport, BrepBoxArrivesAsTwelveLines) {
 TEST_P(FixtureImport, EveryLayerArrivesWithItsColourAndState) {
   LOAD_OR_SKIP("layers", f);
   ExpectLayersAndColours(f, ModelSpace(f.run.dump));
-  const Json& layers = f.json["layers"];
+  const Json& layers = f.json.at("layers");
   for (size_t i = 0; i < layers.size(); i++) {
     const Json& layer = layers[i];
-    const std::string line = plugin_harness::LayerLine(f.run.dump, layer["name"].text);
-    ASSERT_FALSE(line.empty()) << layer["name"].text;
-    int rgb[3] = {static_cast<int>(layer["color"][0].number),
-                  static_cast<int>(layer["color"][1].number),
-                  static_cast<int>(layer["color"][2].number)};
+    const std::string line =
+        plugin_harness::LayerLine(f.run.dump, layer.at("name").get<std::string>());
+    ASSERT_FALSE(line.empty()) << layer.at("name").get<std::string>();
+    int rgb[3] = {static_cast<int>(layer.at("color")[0].get<double>()),
+                  static_cast<int>(layer.at("color")[1].get<double>()),
+                  static_cast<int>(layer.at("color")[2].get<double>())};
     if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) rgb[0] = rgb[1] = rgb[2] = 255;
     EXPECT_EQ("rgb:" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," +
                   std::to_string(rgb[2]),
               Field(line, "color"))
         << line;
-    EXPECT_EQ(layer["locked"].b ? "true" : "false", Field(line, "locked")) << line;
-    EXPECT_EQ(layer["visible"].b ? "false" : "true", Field(line, "off")) << line;
+    EXPECT_EQ(layer.at("locked").get<bool>() ? "true" : "false", Field(line, "locked")) << line;
+    EXPECT_EQ(layer.at("visible").get<bool>() ? "false" : "true", Field(line, "off")) << line;
     EXPECT_EQ("false", Field(line, "frozen")) << line;
   }
 }

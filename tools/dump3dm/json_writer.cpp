@@ -216,5 +216,5 @@ void JsonWriter::BoundingBox(const ON_BoundingBox& box) {
 }
 
 std::string WideToUtf8(const wchar_t* s) {
-  return ON_WideStringToUTF8(s, s ? std::wcslen(s) : 0);
+  return ON_WideStringToUTF8(s);
 }

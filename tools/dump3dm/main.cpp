@@ -130,17 +130,10 @@ void WriteObjects(const ONX_Model& model, bool readOk, JsonWriter& json) {
 } // namespace
 
 int main(int argc, char** argv) {
-  const bvkcli::Args args = bvkcli::Parse(argc, argv);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (!args.unknown.empty())
-    return bvkcli::UsageError("dump3dm", "unknown option " + args.unknown, kSynopsis);
-  if (args.operands.size() != 1)
-    return bvkcli::UsageError("dump3dm", args.operands.empty() ? "no file" : "one file only",
-                              kSynopsis);
-  const char* path = args.operands[0].c_str();
+  std::string operand;
+  const int stop = bvkcli::OneOperand(argc, argv, "dump3dm", kHelp, kSynopsis, "file", operand);
+  if (stop >= 0) return stop;
+  const char* path = operand.c_str();
 
   ONX_Model model;
   std::string reason;

@@ -48,18 +48,11 @@ bool WriteModel(ONX_Model& model, const char* path, std::string& reason) {
 } // namespace
 
 int main(int argc, char** argv) {
-  const bvkcli::Args args = bvkcli::Parse(argc, argv);
-  if (args.help) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (!args.unknown.empty())
-    return bvkcli::UsageError("make_demo_model", "unknown option " + args.unknown, kSynopsis);
-  if (args.operands.size() != 1)
-    return bvkcli::UsageError("make_demo_model",
-                              args.operands.empty() ? "no output file" : "one output file only",
-                              kSynopsis);
-  const char* path = args.operands[0].c_str();
+  std::string operand;
+  const int stop =
+      bvkcli::OneOperand(argc, argv, "make_demo_model", kHelp, kSynopsis, "output file", operand);
+  if (stop >= 0) return stop;
+  const char* path = operand.c_str();
   ONX_Model model;
   demo_model::BuildDemo(model);
   std::string reason;

@@ -193,7 +193,54 @@ void clearFaults() {
   registry().faults.clear();
 }
 
-bool addFault(const std::string& text) {
+namespace {
+// One fault point: its operation, how many ':'-separated details follow it, and its form.
+struct FaultPoint {
+  const char* operation;
+  int minDetails;
+  int maxDetails;
+  const char* form;
+};
+const FaultPoint kFaultPoints[] = {
+    {"open", 1, 1, "open:CLASS"},
+    {"getAt", 1, 2, "getAt:TABLE[:NAME]"},
+    {"add", 1, 1, "add:TABLE"},
+    {"append", 0, 0, "append"},
+    {"appendVertex", 0, 0, "appendVertex"},
+    {"getVar", 1, 1, "getVar:NAME"},
+    {"explode", 1, 1, "explode:CLASS"},
+};
+
+// Whether `point` names a call that can fail: a known operation with as many details as it
+// takes, none of them empty.
+bool knownFaultPoint(const std::string& point) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t colon = point.find(':', start);
+    parts.push_back(point.substr(start, colon - start));
+    if (parts.back().empty()) return false;
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  const int details = static_cast<int>(parts.size()) - 1;
+  for (const FaultPoint& p : kFaultPoints) {
+    if (parts[0] == p.operation) return details >= p.minDetails && details <= p.maxDetails;
+  }
+  return false;
+}
+} // namespace
+
+const std::vector<std::string>& faultPoints() {
+  static const std::vector<std::string> forms = [] {
+    std::vector<std::string> out;
+    for (const FaultPoint& p : kFaultPoints)
+      out.push_back(p.form);
+    return out;
+  }();
+  return forms;
+}
+
+bool addFault(const std::string& text, std::string* why) {
   Fault f;
   std::string rest = text;
   auto takeNumber = [&rest](char marker, int& out) {
@@ -208,9 +255,14 @@ bool addFault(const std::string& text) {
     out = static_cast<int>(v);
     return true;
   };
-  if (!takeNumber('#', f.times) || !takeNumber('@', f.skip) || !takeNumber('=', f.status))
+  auto refuse = [why](const char* reason) {
+    if (why) *why = reason;
     return false;
-  if (rest.empty()) return false;
+  };
+  if (!takeNumber('#', f.times) || !takeNumber('@', f.skip) || !takeNumber('=', f.status))
+    return refuse("malformed");
+  if (rest.empty()) return refuse("malformed");
+  if (!knownFaultPoint(rest)) return refuse("no such fault point");
   f.point = rest;
   addFault(f);
   return true;

@@ -47,8 +47,11 @@ struct Fault {
   int times = -1;
 };
 ARXSIM_API void addFault(const Fault& fault);
-// "point[=status][@skip][#times]"; false on a malformed text.
-ARXSIM_API bool addFault(const std::string& text);
+// "point[=status][@skip][#times]"; false on a malformed text or on a point that is none of
+// faultPoints() (it would never fail), with `why` saying which.
+ARXSIM_API bool addFault(const std::string& text, std::string* why = nullptr);
+// The fault points as their forms ("open:CLASS", "getAt:TABLE[:NAME]", "append", ...).
+ARXSIM_API const std::vector<std::string>& faultPoints();
 ARXSIM_API void clearFaults();
 // The status a call at this point must answer, eOk when it runs normally.
 ARXSIM_API Acad::ErrorStatus faultAt(const std::string& point);
