@@ -1,10 +1,12 @@
 // The toolkit's storage (objects and array buffers): ON_Malloc, ON_Realloc, ON_Free and their
 // helpers, on mimalloc. One instance per process, in its own shared library, so that every
 // module linking the toolkit (library, plug-in, tools) hands out and takes back the same blocks.
+// That library holds the toolkit's other process-wide state too (opennurbs_mapguard.h).
 #pragma once
 
 #include <cstddef>
 
+// What the storage's shared library exports.
 #define ON_MEMORY_API __attribute__((visibility("default")))
 
 // A block of at least bytes (at least one), aligned to 16 bytes; null when out of memory.
