@@ -10,13 +10,6 @@
 #include "opennurbs_defines.h"
 #include "opennurbs_memory.h"
 
-// A block of at least bytes for an array that is filled at once (inflated or read), to be
-// freed with std::free or ON_Free (never from the small-block storage): from bytes of
-// ON_LARGE_ARRAY_BYTES on it is aligned to and asks for huge pages where the system offers them, so
-// that filling it touches few pages. Null when out of memory.
-#define ON_LARGE_ARRAY_BYTES ((size_t)4 << 20)
-void* ON_AllocArrayBlock(size_t bytes);
-
 // Array of values that can be moved and copied as raw bytes (points, indices, pointers).
 // Buffers come from ON_Malloc/ON_Realloc and go back with ON_Free.
 // New elements from AppendNew() and SetCount() growth are zero filled; SetCountForOverwrite()
@@ -185,20 +178,12 @@ public:
     m_count = count;
   }
 
-  // Count elements the caller fills at once (a read or inflate into Array()): no zero fill,
-  // and an array that must grow and holds nothing gets a new block from ON_AllocArrayBlock.
+  // Count elements the caller fills at once (a read or inflate into Array()): no zero fill.
   // When the memory cannot be had the count stays as it was.
   void SetCountForOverwrite(int count) {
     if (count < 0) return;
     if (count > m_capacity) {
-      if (m_count == 0 && sizeof(T) * (size_t)count >= ON_LARGE_ARRAY_BYTES) {
-        T* p = (T*)ON_AllocArrayBlock(sizeof(T) * (size_t)count);
-        if (!p) return;
-        ON_Free(m_a);
-        m_a = p;
-        m_capacity = count;
-      } else
-        SetCapacity(count);
+      SetCapacity(count);
       if (count > m_capacity) return;
     }
     m_count = count;

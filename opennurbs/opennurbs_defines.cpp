@@ -6,10 +6,6 @@
 #include <cwchar>
 #include <string>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "opennurbs_array.h"
 #include "opennurbs_string.h"
 
@@ -121,18 +117,4 @@ ON::continuity ON::Continuity(int i) {
 
 ON::coordinate_system ON::CoordinateSystem(int i) {
   return (i >= 0 && i <= 3) ? (coordinate_system)i : world_cs;
-}
-
-void* ON_AllocArrayBlock(size_t bytes) {
-  if (bytes < ON_LARGE_ARRAY_BYTES) return std::malloc(bytes > 0 ? bytes : 1);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // A fresh page costs a fault on first touch; a huge page costs one fault per 2 MiB.
-  const size_t kHugePage = (size_t)2 << 20;
-  void* p = nullptr;
-  if (posix_memalign(&p, kHugePage, bytes) != 0) return nullptr;
-  madvise(p, bytes - bytes % kHugePage, MADV_HUGEPAGE); // advice only: a refusal changes nothing
-  return p;
-#else
-  return std::malloc(bytes);
-#endif
 }

@@ -1,6 +1,7 @@
-// Guarded file mappings (see opennurbs_mapguard.h). The SIGBUS handler is installed while at
-// least one guarded mapping exists and the handler found before it is restored when the last
-// one ends, so that no handler of this module outlives its use (the module may be unloaded).
+// Guarded file mappings (see opennurbs_mapguard.h), built into the storage's shared library.
+// The SIGBUS handler is installed while at least one guarded mapping exists and the handler
+// found before it is restored when the last one ends: a handler the host sets up between two
+// reads is passed what is not ours, and ours is in place again for the next read.
 #include "opennurbs_mapguard.h"
 
 #if defined(__unix__) || defined(__APPLE__)

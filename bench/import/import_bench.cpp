@@ -24,8 +24,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "Host.h"
@@ -207,8 +209,9 @@ void BM_Import(benchmark::State& state, Switches switches) {
   state.counters["entities"] = static_cast<double>(entities);
 }
 
-// The toolkit's read of the model, as the library does it: a file archive into an ONX_Model.
-Run ReadOnce() {
+// The toolkit's read of the model, as the library does it: a file archive into an ONX_Model;
+// buffered, the file's bytes are read into memory first and the model from them.
+Run ReadOnce(bool buffered) {
   Run run;
   TrimHeaps();
   ResetPeak();
@@ -222,7 +225,16 @@ Run ReadOnce() {
     }
     ONX_Model model;
     bool read = false;
-    {
+    if (buffered) {
+      // As the toolkit would hold it: from its storage, not filled before the read.
+      const size_t size = std::filesystem::file_size(g_settings.model);
+      std::unique_ptr<unsigned char, void (*)(void*)> bytes(
+          static_cast<unsigned char*>(ON_Malloc(size)), ON_Free);
+      if (bytes && std::fread(bytes.get(), 1, size, file) == size) {
+        ON_BinaryArchiveBuffer archive(ON::read3dm, bytes.get(), size);
+        read = model.Read(archive, nullptr);
+      }
+    } else {
       ON_BinaryFile archive(ON::read3dm, file);
       read = model.Read(archive, nullptr);
     }
@@ -236,10 +248,10 @@ Run ReadOnce() {
   return run;
 }
 
-void BM_ReadModel(benchmark::State& state) {
+void BM_ReadModel(benchmark::State& state, bool buffered) {
   long peakKb = 0, growthKb = 0;
   for (auto _ : state) {
-    const Run run = ReadOnce();
+    const Run run = ReadOnce(buffered);
     if (!run.failure.empty()) {
       state.SkipWithError(run.failure.c_str());
       break;
@@ -289,11 +301,13 @@ const char kHelp[] =
     "usage: bench_import [BENCHMARK FLAGS]\n"
     "Times the Raftel import through the host simulator, in-process, of a generated model of\n"
     "mixed objects (Import/mixed, Import/mixed_warm, Import/mixed_exploded), and the toolkit's\n"
-    "read of the same file alone (ReadModel/mixed), with objects/s, memory and page-fault\n"
-    "counters. Not a test.\n"
+    "read of the same file alone (ReadModel/mixed; ReadModel/mixed_buffered reads the file into\n"
+    "memory first), with objects/s, memory and page-fault counters. Not a test.\n"
     "\n"
     "  -h, --help            print this help and exit\n"
     "  BVK_BENCH_OBJECTS=N   (environment) objects in the generated model, default 100000\n"
+    "  BVK_BENCH_HEAP=host   (environment) leave the heap's trimming and large-block threshold\n"
+    "                        as a host leaves them\n"
     "\n"
     "Google Benchmark's flags:\n";
 
@@ -309,8 +323,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
   // Large blocks from the heap and no automatic trimming, so that a warm run finds the pages
   // the last one freed; the other runs give them back on purpose (TrimHeaps).
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  const char* heap = std::getenv("BVK_BENCH_HEAP");
+  if (!heap || std::strcmp(heap, "host") != 0) {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  }
   if (!Prepare()) {
     std::fprintf(stderr, "bench_import: cannot write the model\n");
     return 1;
@@ -328,7 +345,11 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
-  benchmark::RegisterBenchmark("ReadModel/mixed", BM_ReadModel)
+  benchmark::RegisterBenchmark("ReadModel/mixed", BM_ReadModel, false)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("ReadModel/mixed_buffered", BM_ReadModel, true)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "compressed_buffers.h"
 #include "mixed_model.h"
@@ -205,6 +207,25 @@ void ReadArchive(benchmark::State& state, const Archive* a, bool bFirstInProcess
   state.counters["objects"] = static_cast<double>(objects);
 }
 
+// The archives' CRC-32 (ON_CRC32) against zlib's crc32 over one span of the given length, the
+// remainder carried from each call to the next as an archive's chunks carry it.
+void Crc32Span(benchmark::State& state, bool zlib) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<unsigned char> bytes(n);
+  unsigned seed = 7;
+  for (unsigned char& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<unsigned char>(seed >> 16);
+  }
+  ON__UINT32 crc = 0;
+  for (auto _ : state) {
+    crc = zlib ? static_cast<ON__UINT32>(crc32(crc, bytes.data(), static_cast<uInt>(n)))
+               : ON_CRC32(crc, n, bytes.data());
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+
 enum class Baseline { full, inflate_only, crc_only, fresh_memory };
 
 void BaselineBench(benchmark::State& state, const Archive* a, Baseline kind) {
@@ -291,6 +312,8 @@ const char kHelp[] =
     "  BVK_BENCH_MB=N        (environment) size of the mesh archive in MB, default 200\n"
     "  BVK_BENCH_OBJECTS=N   (environment) objects of the mixed model, default 100000\n"
     "  BVK_BENCH_SAVE=DIR    (environment) also write each set's files to DIR as SET_N.3dm\n"
+    "  BVK_BENCH_HEAP=host   (environment) leave the heap's trimming and large-block threshold\n"
+    "                        as a host leaves them\n"
     "\n"
     "Google Benchmark's flags:\n";
 
@@ -306,8 +329,15 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bvkcli::kUsageError;
   // Large blocks from the heap, and no automatic trimming: freed pages stay with the process
   // between reads unless a benchmark trims on purpose (the first-in-process variants).
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  const char* heap = std::getenv("BVK_BENCH_HEAP");
+  if (!heap || std::strcmp(heap, "host") != 0) {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  }
+  for (const bool zlib : {false, true})
+    benchmark::RegisterBenchmark(zlib ? "ZlibCrc32" : "Crc32", Crc32Span, zlib)
+        ->Arg(64)
+        ->Arg(1 << 20);
   const char* mb = std::getenv("BVK_BENCH_MB");
   const size_t target = static_cast<size_t>((mb ? std::atof(mb) : 200.0) * 1e6);
 

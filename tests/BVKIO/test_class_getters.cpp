@@ -169,7 +169,7 @@ TEST_F(ClassGetters, CopiesOutliveTheReadModel) {
   EXPECT_EQ(BVK3DM::ReadGetMesh(kMesh, mesh, attributes, error), 0) << "object 2 is now a point";
 }
 
-// The library links its own copy of the toolkit; both copies share one small-block storage, so
+// The library links its own copy of the toolkit; both copies share one storage, so
 // a copy made by the library grows and is freed here.
 TEST_F(ClassGetters, CopiesGrowAndDieInTheCallersModule) {
   ON_Mesh byValue = BVK3DM::ReadGetMesh(kMesh);

@@ -75,8 +75,8 @@ TEST(ArchiveCrc, Crc32MatchesZlibCheckValues) {
   EXPECT_EQ(0xA407544Cu, ON_CRC32(0, uuid.size(), uuid.data()));
 }
 
-// Short spans take the toolkit's own table loop, long ones zlib: every length on either side
-// of the switch, at every alignment, whole and in two pieces, agrees with zlib.
+// Every length from none to past the wide loops' strides, at every alignment, whole and in two
+// pieces, agrees with zlib.
 TEST(ArchiveCrc, Crc32AgreesWithZlibAtEveryLengthAndAlignment) {
   Bytes data(1200);
   unsigned int seed = 12345;

@@ -420,16 +420,15 @@ struct VoidAssign {
 };
 } // namespace
 
-// Sizing for a reader: the count is set without a zero fill, small and large (a large new block
-// is aligned for huge pages), the contents stay when the array then grows or is copied.
+// Sizing for a reader: the count is set without a zero fill, small and large, the contents
+// stay when the array then grows or is copied.
 TEST(CoreArray, SetCountForOverwriteSizesWithoutFilling) {
   struct Case {
     const char* name;
     int count;
-    bool aligned;
   };
-  const int large = (int)(ON_LARGE_ARRAY_BYTES / sizeof(double)) + 3;
-  const Case cases[] = {{"none", 0, false}, {"small", 100, false}, {"large", large, true}};
+  const int large = (int)(((size_t)4 << 20) / sizeof(double)) + 3;
+  const Case cases[] = {{"none", 0}, {"small", 100}, {"large", large}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ON_SimpleArray<double> a;
@@ -438,11 +437,6 @@ TEST(CoreArray, SetCountForOverwriteSizesWithoutFilling) {
     ASSERT_GE(a.Capacity(), c.count);
     for (int i = 0; i < c.count; i++)
       a[i] = 0.5 * i;
-#if defined(__linux__)
-    if (c.aligned) {
-      EXPECT_EQ(0u, (size_t)a.Array() % ((size_t)2 << 20));
-    }
-#endif
     a.Append(-1.0);
     ON_SimpleArray<double> copy(a);
     ASSERT_EQ(c.count + 1, copy.Count());

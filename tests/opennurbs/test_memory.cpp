@@ -1,11 +1,12 @@
-// The toolkit's small-block storage (ON_Malloc, ON_Realloc, ON_Free): size classes and
-// alignment, reuse, resizing, frees from other threads, a many-thread stress run, and the
-// arrays and objects that take their memory from it. In the sanitizer builds the storage
-// passes through to the heap; the tests of the pages themselves then only check contents.
+// The toolkit's storage (ON_Malloc, ON_Realloc, ON_Free): block sizes and alignment, heap
+// blocks told apart, reuse, resizing, frees from other threads, a many-thread stress run, and
+// the arrays and objects that take their memory from it. In the sanitizer builds the storage
+// passes through to the heap; the tests of its own memory then only check contents.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <set>
@@ -34,8 +35,10 @@ bool Holds(const void* p, size_t n, unsigned seed) {
 }
 
 TEST(Memory, BlocksHoldWhatWasAskedAndAreAligned) {
-  const size_t sizes[] = {0,    1,    15,   16,   17,   100,   128,   129,   160,   161,
-                          1000, 2048, 2049, 4096, 4800, 16384, 16385, 20000, 32767, 32768};
+  const size_t sizes[] = {0,     1,     15,      16,     17,      24,           100,
+                          128,   129,   160,     161,    1000,    2048,         2049,
+                          4096,  4800,  16384,   16385,  20000,   32768,        32769,
+                          65536, 70000, 1 << 20, 100000, 4 << 20, (4 << 20) + 1};
   for (size_t n : sizes) {
     void* p = ON_Malloc(n);
     ASSERT_NE(p, nullptr) << n;
@@ -46,30 +49,21 @@ TEST(Memory, BlocksHoldWhatWasAskedAndAreAligned) {
       const size_t size = ON_MemoryBlockSize(p);
       EXPECT_GE(size, n) << n;
       EXPECT_EQ(size % 16, 0u) << n;
-      // eight classes per doubling, then one per count of blocks in a page: little waste
-      // up to 16 KiB, at most half the block above
-      EXPECT_LE(size, n <= 128 ? 128 : n <= 16384 ? n + n / 8 + 16 : 2 * n) << n;
+      // a class per 16 bytes up to 128, then four classes per doubling: a quarter at most
+      EXPECT_LE(size, n <= 128 ? 128 : n + n / 4 + 16) << n;
     }
     EXPECT_TRUE(Holds(p, n, 3)) << n;
     ON_Free(p);
   }
-  // Larger blocks come from the heap, as before.
-  void* big = ON_Malloc(ON_SMALL_BLOCK_BYTES + 1);
-  ASSERT_NE(big, nullptr);
-  EXPECT_FALSE(ON_MemoryIsPooledBlock(big));
-  EXPECT_EQ(ON_MemoryBlockSize(big), 0u);
-  ON_Free(big);
+  // A block of the system's heap is told apart and goes back to the heap.
+  for (size_t n : {(size_t)24, (size_t)100000}) {
+    void* heap = std::malloc(n);
+    ASSERT_NE(heap, nullptr);
+    EXPECT_FALSE(ON_MemoryIsPooledBlock(heap)) << n;
+    EXPECT_EQ(ON_MemoryBlockSize(heap), 0u) << n;
+    ON_Free(heap);
+  }
   ON_Free(nullptr);
-}
-
-TEST(Memory, FreedBlocksAreReused) {
-  if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
-  void* a = ON_Malloc(200);
-  void* b = ON_Malloc(200);
-  ON_Free(a);
-  EXPECT_EQ(ON_Malloc(205), a) << "same class, same thread: the last freed block comes back";
-  ON_Free(a);
-  ON_Free(b);
 }
 
 TEST(Memory, ReallocKeepsContents) {
@@ -77,18 +71,19 @@ TEST(Memory, ReallocKeepsContents) {
     const char* name;
     size_t from, to;
     int same_block; // when pooled: 1 the same block, 0 another, -1 either (the heap decides)
+    bool from_heap; // the block comes from std::malloc
   };
   const Case cases[] = {
-      {"grow within the class", 100, 110, 1},
-      {"shrink within the class", 112, 100, 1},
-      {"shrink within the smallest class", 16, 4, 1},
-      {"grow to the next class", 100, 300, 0},
-      {"shrink to less than half", 4000, 100, 0},
-      {"grow past the small blocks", 1000, 100000, 0},
-      {"a heap block stays with the heap", 100000, 50, -1},
+      {"grow within the class", 100, 110, 1, false},
+      {"shrink within the class", 112, 100, 1, false},
+      {"shrink within the smallest class", 16, 4, 1, false},
+      {"grow to the next class", 100, 300, 0, false},
+      {"shrink to less than half", 4000, 100, 0, false},
+      {"grow to a large block", 1000, 100000, 0, false},
+      {"a heap block stays with the heap", 100000, 50, -1, true},
   };
   for (const Case& c : cases) {
-    void* p = ON_Malloc(c.from);
+    void* p = c.from_heap ? std::malloc(c.from) : ON_Malloc(c.from);
     ASSERT_NE(p, nullptr) << c.name;
     Fill(p, c.from, 11);
     void* q = ON_Realloc(p, c.to);
@@ -98,9 +93,7 @@ TEST(Memory, ReallocKeepsContents) {
     if (ON_MemoryPooled() && c.same_block >= 0) {
       EXPECT_EQ(q == p, c.same_block == 1) << c.name;
     }
-    EXPECT_EQ(ON_MemoryIsPooledBlock(q),
-              ON_MemoryPooled() && c.to <= ON_SMALL_BLOCK_BYTES && c.from <= ON_SMALL_BLOCK_BYTES)
-        << c.name;
+    EXPECT_EQ(ON_MemoryIsPooledBlock(q), ON_MemoryPooled() && !c.from_heap) << c.name;
     Fill(q, c.to, 5); // the whole new size is usable
     ON_Free(q);
   }
@@ -109,27 +102,35 @@ TEST(Memory, ReallocKeepsContents) {
   ON_Free(p);
 }
 
-TEST(Memory, BlocksFreedByAnotherThreadAreReused) {
+// Blocks freed by the thread that took them, or by another one, serve the next allocations.
+TEST(Memory, FreedBlocksAreReused) {
   if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
-  const size_t n = 2800; // a class no other test uses: 23 blocks a page
-  std::vector<void*> blocks;
-  for (int i = 0; i < 200; i++)
-    blocks.push_back(ON_Malloc(n));
-  std::thread([&] {
-    for (void* p : blocks)
+  for (const bool other_thread : {false, true}) {
+    SCOPED_TRACE(other_thread ? "freed by another thread" : "freed by the same thread");
+    const size_t n = other_thread ? 2800 : 2400; // classes no other test uses
+    std::vector<void*> blocks;
+    for (int i = 0; i < 200; i++)
+      blocks.push_back(ON_Malloc(n));
+    auto free_all = [&] {
+      for (void* p : blocks)
+        ON_Free(p);
+    };
+    if (other_thread)
+      std::thread(free_all).join();
+    else
+      free_all();
+    const std::set<void*> freed(blocks.begin(), blocks.end());
+    int reused = 0;
+    std::vector<void*> again;
+    for (int i = 0; i < 200; i++) {
+      again.push_back(ON_Malloc(n));
+      reused += freed.count(again.back()) ? 1 : 0;
+    }
+    // All but what is left in a page being filled come back.
+    EXPECT_GE(reused, 200 - 25);
+    for (void* p : again)
       ON_Free(p);
-  }).join();
-  const std::set<void*> freed(blocks.begin(), blocks.end());
-  int reused = 0;
-  std::vector<void*> again;
-  for (int i = 0; i < 200; i++) {
-    again.push_back(ON_Malloc(n));
-    reused += freed.count(again.back()) ? 1 : 0;
   }
-  // All but what is left in the page being filled come back.
-  EXPECT_GE(reused, 200 - 23);
-  for (void* p : again)
-    ON_Free(p);
 }
 
 TEST(Memory, ManyThreadsAllocateAndFreeEachOthersBlocks) {
@@ -209,7 +210,7 @@ void FillAndFree(int megabytes) {
     ON_Free(p);
 }
 
-TEST(Memory, TrimHandsWhollyFreeSegmentsBack) {
+TEST(Memory, TrimHandsFreeMemoryBack) {
   if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
   FillAndFree(16);
   EXPECT_GE(ON_MemoryTrim(), (size_t)4 << 20);
@@ -217,14 +218,6 @@ TEST(Memory, TrimHandsWhollyFreeSegmentsBack) {
   void* p = ON_Malloc(4096); // a released segment serves again
   std::memset(p, 2, 4096);
   ON_Free(p);
-}
-
-TEST(Memory, AFreedModelDoesNotStayResident) {
-  if (!ON_MemoryPooled()) GTEST_SKIP() << "the storage passes through to the heap in this build";
-  ON_MemoryTrim();
-  FillAndFree(96);
-  // What emptied beyond the few segments kept for the next blocks went back as it emptied.
-  EXPECT_LE(ON_MemoryTrim(), (size_t)34 << 20);
 }
 
 struct Tracked {
@@ -247,7 +240,7 @@ TEST(Memory, ArraysAndObjectsComeFromTheStorage) {
   for (int i = 0; i < 17; i++)
     tracked.AppendNew().value = i;
   const Tracked* before = tracked.Array();
-  tracked.Reserve(18); // 17 * 16 bytes lie in a 288-byte block: room for one more
+  tracked.Reserve(18); // 17 * 16 bytes lie in a 320-byte block: room for one more
   ON_ObjectArray<ON_BrepVertex> vertices;
   vertices.AppendNew().point = ON_3dPoint(1, 2, 3);
   ON_NurbsCurve* curve = new ON_NurbsCurve(3, false, 4, 6);

@@ -1,7 +1,9 @@
 // Files made to hurt the reader: nesting beyond the bound, NURBS orders and counts at the edge of
 // int, Rhino 2 breps whose curves have empty or reversed domains, a file that shrinks while it
-// is read and a file cut short inside the object table. Each must end in a clean failure or a
-// correct result, quickly, also under the sanitizers. The fixtures are made here, in memory.
+// is read (also after an earlier read ended) and a file cut short inside the object table. Each
+// must end in a clean failure or a correct result, quickly, also under the sanitizers. The fixtures
+// are made here, in memory.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "opennurbs.h"
+#include "opennurbs_mapguard.h"
 #include "record_roundtrip.h"
 
 namespace {
@@ -254,6 +257,43 @@ TEST(Robustness, FileShrinkingUnderTheReaderFailsTheRead) {
   EXPECT_TRUE(model.Read(whole.c_str()));
   EXPECT_EQ(model.m_object_table.Count(), 10);
   RemoveScratch(whole);
+}
+
+// Two guarded reads overlap and the first ends first: the second is still guarded when its
+// file shrinks.
+TEST(Robustness, FileShrinkingUnderALaterReaderFailsItsRead) {
+  const std::string first = WritePointModel(10, "first.3dm");
+  const std::string later = WritePointModel(200000, "later.3dm");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(later.empty());
+  FILE* first_fp = ON::OpenFile(first.c_str(), "rb");
+  FILE* later_fp = ON::OpenFile(later.c_str(), "rb");
+  ASSERT_NE(first_fp, nullptr);
+  ASSERT_NE(later_fp, nullptr);
+  {
+    auto first_archive = std::make_unique<ON_BinaryFile>(ON::read3dm, first_fp);
+    ON_BinaryFile later_archive(ON::read3dm, later_fp);
+    first_archive.reset();
+    ASSERT_EQ(truncate(later.c_str(), 4096), 0);
+    ONX_Model model;
+    EXPECT_FALSE(model.Read(later_archive));
+  }
+  ON::CloseFile(first_fp);
+  ON::CloseFile(later_fp);
+  RemoveScratch(first);
+  RemoveScratch(later);
+}
+
+// One guard per process: every copy of the toolkit calls the one in the storage's shared
+// library, instead of installing and restoring a handler of its own.
+TEST(Robustness, MapGuardLivesBesideTheStorage) {
+  Dl_info guard = {}, storage = {};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&ON_MapGuard::Register), &guard), 0);
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&ON_Malloc), &storage), 0);
+  ASSERT_NE(guard.dli_fname, nullptr);
+  EXPECT_STREQ(guard.dli_fname, storage.dli_fname);
+  EXPECT_NE(std::string(guard.dli_fname).find("libopennurbs_memory"), std::string::npos)
+      << guard.dli_fname;
 }
 
 TEST(Robustness, FileCutInsideTheObjectTableKeepsTheObjectsBeforeTheCut) {
