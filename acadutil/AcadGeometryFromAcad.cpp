@@ -123,10 +123,12 @@ int BVKAcadGeometry::AcDbEllipseToNurbsCurve(AcDbEllipse* entity, ON_NurbsCurve&
   const ON_3dPoint center = ToON3dPoint(entity->center());
   const ON_3dVector major = ToON3dVector(entity->majorAxis());
   const ON_3dVector minor = ToON3dVector(entity->minorAxis());
+  // An ellipse without a NURBS form (a zero radius or ratio) leaves the result as it was, open
+  // or closed: its arc would be a line traced back and forth, or a point.
+  const ON_Ellipse ellipse(ON_Plane(center, major, minor), major.Length(), minor.Length());
+  if (!ellipse.IsValid()) return 1;
   if (entity->isClosed()) {
-    const ON_Plane plane(center, major, minor);
-    // No form (a zero radius): the result stays as it was.
-    ON_Ellipse(plane, major.Length(), minor.Length()).GetNurbForm(curve);
+    ellipse.GetNurbForm(curve);
     return 1;
   }
   const double t0 = entity->paramAtAngle(entity->startAngle());

@@ -212,22 +212,30 @@ int BVKAcadUtils::DivideCurve(AcDbCurve* curve, double spacing, AcGePoint3dArray
       curve->getDistAtParam(end, length) != Acad::eOk) {
     return 0;
   }
-  if (!std::isfinite(start) || !std::isfinite(end) || !(length > 0.0) || !std::isfinite(length))
+  if (!std::isfinite(start) || !std::isfinite(end) || !(length >= 0.0) || !std::isfinite(length))
     return 0;
-  const double step = spacing / length * (end - start);
-  // The parameter advances by repeated addition: a step that cannot move the largest
-  // parameter of the range would never reach the end.
-  const double largest = std::fmax(std::fabs(start), std::fabs(end));
-  if (!std::isfinite(step) || !(step > 0.0) || largest + step == largest) return 0;
   AcGePoint3dArray found;
-  for (double t = start; t < end; t += step) {
-    AcGePoint3d point;
-    if (curve->getPointAtParam(t, point) != Acad::eOk) return 0;
-    found.append(point);
+  AcGePoint3d point;
+  if (length == 0.0) {
+    // The step would be infinite (not a number on an empty range): the loop takes the start
+    // point alone, and only when the range is not empty.
+    if (start < end) {
+      if (curve->getPointAtParam(start, point) != Acad::eOk) return 0;
+      found.append(point);
+    }
+  } else {
+    const double step = spacing / length * (end - start);
+    // The parameter advances by repeated addition: a step that cannot move the largest
+    // parameter of the range would never reach the end.
+    const double largest = std::fmax(std::fabs(start), std::fabs(end));
+    if (!std::isfinite(step) || !(step > 0.0) || largest + step == largest) return 0;
+    for (double t = start; t < end; t += step) {
+      if (curve->getPointAtParam(t, point) != Acad::eOk) return 0;
+      found.append(point);
+    }
   }
-  AcGePoint3d last;
-  if (curve->getPointAtParam(end, last) != Acad::eOk) return 0;
-  found.append(last);
+  if (curve->getPointAtParam(end, point) != Acad::eOk) return 0;
+  found.append(point);
   for (int i = 0; i < found.length(); i++)
     points.append(found[i]);
   return 1;

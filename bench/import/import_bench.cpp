@@ -4,12 +4,16 @@
 // and the options dialog answered, and unloads. Only the command is timed. Counters:
 // objects_per_second (objects of the model per second of command), peak_MB (the process's
 // peak resident size during the command), growth_MB (that peak less the resident size before
-// the command), imported (the summary line's count) and entities (in model space afterwards:
-// exploded poly-curves and meshes, box breps as twelve lines and clouds as points count singly).
+// the command), imported (the summary line's count), entities (in model space afterwards:
+// exploded poly-curves and meshes, box breps as twelve lines and clouds as points count singly)
+// and command_cpu_ms (the command's own processor time, user and system, a mean per iteration).
 // Import/mixed_warm is Import/mixed with the memory of the run before kept in the process.
 // Beside it, ReadModel/mixed times the toolkit's read of the same file alone (the import's
 // first step), with the same memory counters, so the two show how the import's time and
 // memory split between reading the file and building the drawing.
+// Import/layers_10000 and Import/layers_30000 import version-1 files of one point on each of
+// that many layers (the drawing's layer table grows to that size); the run ends with the ratio
+// of their processor times per layer, 1 when the cost per layer stays the same.
 #include <benchmark/benchmark.h>
 #include <bvk_cli.h>
 #include <bvkui.h>
@@ -17,7 +21,14 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -29,20 +40,32 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Host.h"
+#include "layer_model.h"
 #include "mixed_model.h"
 #include "opennurbs.h"
 
 namespace {
 
+// A generated file and the count of objects it holds.
+struct Model {
+  std::string path;
+  int objects = 0;
+};
+
 struct Settings {
   std::string folder;
-  std::string model;
-  int objects = 100000;
+  Model mixed{std::string(), 100000};
+  // The many-layer files, by layer count.
+  Model layers[2] = {{std::string(), 10000}, {std::string(), 30000}};
 };
 
 Settings g_settings;
+// The median processor time of the command of each many-layer import, for the ratio printed at
+// the end (processor time, since the wall time of a loaded machine swings more than the ratio).
+double g_layerCpuSeconds[2] = {0, 0};
 
 // The resident sizes the kernel keeps for this process, in kilobytes; 0 when unknown.
 long StatusKb(const char* key) {
@@ -86,9 +109,17 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
+// The processor time this thread has used, in seconds.
+double ThreadCpuSeconds() {
+  timespec t = {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 struct Run {
   double seconds = 0;
-  long faults = 0; // minor page faults: pages touched for the first time
+  double cpuSeconds = 0; // the command's own processor time: steadier than its wall time
+  long faults = 0;       // minor page faults: pages touched for the first time
   long beforeKb = 0;
   long peakKb = 0;
   long imported = -1;
@@ -136,13 +167,13 @@ void TrimHeaps() {
   ON_MemoryTrim();
 }
 
-Run ImportOnce(const Switches& switches) {
+Run ImportOnce(const Model& model, const Switches& switches) {
   bvkui::ResetAll();
   bvkwin::SetRegistryPath(g_settings.folder + "/registry");
   Run run;
   {
     hostsim::Host host;
-    const std::string& path = g_settings.model;
+    const std::string& path = model.path;
     bvkui::Script()
         .FileDialog(std::wstring(path.begin(), path.end()))
         .Dialog(102, [switches](bvkui::DialogDriver& d) {
@@ -158,9 +189,14 @@ Run ImportOnce(const Switches& switches) {
       ResetPeak();
       run.beforeKb = StatusKb("VmRSS");
       const long faults = MinorFaults();
+      const double cpuStart = ThreadCpuSeconds();
       const auto start = std::chrono::steady_clock::now();
+      // Under callgrind with --instr-atstart=no, only the commands are counted.
+      CALLGRIND_START_INSTRUMENTATION;
       host.Command(L"Raftel");
+      CALLGRIND_STOP_INSTRUMENTATION;
       run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      run.cpuSeconds = ThreadCpuSeconds() - cpuStart;
       run.faults = MinorFaults() - faults;
       run.peakKb = PeakKb();
       run.entities = ModelSpaceEntities(host.Database());
@@ -177,32 +213,43 @@ Run ImportOnce(const Switches& switches) {
   return run;
 }
 
-void BM_Import(benchmark::State& state, Switches switches) {
+void BM_Import(benchmark::State& state, const Model* model, Switches switches,
+               double* medianCpuSeconds) {
   long peakKb = 0, growthKb = 0, imported = 0, faults = 0;
   size_t entities = 0;
+  double cpuSeconds = 0;
+  std::vector<double> cpu;
   if (switches.warm) {
-    const Run first = ImportOnce(switches); // untimed: leaves the pages with the process
+    const Run first = ImportOnce(*model, switches); // untimed: leaves the pages with the process
     if (!first.failure.empty()) {
       state.SkipWithError(first.failure.c_str());
       return;
     }
   }
   for (auto _ : state) {
-    const Run run = ImportOnce(switches);
+    const Run run = ImportOnce(*model, switches);
     if (!run.failure.empty()) {
       state.SkipWithError(run.failure.c_str());
       break;
     }
     state.SetIterationTime(run.seconds);
+    cpu.push_back(run.cpuSeconds);
+    cpuSeconds += run.cpuSeconds;
     peakKb = std::max(peakKb, run.peakKb);
     growthKb = std::max(growthKb, run.peakKb - run.beforeKb);
     imported = run.imported;
     entities = run.entities;
     faults = run.faults;
   }
+  if (medianCpuSeconds && !cpu.empty()) {
+    std::sort(cpu.begin(), cpu.end());
+    *medianCpuSeconds = cpu[cpu.size() / 2];
+  }
+  state.counters["command_cpu_ms"] =
+      benchmark::Counter(1000 * cpuSeconds, benchmark::Counter::kAvgIterations);
   state.counters["page_faults"] = static_cast<double>(faults);
   state.counters["objects_per_second"] =
-      benchmark::Counter(g_settings.objects, benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(model->objects, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = peakKb / 1024.0;
   state.counters["growth_MB"] = growthKb / 1024.0;
   state.counters["imported"] = static_cast<double>(imported);
@@ -218,9 +265,9 @@ Run ReadOnce(bool buffered) {
   run.beforeKb = StatusKb("VmRSS");
   const auto start = std::chrono::steady_clock::now();
   {
-    FILE* file = std::fopen(g_settings.model.c_str(), "rb");
+    FILE* file = std::fopen(g_settings.mixed.path.c_str(), "rb");
     if (!file) {
-      run.failure = "cannot open " + g_settings.model;
+      run.failure = "cannot open " + g_settings.mixed.path;
       return run;
     }
     ONX_Model model;
@@ -261,7 +308,7 @@ void BM_ReadModel(benchmark::State& state, bool buffered) {
     growthKb = std::max(growthKb, run.peakKb - run.beforeKb);
   }
   state.counters["objects_per_second"] =
-      benchmark::Counter(g_settings.objects, benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(g_settings.mixed.objects, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = peakKb / 1024.0;
   state.counters["growth_MB"] = growthKb / 1024.0;
 }
@@ -272,7 +319,7 @@ bool WriteModelInChild() {
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0)
-    _exit(import_bench::WriteMixedModel(g_settings.model, g_settings.objects) ? 0 : 1);
+    _exit(import_bench::WriteMixedModel(g_settings.mixed.path, g_settings.mixed.objects) ? 0 : 1);
   int status = 0;
   if (waitpid(child, &status, 0) != child) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -280,18 +327,22 @@ bool WriteModelInChild() {
 
 bool Prepare() {
   if (const char* objects = std::getenv("BVK_BENCH_OBJECTS"))
-    g_settings.objects = std::max(1, std::atoi(objects));
+    g_settings.mixed.objects = std::max(1, std::atoi(objects));
   char pattern[] = "/tmp/bench_import_XXXXXX";
   const char* folder = mkdtemp(pattern);
   if (!folder) return false;
   g_settings.folder = folder;
-  g_settings.model = g_settings.folder + "/mixed.3dm";
+  g_settings.mixed.path = g_settings.folder + "/mixed.3dm";
+  for (Model& layers : g_settings.layers) {
+    layers.path = g_settings.folder + "/layers_" + std::to_string(layers.objects) + ".3dm";
+    if (!import_bench::WriteLayerModel(layers.path, layers.objects)) return false;
+  }
   const auto start = std::chrono::steady_clock::now();
   if (!WriteModelInChild()) return false;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "model: %d objects, %.1f MB, written in %.1f s\n", g_settings.objects,
-               std::filesystem::file_size(g_settings.model) / (1024.0 * 1024.0), seconds);
+  std::fprintf(stderr, "model: %d objects, %.1f MB, written in %.1f s\n", g_settings.mixed.objects,
+               std::filesystem::file_size(g_settings.mixed.path) / (1024.0 * 1024.0), seconds);
   if (!ResetPeak())
     std::fprintf(stderr, "note: the kernel keeps one peak per process; peak_MB is the process's\n");
   return true;
@@ -300,9 +351,11 @@ bool Prepare() {
 const char kHelp[] =
     "usage: bench_import [BENCHMARK FLAGS]\n"
     "Times the Raftel import through the host simulator, in-process, of a generated model of\n"
-    "mixed objects (Import/mixed, Import/mixed_warm, Import/mixed_exploded), and the toolkit's\n"
+    "mixed objects (Import/mixed, Import/mixed_warm, Import/mixed_exploded), the toolkit's\n"
     "read of the same file alone (ReadModel/mixed; ReadModel/mixed_buffered reads the file into\n"
-    "memory first), with objects/s, memory and page-fault counters. Not a test.\n"
+    "memory first), and the import of version-1 files of one point on each of 10,000 and\n"
+    "30,000 layers (Import/layers_10000, Import/layers_30000), with objects/s, memory and\n"
+    "page-fault counters. Not a test.\n"
     "\n"
     "  -h, --help            print this help and exit\n"
     "  BVK_BENCH_OBJECTS=N   (environment) objects in the generated model, default 100000\n"
@@ -333,15 +386,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Each import of the full model takes seconds: a few iterations give a steady figure.
-  benchmark::RegisterBenchmark("Import/mixed", BM_Import, Switches())
+  const Model* mixed = &g_settings.mixed;
+  benchmark::RegisterBenchmark("Import/mixed", BM_Import, mixed, Switches(), nullptr)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
-  benchmark::RegisterBenchmark("Import/mixed_warm", BM_Import, Switches{false, false, true})
+  benchmark::RegisterBenchmark("Import/mixed_warm", BM_Import, mixed, Switches{false, false, true},
+                               nullptr)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
-  benchmark::RegisterBenchmark("Import/mixed_exploded", BM_Import, Switches{true, true, false})
+  benchmark::RegisterBenchmark("Import/mixed_exploded", BM_Import, mixed,
+                               Switches{true, true, false}, nullptr)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
@@ -353,8 +409,24 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
+  for (int i = 0; i < 2; i++) {
+    const Model* layers = &g_settings.layers[i];
+    const std::string name = "Import/layers_" + std::to_string(layers->objects);
+    benchmark::RegisterBenchmark(name.c_str(), BM_Import, layers, Switches(), &g_layerCpuSeconds[i])
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Linear time keeps the time per layer; a look-up that walked the table would make it
+  // three times as large at three times the layers.
+  if (g_layerCpuSeconds[0] > 0 && g_layerCpuSeconds[1] > 0) {
+    const double per[2] = {g_layerCpuSeconds[0] / g_settings.layers[0].objects,
+                           g_layerCpuSeconds[1] / g_settings.layers[1].objects};
+    std::printf("command processor time per layer, %d layers / %d layers (medians): %.2f\n",
+                g_settings.layers[1].objects, g_settings.layers[0].objects, per[1] / per[0]);
+  }
   std::filesystem::remove_all(g_settings.folder);
   return 0;
 }

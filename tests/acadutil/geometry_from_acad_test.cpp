@@ -178,6 +178,40 @@ TEST_F(GeometryTest, EllipsesWholeAndPartial) {
   }
 }
 
+// An ellipse without a NURBS form, whole or open, leaves the caller's curve as it was (the
+// answer is still 1); the dispatcher then appends nothing and answers 0.
+TEST_F(GeometryTest, EllipsesOfZeroRadiusOrRatioLeaveTheResultAsItWas) {
+  struct Case {
+    const char* what;
+    AcGeVector3d major;
+    double ratio, startAngle, endAngle;
+  } cases[] = {
+      {"whole, zero radius", AcGeVector3d(), 0.5, 0.0, 2 * kPi},
+      {"whole, zero ratio", AcGeVector3d(2, 0, 0), 0.0, 0.0, 2 * kPi},
+      {"open, zero radius", AcGeVector3d(), 0.5, 0.2, 1.0},
+      {"open, zero ratio", AcGeVector3d(2, 0, 0), 0.0, 0.2, 1.0},
+      {"open across the major axis, zero ratio", AcGeVector3d(0, 3, 0), 0.0, 5.5, 0.5},
+  };
+  const ON_LineCurve before(ON_3dPoint(1, 2, 3), ON_3dPoint(4, 5, 6));
+  ON_NurbsCurve marker;
+  ASSERT_TRUE(before.GetNurbForm(marker));
+  for (const Case& c : cases) {
+    const AcDbObjectId id = add(new AcDbEllipse(AcGePoint3d(1, 1, 1), AcGeVector3d(0, 0, 1),
+                                                c.major, c.ratio, c.startAngle, c.endAngle));
+    ON_NurbsCurve curve(marker);
+    {
+      Opened<AcDbEllipse> e(id);
+      EXPECT_EQ(1, BVKAcadGeometry::AcDbEllipseToNurbsCurve(e.get(), curve)) << c.what;
+    }
+    EXPECT_EQ(2, curve.Order()) << c.what;
+    EXPECT_EQ(2, curve.CVCount()) << c.what;
+    EXPECT_EQ(ON_3dPoint(1, 2, 3), curve.PointAtStart()) << c.what;
+    EXPECT_EQ(ON_3dPoint(4, 5, 6), curve.PointAtEnd()) << c.what;
+    EXPECT_EQ(0, dispatch(id)) << c.what;
+    EXPECT_EQ(0, geometry.Count()) << c.what;
+  }
+}
+
 TEST_F(GeometryTest, LightweightPolylines) {
   AcDbPolyline* pl = new AcDbPolyline;
   pl->addVertexAt(0, AcGePoint2d(0, 0), 1.0);

@@ -12,7 +12,6 @@
 #include <bvkui.h>
 #include <bvkwin_registry.h>
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "BVKAcadGeometry.h"
 #include "BVKGeo.h"
 #include "Host.h"
+#include "scratch_dir.h"
 #include "testdata_config.h"
 
 namespace {
@@ -447,7 +447,7 @@ void RoundTrip(const std::string& path, Switches switches) {
 
   bvkui::ResetAll();
   static int runs = 0;
-  bvkwin::SetRegistryPath("/tmp/acadutil_roundtrip_registry_" + std::to_string(getpid()) + "_" +
+  bvkwin::SetRegistryPath(bvk_test::ScratchDir("acadutil_roundtrip") + "/registry-" +
                           std::to_string(++runs));
   hostsim::Host host;
   bvkui::Script()

@@ -360,6 +360,34 @@ TEST_F(DivideCurveTest, CurvedEntities) {
   EXPECT_EQ(AcGePoint3d(1, 0, 0), points[1]);
 }
 
+// No length to divide: the end point, after the start point when the parameters span a range
+// (the loop's one pass with an infinite step).
+TEST_F(DivideCurveTest, ZeroLengthCurvesGiveTheirEndPoint) {
+  AcDbPolyline* coincident = new AcDbPolyline;
+  for (unsigned int i = 0; i < 3; i++)
+    coincident->addVertexAt(i, AcGePoint2d(4, 5));
+  struct Case {
+    const char* what;
+    AcDbObjectId id;
+    size_t count;
+    AcGePoint3d end;
+  } cases[] = {
+      {"a line from a point to itself, parameters 0 to 0",
+       add(new AcDbLine(AcGePoint3d(1, 2, 3), AcGePoint3d(1, 2, 3))), 1, AcGePoint3d(1, 2, 3)},
+      {"a polyline of three coincident vertices, parameters 0 to 2", add(coincident), 2,
+       AcGePoint3d(4, 5, 0)},
+  };
+  for (const Case& c : cases) {
+    std::vector<AcGePoint3d> points;
+    for (double spacing : {1.0, 1e-300}) {
+      ASSERT_EQ(1, divide<AcDbCurve>(c.id, spacing, points)) << c.what;
+      ASSERT_EQ(c.count, points.size()) << c.what;
+      for (const AcGePoint3d& p : points)
+        EXPECT_EQ(c.end, p) << c.what;
+    }
+  }
+}
+
 TEST_F(DivideCurveTest, RefusalsAppendNothing) {
   const AcDbObjectId ten = add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
   std::vector<AcGePoint3d> points;
@@ -377,8 +405,6 @@ TEST_F(DivideCurveTest, RefusalsAppendNothing) {
   EXPECT_EQ(0, divide<AcDbXline>(xline, 1.0, points)) << "a construction line has no start";
   const AcDbObjectId empty = add(new AcDbSpline);
   EXPECT_EQ(0, divide<AcDbSpline>(empty, 1.0, points)) << "a null spline has no parameters";
-  const AcDbObjectId point = add(new AcDbLine(AcGePoint3d(1, 1, 1), AcGePoint3d(1, 1, 1)));
-  EXPECT_EQ(0, divide<AcDbLine>(point, 1.0, points)) << "no length to divide";
   // Parameters near 1e20 do not move by a step of 1.
   const AcDbObjectId far = add(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1e20, 0, 0)));
   EXPECT_EQ(0, divide<AcDbLine>(far, 1.0, points));

@@ -54,6 +54,74 @@ TEST_F(ArxTest, LookUpsIgnoreCaseAndSkipErasedRecordsUnlessAsked) {
   EXPECT_TRUE(arxsim::breaches().empty());
 }
 
+// The look-up by name follows a record's renames, and among records of one name (an erased one
+// and its successor) answers the first in the table's order.
+TEST_F(ArxTest, LookUpsFollowRenamesAndAnswerTheFirstRecordOfAName) {
+  AcDbLayerTable* table = nullptr;
+  ASSERT_EQ(Acad::eOk, db->getSymbolTable(table, AcDb::kForWrite));
+  auto add = [&](const wchar_t* name) {
+    auto* record = new AcDbLayerTableRecord;
+    EXPECT_EQ(Acad::eOk, record->setName(name));
+    AcDbObjectId id;
+    EXPECT_EQ(Acad::eOk, table->add(id, record));
+    return record;
+  };
+  AcDbLayerTableRecord* walls = add(L"Walls");
+  AcDbLayerTableRecord* doors = add(L"Doors");
+  AcDbObjectId found;
+  EXPECT_EQ(Acad::eDuplicateRecordName, walls->setName(L"DOORS"));
+  EXPECT_EQ(Acad::eOk, table->getAt(L"walls", found));
+  EXPECT_EQ(walls->objectId(), found);
+  ASSERT_EQ(Acad::eOk, walls->setName(L"Windows"));
+  EXPECT_EQ(Acad::eKeyNotFound, table->getAt(L"Walls", found));
+  EXPECT_EQ(Acad::eOk, table->getAt(L"WINDOWS", found));
+  EXPECT_EQ(walls->objectId(), found);
+  ASSERT_EQ(Acad::eOk, walls->setName(L"windows")) << "its own name in other letters";
+  EXPECT_EQ(Acad::eOk, table->getAt(L"Windows", found));
+  EXPECT_EQ(walls->objectId(), found);
+
+  ASSERT_EQ(Acad::eOk, doors->erase());
+  AcDbLayerTableRecord* doors2 = add(L"DOORS");
+  EXPECT_EQ(Acad::eOk, table->getAt(L"doors", found));
+  EXPECT_EQ(doors2->objectId(), found);
+  EXPECT_EQ(Acad::eOk, table->getAt(L"doors", found, true));
+  EXPECT_EQ(doors->objectId(), found) << "the erased record comes first in the table";
+  ASSERT_EQ(Acad::eOk, doors2->erase());
+  ASSERT_EQ(Acad::eOk, doors->erase(false));
+  EXPECT_EQ(Acad::eOk, table->getAt(L"Doors", found));
+  EXPECT_EQ(doors->objectId(), found);
+  EXPECT_TRUE(table->has(doors->objectId()));
+  EXPECT_FALSE(table->has(doors2->objectId())) << "erased";
+  EXPECT_FALSE(table->has(db->dimstyle())) << "a record of another table";
+  EXPECT_FALSE(table->has(AcDbObjectId::kNull));
+  for (AcDbObject* o : {static_cast<AcDbObject*>(walls), static_cast<AcDbObject*>(doors),
+                        static_cast<AcDbObject*>(doors2), static_cast<AcDbObject*>(table)})
+    o->close();
+  EXPECT_TRUE(arxsim::breaches().empty());
+}
+
+// A record deleted while it lives in the table (a breach) is gone from the look-ups too.
+TEST_F(ArxTest, ARecordDeletedFromTheTableLeavesItsLookUps) {
+  AcDbBlockTable* table = nullptr;
+  ASSERT_EQ(Acad::eOk, db->getSymbolTable(table, AcDb::kForWrite));
+  auto* record = new AcDbBlockTableRecord;
+  ASSERT_EQ(Acad::eOk, record->setName(L"Chair"));
+  ASSERT_EQ(Acad::eOk, table->add(record));
+  delete record;
+  ASSERT_EQ(1u, takeBreaches().size());
+  AcDbObjectId found;
+  EXPECT_EQ(Acad::eKeyNotFound, table->getAt(L"chair", found));
+  EXPECT_FALSE(table->has(L"Chair"));
+  auto* again = new AcDbBlockTableRecord;
+  ASSERT_EQ(Acad::eOk, again->setName(L"CHAIR"));
+  EXPECT_EQ(Acad::eOk, table->add(again));
+  again->close();
+  EXPECT_EQ(Acad::eOk, table->getAt(L"Chair", found));
+  EXPECT_EQ(again->objectId(), found);
+  table->close();
+  EXPECT_TRUE(arxsim::breaches().empty());
+}
+
 TEST_F(ArxTest, TableRefusesDuplicateAndInvalidNamesAndTheCallerDeletesTheRecord) {
   struct Case {
     const char* what;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Host.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::string Plugin() {
 }
 
 std::string WriteScript(const std::string& name, const std::string& text) {
-  std::string path = testing::TempDir() + name;
+  std::string path = bvk_test::ScratchDir("hostsim_tests") + "/" + name;
   std::ofstream(path) << text;
   return path;
 }

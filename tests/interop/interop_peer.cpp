@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scratch_dir.h"
 #include "testdata_config.h"
 
 namespace fs = std::filesystem;
@@ -72,7 +73,12 @@ std::string PeerMissing() {
 }
 
 Scratch::Scratch(const std::string& name) {
-  m_dir = fs::temp_directory_path() / ("bvk_interop_" + std::to_string(::getpid()) + "_" + name);
+  // A folder that is to stay cannot be in the program's scratch folder, which goes at exit.
+  if (std::getenv("BVK_INTEROP_KEEP")) {
+    m_dir = fs::temp_directory_path() / ("bvk_interop_" + std::to_string(::getpid()) + "_" + name);
+  } else {
+    m_dir = fs::path(bvk_test::ScratchDir("interop_tests")) / name;
+  }
   std::error_code ec;
   fs::create_directories(m_dir, ec);
 }

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "opennurbs.h"
+#include "scratch_dir.h"
 
 namespace {
 typedef std::vector<unsigned char> Bytes;
@@ -1008,7 +1009,7 @@ TEST(ArchiveDamage, SingleByteCorruptionsNeverCrash) {
 
 TEST(ArchiveFile, FileArchiveMatchesMemoryArchive) {
   const Bytes expected = MakeFixture();
-  const std::string path = testing::TempDir() + "core_archive_file.3dm";
+  const std::string path = bvk_test::ScratchDir("opennurbs_tests") + "/core_archive_file.3dm";
   const std::wstring wpath(path.begin(), path.end());
   FILE* fp = ON::OpenFile(wpath.c_str(), L"wb");
   ASSERT_NE(nullptr, fp);
@@ -1060,7 +1061,7 @@ TEST(ArchiveFile, FileArchiveMatchesMemoryArchive) {
 
 namespace {
 std::string TempPath(const char* name) {
-  return testing::TempDir() + name;
+  return bvk_test::ScratchDir("opennurbs_tests") + "/" + name;
 }
 
 Bytes FileBytes(const std::string& path) {

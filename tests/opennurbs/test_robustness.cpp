@@ -17,6 +17,7 @@
 #include "opennurbs.h"
 #include "opennurbs_mapguard.h"
 #include "record_roundtrip.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -224,15 +225,14 @@ std::string WritePointModel(int count, const char* name) {
     mo.m_object = new ON_Point(ON_3dPoint(i, 0, 0));
     mo.m_bDeleteObject = true;
   }
-  char dir[] = "/tmp/on_robustness_XXXXXX";
-  if (!mkdtemp(dir)) return std::string();
-  const std::string path = std::string(dir) + "/" + name;
+  const std::string& dir = bvk_test::ScratchDir("opennurbs_tests");
+  if (dir.empty()) return std::string();
+  const std::string path = dir + "/" + name;
   return model.Write(path.c_str(), 3) ? path : std::string();
 }
 
 void RemoveScratch(const std::string& path) {
   std::remove(path.c_str());
-  rmdir(path.substr(0, path.rfind('/')).c_str());
 }
 
 TEST(Robustness, FileShrinkingUnderTheReaderFailsTheRead) {

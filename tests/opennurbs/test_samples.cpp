@@ -16,12 +16,12 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "test_json.h"
 #include "opennurbs_archive.h"
 #include "opennurbs_extensions.h"
+#include "scratch_dir.h"
 #include "testdata_config.h"
 
 namespace fs = std::filesystem;
@@ -559,7 +559,7 @@ public:
     const fs::path script = fs::path(BVK_ORACLE_DIR) / "chunks.js";
     m_available = fs::exists(script) && 0 == std::system("command -v node > /dev/null 2>&1");
     m_script = script.string();
-    m_scratch = fs::temp_directory_path() / ("model_chunks_" + std::to_string(::getpid()));
+    m_scratch = fs::path(bvk_test::ScratchDir("opennurbs_tests")) / "model_chunks";
     std::error_code ec;
     if (m_available) m_available = fs::create_directories(m_scratch, ec) || fs::exists(m_scratch);
   }

@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "scratch_dir.h"
+
 namespace {
 
 std::string TempPath(const char* name) {
-  return ::testing::TempDir() + "platform_" + std::to_string(getpid()) + "_" + name;
+  return bvk_test::ScratchDir("platform_tests") + "/" + name;
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -104,8 +106,7 @@ TEST(WinTextMode, ALineLongerThanTheBufferComesInPieces) {
 TEST(WinTextMode, WidePathsWithBackslashesAndNonAsciiOpen) {
   const std::string dir = TempPath("d\xc3\xa9"); // "dé" in UTF-8
   ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
-  std::wstring wdir =
-      bvkwin::Widen(::testing::TempDir()) + L"platform_" + std::to_wstring(getpid()) + L"_d\x00E9";
+  std::wstring wdir = bvkwin::Widen(bvk_test::ScratchDir("platform_tests")) + L"/d\x00E9";
   std::wstring wpath = wdir + L"\\file.txt";
   FILE* f = _wfopen(wpath.c_str(), L"w");
   ASSERT_NE(f, nullptr);

@@ -6,14 +6,15 @@
 
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+
+#include "scratch_dir.h"
 
 namespace {
 
 class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "registry_" + std::to_string(getpid()) + "_" +
+    path_ = bvk_test::ScratchDir("platform_tests") + "/registry_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".reg";
     std::remove(path_.c_str());
     bvkwin::SetRegistryPath(path_);

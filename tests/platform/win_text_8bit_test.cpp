@@ -6,16 +6,16 @@
 
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+
+#include "scratch_dir.h"
 
 namespace {
 
 TEST(Win8BitText, TfopenReadsCrLfAsLfAndWritesLfAsCrLf) {
   static_assert(sizeof(TCHAR) == 1, "this program is the 8-bit build");
-  const std::string utf8 =
-      ::testing::TempDir() + "eight_" + std::to_string(getpid()) + "_\xc3\xa9.txt";
-  const std::string latin1 =
-      ::testing::TempDir() + "eight_" + std::to_string(getpid()) + "_\xe9.txt";
+  const std::string& folder = bvk_test::ScratchDir("platform_tests_8bit");
+  const std::string utf8 = folder + "/eight_\xc3\xa9.txt";
+  const std::string latin1 = folder + "/eight_\xe9.txt";
   std::ofstream(utf8, std::ios::binary) << "a\r\nb\xb0\r\n";
   FILE* f = _tfopen(latin1.c_str(), _T("r")); // the same file, named in the 8-bit set
   ASSERT_NE(f, nullptr);

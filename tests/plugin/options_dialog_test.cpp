@@ -6,7 +6,8 @@
 #include "bvkui.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "scratch_dir.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const wchar_t kKey[] = L"HKEY_CURRENT_USER\\Software\\Kovrel\\Raftel for AutoCAD
 class OptionsDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "options_" + std::to_string(getpid()) + "_" +
+    path_ = bvk_test::ScratchDir("plugin_options_tests") + "/options_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".reg";
     std::remove(path_.c_str());
     bvkwin::SetRegistryPath(path_);

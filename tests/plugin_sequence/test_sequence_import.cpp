@@ -4,9 +4,6 @@
 // and with "Explode blocks" as the members placed by each reference.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <unistd.h>
-
 #include "BVK3DM.h"
 #include "blocks_harness.h"
 
@@ -43,9 +40,8 @@ ON_InstanceRef Reference(int definition, const ON_Xform& xform) {
 // caller passed it also names an object never written), "Nest" (a reference to Frame); in
 // model space a line, a reference to Frame and one to Nest.
 std::string WriteThroughSequence(const std::string& name) {
-  char dir[] = "/tmp/bvk_sequence_import_XXXXXX";
-  if (!mkdtemp(dir)) return "";
-  const std::string path = std::string(dir) + "/" + name;
+  if (plugin_harness::ScratchDir().empty()) return "";
+  const std::string path = plugin_harness::ScratchDir() + "/" + name;
   if (!BVK3DM::WriteStart(CString(path.c_str()), nullptr)) return "";
   BVK3DM::WriteLayer(L"Default", 0);
   BVK3DM::WriteLayer(L"Red", 0x0000FF);

@@ -1,5 +1,6 @@
 // A scratch folder for one test program: made under /tmp on first use, removed with everything
-// in it when the program exits.
+// in it when the program exits. Every file a test writes goes in it (ctest starts a process per
+// test), so test runs that share a machine never meet and leave nothing behind.
 #pragma once
 
 #include <ftw.h>

@@ -1,6 +1,8 @@
 // The drawing database of the host API stand-in: symbol tables, their records, the default
 // drawing and the application services.
+#include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 #include "Lifecycle.h"
 #include "arx/arxsim_host.h"
@@ -27,6 +29,14 @@ Acad::ErrorStatus tableFault(const char* op, const char* table, const ACHAR* nam
   return arxsim::faultAt(faultKey(op, table, name));
 }
 
+// The key of a name in a table's index: what arxsim::namesEqual compares, letter by letter.
+std::wstring foldedName(const ACHAR* name) {
+  std::wstring folded(name);
+  for (wchar_t& c : folded)
+    c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return folded;
+}
+
 // The services object the host sets up before anything loads.
 AcDbHostApplicationServices g_services;
 
@@ -42,6 +52,14 @@ ARXSIM_DEFINE_MEMBERS(AcDbSymbolTableRecord, AcDbObject, "")
 ARXSIM_DEFINE_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord, "LAYER")
 ARXSIM_DEFINE_MEMBERS(AcDbDimStyleTableRecord, AcDbSymbolTableRecord, "DIMSTYLE")
 ARXSIM_DEFINE_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord, "BLOCK_RECORD")
+
+AcDbSymbolTableRecord::~AcDbSymbolTableRecord() {
+  // A record deleted while its table lives (a breach, recorded by the object base) leaves the
+  // table's index; one deleted with its table goes with the index.
+  const arxsim::ObjectState& s = Lifecycle::state(this);
+  if (s.dying) return;
+  if (AcDbSymbolTable* table = AcDbSymbolTable::cast(s.container)) table->unindexRecord(this);
+}
 
 Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const {
   name = nullptr;
@@ -67,6 +85,10 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     arxsim::InspectionScope quiet;
     if (table->getAt(name, other) == Acad::eOk && other != objectId())
       return Acad::eDuplicateRecordName;
+    table->unindexRecord(this);
+    m_name = name;
+    table->indexRecord(this);
+    return Acad::eOk;
   }
   m_name = name;
   return Acad::eOk;
@@ -232,14 +254,30 @@ ARXSIM_DEFINE_MEMBERS(AcDbLayerTable, AcDbSymbolTable, "TABLE")
 ARXSIM_DEFINE_MEMBERS(AcDbDimStyleTable, AcDbSymbolTable, "TABLE")
 ARXSIM_DEFINE_MEMBERS(AcDbBlockTable, AcDbSymbolTable, "TABLE")
 
+void AcDbSymbolTable::indexRecord(AcDbSymbolTableRecord* record) {
+  m_byFoldedName[foldedName(record->arxsimName().c_str())].push_back(record);
+}
+
+void AcDbSymbolTable::unindexRecord(AcDbSymbolTableRecord* record) {
+  const auto bucket = m_byFoldedName.find(foldedName(record->arxsimName().c_str()));
+  if (bucket == m_byFoldedName.end()) return;
+  std::vector<AcDbSymbolTableRecord*>& records = bucket->second;
+  records.erase(std::remove(records.begin(), records.end(), record), records.end());
+  if (records.empty()) m_byFoldedName.erase(bucket);
+}
+
+// The first record of the name in the table's order. Records take their ids as they join the
+// table, so the table's order is that of their ids.
 AcDbSymbolTableRecord* AcDbSymbolTable::find(const ACHAR* name, bool includeErased) const {
   if (!name) return nullptr;
-  for (AcDbObject* child : children()) {
-    AcDbSymbolTableRecord* r = AcDbSymbolTableRecord::cast(child);
-    if (!r || (r->isErased() && !includeErased)) continue;
-    if (arxsim::namesEqual(r->arxsimName(), name)) return r;
+  const auto bucket = m_byFoldedName.find(foldedName(name));
+  if (bucket == m_byFoldedName.end()) return nullptr;
+  AcDbSymbolTableRecord* first = nullptr;
+  for (AcDbSymbolTableRecord* r : bucket->second) {
+    if (r->isErased() && !includeErased) continue;
+    if (!first || r->objectId() < first->objectId()) first = r;
   }
-  return nullptr;
+  return first;
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id,
@@ -261,10 +299,8 @@ bool AcDbSymbolTable::has(const ACHAR* name) const {
 
 bool AcDbSymbolTable::has(AcDbObjectId id) const {
   if (assertReadEnabled() != Acad::eOk) return false;
-  for (AcDbObject* child : children()) {
-    if (child->objectId() == id && !child->isErased()) return true;
-  }
-  return false;
+  const AcDbObject* o = Lifecycle::byId(id.asOldId());
+  return o && Lifecycle::state(o).container == this && !o->isErased();
 }
 
 Acad::ErrorStatus AcDbSymbolTable::addRecord(AcDbObjectId* id, AcDbSymbolTableRecord* record) {
@@ -278,6 +314,7 @@ Acad::ErrorStatus AcDbSymbolTable::addRecord(AcDbObjectId* id, AcDbSymbolTableRe
   if (!validSymbolName(record->arxsimName().c_str())) return Acad::eInvalidSymbolTableName;
   if (find(record->arxsimName().c_str(), false)) return Acad::eDuplicateRecordName;
   adoptChild(record);
+  indexRecord(record);
   if (id) *id = record->objectId();
   return Acad::eOk;
 }
@@ -293,12 +330,17 @@ Acad::ErrorStatus AcDbSymbolTable::openRecord(const ACHAR* name, AcDbObject*& re
 
 // ---- Database -----------------------------------------------------------------------------
 
+void Lifecycle::adoptRecord(AcDbSymbolTable* table, AcDbSymbolTableRecord* record) {
+  adopt(table, record);
+  table->indexRecord(record);
+}
+
 namespace {
 
 template <class Record> AcDbObjectId addDefaultRecord(AcDbSymbolTable* table, const ACHAR* name) {
   Record* r = new Record;
   static_cast<AcDbSymbolTableRecord*>(r)->setName(name);
-  Lifecycle::adopt(table, r);
+  Lifecycle::adoptRecord(table, r);
   r->close();
   return r->objectId();
 }
@@ -324,7 +366,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool) {
     Lifecycle::recordName(model) = ACDB_MODEL_SPACE;
     Lifecycle::recordName(paper) = ACDB_PAPER_SPACE;
     for (AcDbBlockTableRecord* r : {model, paper}) {
-      Lifecycle::adopt(m_blocks, r);
+      Lifecycle::adoptRecord(m_blocks, r);
       r->close();
     }
   }

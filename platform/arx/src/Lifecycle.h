@@ -21,6 +21,8 @@ struct Lifecycle {
   static void makeResident(AcDbObject* o, AcDbDatabase* db);
   // Adds the child under the container (resident with it, else owned by it).
   static void adopt(AcDbObject* container, AcDbObject* child);
+  // Adds the record to the table and to its index by name.
+  static void adoptRecord(AcDbSymbolTable* table, AcDbSymbolTableRecord* record);
   // Deletes a database's objects without breaches.
   static void destroyTree(AcDbObject* o);
   static AcDbLayerTable*& layers(AcDbDatabase* db) { return db->m_layers; }

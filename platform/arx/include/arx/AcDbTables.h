@@ -8,6 +8,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "arx/AcDbCore.h"
 
@@ -17,6 +19,8 @@
 class ARXSIM_API AcDbSymbolTableRecord : public AcDbObject {
   ARXSIM_DECLARE_MEMBERS(AcDbSymbolTableRecord)
 public:
+  AcDbSymbolTableRecord() = default;
+  ~AcDbSymbolTableRecord() override;
   // A copy the caller frees with acutDelString (or free).
   Acad::ErrorStatus getName(ACHAR*& name) const;
   // The record's own text, valid while the record is open.
@@ -138,7 +142,15 @@ protected:
   virtual const char* faultName() const = 0;
 
 private:
+  friend struct arxsim::Lifecycle;
+  friend class AcDbSymbolTableRecord;
   AcDbSymbolTableRecord* find(const ACHAR* name, bool includeErased) const;
+  // The records by case-folded name, beside the table's list of records, so that a look-up
+  // costs the same in a table of any size. Every record of the table is in it, erased or not;
+  // a name can hold several records when some are erased.
+  void indexRecord(AcDbSymbolTableRecord* record);
+  void unindexRecord(AcDbSymbolTableRecord* record);
+  std::unordered_map<std::wstring, std::vector<AcDbSymbolTableRecord*>> m_byFoldedName;
 };
 
 #define ARXSIM_SYMBOL_TABLE(TABLE, RECORD)                                                         \
