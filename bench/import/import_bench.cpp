@@ -274,7 +274,7 @@ Run ReadOnce(bool buffered) {
     bool read = false;
     if (buffered) {
       // As the toolkit would hold it: from its storage, not filled before the read.
-      const size_t size = std::filesystem::file_size(g_settings.model);
+      const size_t size = std::filesystem::file_size(g_settings.mixed.path);
       std::unique_ptr<unsigned char, void (*)(void*)> bytes(
           static_cast<unsigned char*>(ON_Malloc(size)), ON_Free);
       if (bytes && std::fread(bytes.get(), 1, size, file) == size) {
