@@ -3,11 +3,11 @@
 #pragma once
 
 #include "bvkio_fixtures.h"
+#include "scratch_dir.h"
 
 #include <afxwin.h>
 
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,17 +38,7 @@ inline std::string MakeFolder(const std::string& name) {
   return path;
 }
 
-inline std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  return names;
-}
+using bvk_test::FolderEntries;
 
 // Points the HP-GL reader's `temp` at a folder (or leaves no such variable in any letter case),
 // and TMPDIR at another (or none), with neither TMP nor tmp, for one scope.

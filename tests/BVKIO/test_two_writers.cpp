@@ -5,6 +5,8 @@
 
 #include "BVKSTL.h"
 
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -28,18 +30,6 @@ pid_t StartWriter(const char* format, const std::string& target, int tag) {
     ::_exit(127);
   }
   return pid;
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  return names;
 }
 
 // The tag of the writer whose whole 3DM file `path` holds: every point object at x = tag, as
@@ -120,7 +110,8 @@ TEST(TwoWriters, OneTargetAHundredTimesAtOnce) {
     const int last = std::string(format) == "3dm" ? TagOf3dm(target) : TagOfStl(target, references);
     EXPECT_TRUE(last == 1 || last == 2) << last;
     EXPECT_GT(looks, 0);
-    EXPECT_EQ(Entries(dir), std::vector<std::string>{"model." + std::string(format)})
+    EXPECT_EQ(bvk_test::FolderEntries(dir),
+              std::vector<std::string>{"model." + std::string(format)})
         << "no file left beside the target";
     std::printf("%s: %d looks at the target, %d at writer 1's file, %d at writer 2's\n", format,
                 looks, seen[1], seen[2]);

@@ -11,6 +11,8 @@
 #include "full_disk.h"
 #include "mesh_io_support.h"
 
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,19 +118,6 @@ std::string Folder(const std::string& name) {
   return dir;
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string Bytes(const std::string& path) {
   std::string bytes;
   ReadBytes(path, bytes);
@@ -193,8 +182,9 @@ TEST(WriterTargets, LinksPermissionsAndLongNames) {
         expected.push_back(MtlOf(stem));
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Entries(dir), expected);
-    EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"real" + std::string(w.extension)});
+    EXPECT_EQ(bvk_test::FolderEntries(dir), expected);
+    EXPECT_EQ(bvk_test::FolderEntries(elsewhere),
+              std::vector<std::string>{"real" + std::string(w.extension)});
   }
 }
 
@@ -221,7 +211,7 @@ TEST(WriterTargets, FifosDevicesAndFolders) {
     }
     EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
     EXPECT_TRUE(S_ISDIR(ModeOf(folder)));
-    EXPECT_EQ(Entries(folder), std::vector<std::string>{});
+    EXPECT_EQ(bvk_test::FolderEntries(folder), std::vector<std::string>{});
     if (ownDevice || std::string(w.extension) != ".obj") {
       const Outcome outcome = w.write(CString(device.c_str()));
       EXPECT_EQ(outcome.result, 1) << outcome.message;
@@ -234,7 +224,8 @@ TEST(WriterTargets, FifosDevicesAndFolders) {
       if (std::string(w.extension) == ".obj") expected.push_back(MtlOf("device"));
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Entries(dir), expected) << "no MTL file without its OBJ file, nothing left beside";
+    EXPECT_EQ(bvk_test::FolderEntries(dir), expected)
+        << "no MTL file without its OBJ file, nothing left beside";
   }
 }
 
@@ -265,5 +256,5 @@ TEST(WriterTargets, AFullDiskLeavesEveryPreviousFile) {
   for (const std::string& name : names)
     EXPECT_EQ(Bytes(dir + "/" + name), "previous " + name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(Entries(dir), names);
+  EXPECT_EQ(bvk_test::FolderEntries(dir), names);
 }

@@ -43,19 +43,6 @@ void Put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 mode_t ModeOf(const std::string& path, bool follow = true) {
   struct stat info = {};
   if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return 0;
@@ -104,7 +91,7 @@ TEST(AtomicFileWriter, ReplacesRegularFilesKeepingTheirPermissionBits) {
     names.push_back(c.name);
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(Entries(dir), names);
+  EXPECT_EQ(bvk_test::FolderEntries(dir), names);
 }
 
 // Text mode writes "\n" as CR LF, as the C runtime names do; binary mode writes bytes as given.
@@ -119,7 +106,7 @@ TEST(AtomicFileWriter, ModesAreTheWindowsOnes) {
     EXPECT_EQ(writer.Open((dir + "/refused").c_str(), mode), nullptr) << mode;
     EXPECT_EQ(writer.Error(), EINVAL) << mode;
   }
-  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"binary", "text"}));
+  EXPECT_EQ(bvk_test::FolderEntries(dir), (std::vector<std::string>{"binary", "text"}));
 }
 
 // A link is written through: the file it names (at the end of a chain) is replaced and the
@@ -171,10 +158,11 @@ TEST(AtomicFileWriter, WritesThroughSymbolicLinks) {
   AtomicFileWriter writer;
   EXPECT_TRUE(WriteWhole(writer, dir + "/plain", "plain"));
   EXPECT_EQ(Bytes(elsewhere + "/victim"), "not to be touched");
-  EXPECT_EQ(Entries(dir),
+  EXPECT_EQ(bvk_test::FolderEntries(dir),
             (std::vector<std::string>{"chain", "dangling", "loop_a", "loop_b", "plain",
                                       "plain.~001.tmp", "relative", "relative.~001.tmp"}));
-  EXPECT_EQ(Entries(elsewhere), (std::vector<std::string>{"created", "model", "victim"}));
+  EXPECT_EQ(bvk_test::FolderEntries(elsewhere),
+            (std::vector<std::string>{"created", "model", "victim"}));
 }
 
 // Targets that are not regular files: a FIFO or a character device is written in place (a FIFO
@@ -238,7 +226,7 @@ TEST(AtomicFileWriter, TargetsThatAreNotRegularFiles) {
   if (null != "/dev/null") expected.push_back("null");
   if (!block.empty()) expected.push_back("block");
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Entries(dir), expected) << "nothing new beside the targets";
+  EXPECT_EQ(bvk_test::FolderEntries(dir), expected) << "nothing new beside the targets";
 }
 
 // The new file's name does not grow with the target's: a name as long as the folder takes
@@ -252,7 +240,7 @@ TEST(AtomicFileWriter, NamesAsLongAsTheFolderTakes) {
     EXPECT_TRUE(WriteWhole(writer, dir + "/" + name, "new")) << length;
     EXPECT_EQ(Bytes(dir + "/" + name), "new") << length;
   }
-  EXPECT_EQ(Entries(dir).size(), 2u);
+  EXPECT_EQ(bvk_test::FolderEntries(dir).size(), 2u);
 }
 
 // Every way out but a whole write leaves the target as it was and nothing beside it.
@@ -266,14 +254,14 @@ TEST(AtomicFileWriter, UnfinishedWritesLeaveTheTarget) {
     ASSERT_NE(file, nullptr);
     std::fputs("half", file);
     std::fflush(file);
-    EXPECT_EQ(Entries(dir).size(), 2u) << "the new file is beside the target";
+    EXPECT_EQ(bvk_test::FolderEntries(dir).size(), 2u) << "the new file is beside the target";
     writer.Abandon();
-    EXPECT_EQ(Entries(dir), std::vector<std::string>{"model"});
+    EXPECT_EQ(bvk_test::FolderEntries(dir), std::vector<std::string>{"model"});
     ASSERT_NE(writer.Open(target.c_str(), "wb"), nullptr);
     std::fputs("half", writer.Stream());
   } // left unfinished: the destructor abandons it
   EXPECT_EQ(Bytes(target), "the user's file");
-  EXPECT_EQ(Entries(dir), std::vector<std::string>{"model"});
+  EXPECT_EQ(bvk_test::FolderEntries(dir), std::vector<std::string>{"model"});
 
   AtomicFileWriter writer;
   EXPECT_FALSE(writer.Commit()) << "nothing was opened";
@@ -295,7 +283,7 @@ TEST(AtomicFileWriter, UnfinishedWritesLeaveTheTarget) {
   EXPECT_TRUE(second.Commit());
   EXPECT_TRUE(first.Commit());
   EXPECT_EQ(Bytes(target), "first");
-  EXPECT_EQ(Entries(dir), std::vector<std::string>{"model"});
+  EXPECT_EQ(bvk_test::FolderEntries(dir), std::vector<std::string>{"model"});
 }
 
 // A full file system: the write fails when the stream is flushed or closed, the target keeps
@@ -315,5 +303,5 @@ TEST(AtomicFileWriter, AFullDiskLeavesTheTarget) {
   }
   disk.Release();
   EXPECT_EQ(Bytes(target), "the user's file");
-  EXPECT_EQ(Entries(dir), std::vector<std::string>{"model"});
+  EXPECT_EQ(bvk_test::FolderEntries(dir), std::vector<std::string>{"model"});
 }

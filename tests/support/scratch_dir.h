@@ -3,13 +3,16 @@
 // test), so test runs that share a machine never meet and leave nothing behind.
 #pragma once
 
+#include <dirent.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace bvk_test {
 
@@ -37,6 +40,20 @@ inline const std::string& ScratchDir(const char* prefix) {
     }
   }
   return folder;
+}
+
+// The names in a folder, sorted, without "." and "..": what a test left beside its targets.
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 } // namespace bvk_test
