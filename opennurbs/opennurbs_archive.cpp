@@ -815,7 +815,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<bool>& a) {
   ON_SimpleArray<char> c;
   a.Empty();
   if (!ReadArray(c)) return false;
-  a.SetCapacity(c.Count());
+  if (!a.SetCapacity(c.Count())) return Fail("out of memory");
   for (int i = 0; i < c.Count(); i++) {
     if ((unsigned char)c[i] > 1) {
       a.Empty();
@@ -859,7 +859,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_Color>& a) {
   ON_SimpleArray<int> v;
   a.Empty();
   if (!ReadArray(v)) return false;
-  a.SetCapacity(v.Count());
+  if (!a.SetCapacity(v.Count())) return Fail("out of memory");
   for (int i = 0; i < v.Count(); i++)
     a.Append(ON_Color((unsigned int)v[i]));
   return true;
@@ -875,7 +875,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_UUID>& a) {
   if (!ReadInt(&count)) return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 16))
     return Fail("array count longer than its chunk");
-  a.SetCapacity(count);
+  if (!a.SetCapacity(count)) return Fail("out of memory");
   for (int i = 0; i < count; i++) {
     ON_UUID u;
     if (!ReadUuid(u)) {
@@ -897,7 +897,7 @@ bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_String>& a) {
   if (!ReadInt(&count)) return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 4)) // each string holds at least its count
     return Fail("array count longer than its chunk");
-  a.Reserve(count);
+  if (!a.Reserve(count)) return Fail("out of memory");
   for (int i = 0; i < count; i++)
     if (!ReadString(a.AppendNew())) {
       a.Empty();
@@ -916,7 +916,7 @@ bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_wString>& a) {
   if (!ReadInt(&count)) return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 4))
     return Fail("array count longer than its chunk");
-  a.Reserve(count);
+  if (!a.Reserve(count)) return Fail("out of memory");
   for (int i = 0; i < count; i++)
     if (!ReadString(a.AppendNew())) {
       a.Empty();
@@ -999,7 +999,10 @@ bool ON_BinaryArchive::ReadChunkHeader(unsigned int* tcode, int* value) {
 bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value) {
   if (!ReadMode()) return Fail("chunk read in write mode");
   if (m_chunks.size() >= kMaxChunkDepth) return Fail("chunks nested too deeply");
-  if (m_chunks.size() <= 1) BeforeRecord();
+  if (m_chunks.size() <= 1) {
+    if (ON_OutOfMemoryCount() != m_out_of_memory) return Fail("out of memory");
+    BeforeRecord();
+  }
   const size_t start = Position();
   unsigned int t = 0;
   int v = 0;

@@ -75,7 +75,8 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
     if (V[a].y != V[b].y) return V[a].y < V[b].y;
     return V[a].z < V[b].z;
   });
-  m_topv_map.SetCount(vcount);
+  if (!m_topv_map.SetCount(vcount)) return false;
+  const unsigned int failures = ON_OutOfMemoryCount();
   for (int i = 0; i < vcount;) {
     int j = i + 1;
     while (j < vcount && ComparePoints(V[m_vi_pool[j]], V[m_vi_pool[i]]) == 0)
@@ -87,6 +88,8 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
       m_topv_map[m_vi_pool[k]] = m_topv.Count() - 1;
     i = j;
   }
+  if (ON_OutOfMemoryCount() != failures)
+    return false; // a vertex is missing: indices would not hold
 
   // 2-3. Edges from the face sides, grouped by their two vertices.
   std::vector<SideRecord> sides;
@@ -144,7 +147,7 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
   }
 
   // 5. Each face's sides: which edge, and whether it runs against the side.
-  m_topf.SetCount(fcount);
+  if (!m_topf.SetCount(fcount)) return false;
   for (int f = 0; f < fcount; ++f) {
     ON_MeshTopologyFace& tf = m_topf[f];
     for (int k = 0; k < 4; ++k) {
