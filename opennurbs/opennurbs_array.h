@@ -25,9 +25,25 @@ void* ON_AllocArrayBlock(size_t bytes);
 // such failure is also counted on the calling thread, so that an operation that lets many
 // growths run (a reader appending one element per record) can tell afterwards that one of
 // them failed: it compares ON_OutOfMemoryCount() before and after. Whoever catches an
-// allocation failure of its own (std::bad_alloc) may count it too.
-unsigned int ON_OutOfMemoryCount();
-void ON_NoteOutOfMemory();
+// allocation failure of its own (std::bad_alloc) may count it too (ON_NoteOutOfMemory).
+ON_MEMORY_API unsigned int ON_OutOfMemoryCount();
+ON_MEMORY_API void ON_NoteOutOfMemory();
+// What an array does when it cannot grow: counts the failure and, while an
+// ON_OutOfMemoryThrows object lives on the thread, throws std::bad_alloc (the array still
+// stays as it was). The count and the scopes are one per thread in the process, whichever
+// module's copy of the toolkit grows the array.
+ON_MEMORY_API void ON_ArrayGrowthFailed();
+
+// While one lives, a failed growth throws: an operation run behind a boundary that catches
+// the exception (a module's exported function) then ends at the first lost element instead
+// of running on without it.
+class ON_MEMORY_API ON_OutOfMemoryThrows {
+public:
+  ON_OutOfMemoryThrows();
+  ~ON_OutOfMemoryThrows();
+  ON_OutOfMemoryThrows(const ON_OutOfMemoryThrows&) = delete;
+  ON_OutOfMemoryThrows& operator=(const ON_OutOfMemoryThrows&) = delete;
+};
 
 namespace ON_ArrayDetail {
 // The capacity after count + more elements, growing geometrically from capacity; 0 when that
@@ -71,7 +87,7 @@ public:
       // A new block: the old contents need no copy, and stay if there is no memory.
       T* p = (T*)ON_Malloc(sizeof(T) * (size_t)src.m_count);
       if (!p) {
-        ON_NoteOutOfMemory();
+        ON_ArrayGrowthFailed();
         return *this;
       }
       ON_Free(m_a);
@@ -107,6 +123,13 @@ public:
   const T* Last() const { return m_count > 0 ? m_a + (m_count - 1) : nullptr; }
   T* At(int i) { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
   const T* At(int i) const { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
+
+  // Exchanges the whole contents with other's; nothing is copied or allocated.
+  void SwapContents(ON_SimpleArray<T>& other) noexcept {
+    std::swap(m_a, other.m_a);
+    std::swap(m_count, other.m_count);
+    std::swap(m_capacity, other.m_capacity);
+  }
 
   // Hands the buffer to the caller (who frees it with ON_Free) and leaves the array empty.
   T* KeepArray() {
@@ -248,7 +271,7 @@ public:
       if (m_count == 0 && sizeof(T) * (size_t)count >= ON_LARGE_ARRAY_BYTES) {
         T* p = (T*)ON_AllocArrayBlock(sizeof(T) * (size_t)count);
         if (!p) {
-          ON_NoteOutOfMemory();
+          ON_ArrayGrowthFailed();
           return false;
         }
         ON_Free(m_a);
@@ -270,7 +293,7 @@ public:
     T* p = (T*)ON_Realloc((void*)m_a, sizeof(T) * (size_t)capacity);
     if (!p) {
       if (capacity < m_capacity) return true; // the block keeps room for what stays
-      ON_NoteOutOfMemory();
+      ON_ArrayGrowthFailed();
       return false;
     }
     m_a = p;
@@ -286,7 +309,7 @@ protected:
   bool Grow(int more) {
     const int c = ON_ArrayDetail::GrownCapacity(m_capacity, m_count, more);
     if (c == 0) {
-      ON_NoteOutOfMemory();
+      ON_ArrayGrowthFailed();
       return false;
     }
     return SetCapacity(c);
@@ -326,7 +349,7 @@ public:
       // all made.
       T* p = (T*)ON_Malloc(sizeof(T) * (size_t)src.m_count);
       if (!p) {
-        ON_NoteOutOfMemory();
+        ON_ArrayGrowthFailed();
         return *this;
       }
       int made = 0;
@@ -372,6 +395,13 @@ public:
   const T* Last() const { return m_count > 0 ? m_a + (m_count - 1) : nullptr; }
   T* At(int i) { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
   const T* At(int i) const { return (i >= 0 && i < m_count) ? m_a + i : nullptr; }
+
+  // Exchanges the whole contents with other's; no element is copied, nothing allocated.
+  void SwapContents(ON_ClassArray<T>& other) noexcept {
+    std::swap(m_a, other.m_a);
+    std::swap(m_count, other.m_count);
+    std::swap(m_capacity, other.m_capacity);
+  }
 
   // The new last element, default constructed. When the array cannot grow it answers a
   // freshly constructed spare element of the thread's own that is no part of the array.
@@ -509,7 +539,7 @@ public:
     T* p = (T*)ON_Malloc(bytes);
     if (!p) {
       if (capacity < m_capacity) return true; // the block keeps room for what stays
-      ON_NoteOutOfMemory();
+      ON_ArrayGrowthFailed();
       return false;
     }
     Relocate(p);
@@ -525,7 +555,7 @@ protected:
   bool Grow(int more) {
     const int c = ON_ArrayDetail::GrownCapacity(m_capacity, m_count, more);
     if (c == 0) {
-      ON_NoteOutOfMemory();
+      ON_ArrayGrowthFailed();
       return false;
     }
     return SetCapacity(c);

@@ -89,7 +89,9 @@ public:
   ON_Mesh(int initial_face_array_capacity, int initial_vertex_array_capacity,
           bool bHasVertexNormals, bool bHasTextureCoordinates);
   ON_Mesh(const ON_Mesh&) = default;
-  ON_Mesh& operator=(const ON_Mesh&) = default;
+  // All or nothing: when memory runs out for an array of the copy, this mesh keeps what it
+  // held (the failure is counted, see ON_OutOfMemoryCount).
+  ON_Mesh& operator=(const ON_Mesh& src);
   ~ON_Mesh() override = default;
 
   void Destroy();

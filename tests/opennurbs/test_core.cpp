@@ -1,6 +1,8 @@
 // Tests of the toolkit's value types, strings, arrays and run-time class machinery.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -609,7 +611,7 @@ int GrowthFailuresUnderTheLimit() {
 // buffer, the array as it was, the failure answered and counted.
 TEST(CoreArray, FailedGrowthLeavesTheArrayAsItWas) {
   BVK_SKIP_WITHOUT_ADDRESS_LIMIT();
-  EXPECT_EXIT(std::exit(GrowthFailuresUnderTheLimit()), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(_exit(GrowthFailuresUnderTheLimit()), testing::ExitedWithCode(0), "");
 }
 
 // An element whose copy throws leaves a growing array as it was (its elements neither lost

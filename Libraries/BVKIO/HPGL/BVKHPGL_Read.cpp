@@ -7,6 +7,7 @@
 #include "StdAfx.h"
 
 #include "BVKHPGL.h"
+#include "BVKIOGuard.h"
 #include "BVKIOText.h"
 #include "BVKGeo.h"
 
@@ -144,14 +145,30 @@ void Interpret(FILE* commands, ON_ClassArray<ON_Line>& lines, ON_ClassArray<ON_C
 } // namespace
 
 void BVKHPGL::CheckFile(FILE* file, int warn) {
+  bvkio::Guard([&] { CheckFileUnguarded(file, warn); }, bvkio::Nothing);
+}
+
+void BVKHPGL::CheckFileUnguarded(FILE* file, int warn) {
   const int first = std::getc(file);
   const int second = first == EOF ? EOF : std::getc(file);
   if ((first != kEscape || second != '.') && warn)
     MessageBox(NULL, kNotAPlot, _T("Warning"), MB_ICONEXCLAMATION | MB_OK);
 }
 
+// Out of memory the lines and circles appended so far go again.
 int BVKHPGL::Read(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
                   ON_ClassArray<ON_Circle>& circles, CString& error) {
+  const int lineCount = lines.Count(), circleCount = circles.Count();
+  return bvkio::Guard([&] { return ReadUnguarded(path, warn, lines, circles, error); },
+                      [&] {
+                        bvkio::KeepFirst(lines, lineCount);
+                        bvkio::KeepFirst(circles, circleCount);
+                        return bvkio::Failed(0, error, "Unable to read HPGL file");
+                      });
+}
+
+int BVKHPGL::ReadUnguarded(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
+                           ON_ClassArray<ON_Circle>& circles, CString& error) {
   FILE* plot = _tfopen(path, _T("r"));
   if (plot == nullptr) {
     error = _T("Unable to read HPGL file");
@@ -180,6 +197,11 @@ int BVKHPGL::Read(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
 }
 
 int BVKHPGL::CreateCommands(FILE* plotFile, const CString& tempPath, CString& error) {
+  return bvkio::Guard([&] { return CreateCommandsUnguarded(plotFile, tempPath, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write temporary file"); });
+}
+
+int BVKHPGL::CreateCommandsUnguarded(FILE* plotFile, const CString& tempPath, CString& error) {
   FILE* commands = _tfopen(tempPath, _T("w"));
   if (commands == nullptr) {
     fclose(plotFile);
@@ -195,6 +217,17 @@ int BVKHPGL::CreateCommands(FILE* plotFile, const CString& tempPath, CString& er
 
 int BVKHPGL::CreateObjects(const CString& tempPath, ON_ClassArray<ON_Line>& lines,
                            ON_ClassArray<ON_Circle>& circles, CString& error) {
+  const int lineCount = lines.Count(), circleCount = circles.Count();
+  return bvkio::Guard([&] { return CreateObjectsUnguarded(tempPath, lines, circles, error); },
+                      [&] {
+                        bvkio::KeepFirst(lines, lineCount);
+                        bvkio::KeepFirst(circles, circleCount);
+                        return bvkio::Failed(0, error, "Unable to read temporary file");
+                      });
+}
+
+int BVKHPGL::CreateObjectsUnguarded(const CString& tempPath, ON_ClassArray<ON_Line>& lines,
+                                    ON_ClassArray<ON_Circle>& circles, CString& error) {
   FILE* commands = _tfopen(tempPath, _T("r"));
   if (commands == nullptr) {
     error = _T("Unable to read temporary file");
@@ -206,6 +239,10 @@ int BVKHPGL::CreateObjects(const CString& tempPath, ON_ClassArray<ON_Line>& line
 }
 
 void BVKHPGL::GetPoints(TCHAR* line, double* values, int& count) {
+  bvkio::Guard([&] { GetPointsUnguarded(line, values, count); }, [&] { count = 0; });
+}
+
+void BVKHPGL::GetPointsUnguarded(TCHAR* line, double* values, int& count) {
   count = 0;
   if (line == nullptr || values == nullptr) return;
   std::vector<double> numbers;

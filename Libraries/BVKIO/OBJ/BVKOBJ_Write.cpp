@@ -8,6 +8,7 @@
 
 #include "BVKGeo.h"
 #include "BVKOBJ.h"
+#include "BVKIOGuard.h"
 
 #include <string>
 
@@ -122,6 +123,12 @@ int WriteObj(const CString& path, const ON_Mesh* const* meshes, int count, bool 
 
 int BVKOBJ::WriteMTLFile(CString objPath, const ON_SimpleArray<ON_Color>& colors, CString& mtlName,
                          CString& error) {
+  return bvkio::Guard([&] { return WriteMTLFileUnguarded(objPath, colors, mtlName, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write to MTL file"); });
+}
+
+int BVKOBJ::WriteMTLFileUnguarded(CString objPath, const ON_SimpleArray<ON_Color>& colors,
+                                  CString& mtlName, CString& error) {
   // Drive ("X:") and directory (with its closing separator), then the file name without its
   // extension: blanks become "-", characters beyond 8 bits "_".
   int nameStart = objPath.GetLength() >= 2 && objPath[1] == _T(':') ? 2 : 0;
@@ -165,6 +172,11 @@ int BVKOBJ::WriteMTLFile(CString objPath, const ON_SimpleArray<ON_Color>& colors
 }
 
 int BVKOBJ::MeshToOBJ(const ON_Mesh& mesh, CString path, int writeMTL, CString& error) {
+  return bvkio::Guard([&] { return MeshToOBJUnguarded(mesh, path, writeMTL, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write to OBJ file"); });
+}
+
+int BVKOBJ::MeshToOBJUnguarded(const ON_Mesh& mesh, CString path, int writeMTL, CString& error) {
   CString mtlName;
   if (writeMTL) {
     ON_SimpleArray<ON_Color> colors;
@@ -177,6 +189,12 @@ int BVKOBJ::MeshToOBJ(const ON_Mesh& mesh, CString path, int writeMTL, CString& 
 
 int BVKOBJ::MeshToOBJ(ON_ClassArray<ON_Mesh>& meshes, CString path, int writeMTL, int combine,
                       CString& error) {
+  return bvkio::Guard([&] { return MeshToOBJUnguarded(meshes, path, writeMTL, combine, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write to OBJ file"); });
+}
+
+int BVKOBJ::MeshToOBJUnguarded(ON_ClassArray<ON_Mesh>& meshes, CString path, int writeMTL,
+                               int combine, CString& error) {
   if (meshes.Count() == 1) return MeshToOBJ(meshes[0], path, writeMTL, error);
   if (combine) {
     ON_Mesh joined;

@@ -9,6 +9,7 @@
 
 #include "BVKIOText.h"
 #include "BVKSTL.h"
+#include "BVKIOGuard.h"
 
 #include <climits>
 #include <cstring>
@@ -70,6 +71,11 @@ BVKSTL& BVKSTL::operator=(const BVKSTL&) {
 // binary file many times faster. A file without facet lines is then read as binary from the
 // same stream; an ASCII file is opened again in text mode.
 int BVKSTL::STLToMesh(CString path, ON_Mesh& mesh, CString& error) {
+  return bvkio::Guard([&] { return STLToMeshUnguarded(path, mesh, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to read STL file"); });
+}
+
+int BVKSTL::STLToMeshUnguarded(CString path, ON_Mesh& mesh, CString& error) {
   FILE* file = OpenForReading(path, true);
   if (!file) {
     error = "Unable to read STL file";
@@ -99,6 +105,10 @@ int BVKSTL::STLToMesh(CString path, ON_Mesh& mesh, CString& error) {
 }
 
 int BVKSTL::GetNumFacets(FILE* file) {
+  return bvkio::Guard([&] { return GetNumFacetsUnguarded(file); }, [] { return 0; });
+}
+
+int BVKSTL::GetNumFacetsUnguarded(FILE* file) {
   bvkio::LineReader reader(file);
   std::string_view line;
   long long count = 0;
@@ -110,7 +120,12 @@ int BVKSTL::GetNumFacets(FILE* file) {
 
 // The mesh is built in the argument itself (the caller's own local mesh), so a large file
 // is not copied once more.
+// A read that runs out of memory leaves the mesh empty, as a file cut short does.
 void BVKSTL::ReadBinarySTLFile(FILE* file, ON_Mesh& mesh) {
+  bvkio::Guard([&] { ReadBinarySTLFileUnguarded(file, mesh); }, [&] { mesh.Destroy(); });
+}
+
+void BVKSTL::ReadBinarySTLFileUnguarded(FILE* file, ON_Mesh& mesh) {
   mesh.Destroy();
   const long long size = FileSize(file);
   unsigned char head[kHeaderSize + 4];
@@ -148,6 +163,10 @@ void BVKSTL::ReadBinarySTLFile(FILE* file, ON_Mesh& mesh) {
 }
 
 void BVKSTL::ReadAsciiSTLFile(FILE* file, int count, ON_Mesh& mesh) {
+  bvkio::Guard([&] { ReadAsciiSTLFileUnguarded(file, count, mesh); }, [&] { mesh.Destroy(); });
+}
+
+void BVKSTL::ReadAsciiSTLFileUnguarded(FILE* file, int count, ON_Mesh& mesh) {
   mesh.Destroy();
   if (count < 0 || count > kMaxFacets) return;
   ON_Mesh& read = mesh;

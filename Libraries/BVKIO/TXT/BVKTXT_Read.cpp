@@ -4,6 +4,7 @@
 #include "StdAfx.h"
 
 #include "BVKTXT.h"
+#include "BVKIOGuard.h"
 #include "BVKIOText.h"
 #include "BVKGeo.h"
 
@@ -98,6 +99,15 @@ BVKTXT& BVKTXT::operator=(const BVKTXT&) {
 
 int BVKTXT::Read(const CString& path, int format, const CString& delimiters,
                  ON_ClassArray<BVK3dPoint>* points, CString& error) {
+  return bvkio::Guard([&] { return ReadUnguarded(path, format, delimiters, points, error); },
+                      [&] {
+                        if (points) points->Empty();
+                        return bvkio::Failed(0, error, "Error reading point file");
+                      });
+}
+
+int BVKTXT::ReadUnguarded(const CString& path, int format, const CString& delimiters,
+                          ON_ClassArray<BVK3dPoint>* points, CString& error) {
   points->Empty();
   FILE* file = _tfopen(path, _T("r"));
   if (file == nullptr) {
@@ -119,6 +129,10 @@ int BVKTXT::Read(const CString& path, int format, const CString& delimiters,
 }
 
 void BVKTXT::CleanLine(TCHAR* line) {
+  bvkio::Guard([&] { CleanLineUnguarded(line); }, bvkio::Nothing);
+}
+
+void BVKTXT::CleanLineUnguarded(TCHAR* line) {
   CleanLine(line, CString(_T("\t\",;")));
 }
 
