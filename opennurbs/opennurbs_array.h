@@ -12,6 +12,7 @@
 
 #include "opennurbs_defines.h"
 #include "opennurbs_memory.h"
+#include "opennurbs_out_of_memory.h"
 
 // A block of at least bytes for an array that is filled at once (inflated or read), to be
 // freed with std::free or ON_Free (never from the small-block storage): from bytes of
@@ -19,31 +20,6 @@
 // that filling it touches few pages. Null when out of memory.
 #define ON_LARGE_ARRAY_BYTES ((size_t)4 << 20)
 void* ON_AllocArrayBlock(size_t bytes);
-
-// Out of memory. A growth of an array that cannot get its memory leaves the array as it was
-// and reports false (AppendNew: it answers a spare element that lies outside the array). Each
-// such failure is also counted on the calling thread, so that an operation that lets many
-// growths run (a reader appending one element per record) can tell afterwards that one of
-// them failed: it compares ON_OutOfMemoryCount() before and after. Whoever catches an
-// allocation failure of its own (std::bad_alloc) may count it too (ON_NoteOutOfMemory).
-ON_MEMORY_API unsigned int ON_OutOfMemoryCount();
-ON_MEMORY_API void ON_NoteOutOfMemory();
-// What an array does when it cannot grow: counts the failure and, while an
-// ON_OutOfMemoryThrows object lives on the thread, throws std::bad_alloc (the array still
-// stays as it was). The count and the scopes are one per thread in the process, whichever
-// module's copy of the toolkit grows the array.
-ON_MEMORY_API void ON_ArrayGrowthFailed();
-
-// While one lives, a failed growth throws: an operation run behind a boundary that catches
-// the exception (a module's exported function) then ends at the first lost element instead
-// of running on without it.
-class ON_MEMORY_API ON_OutOfMemoryThrows {
-public:
-  ON_OutOfMemoryThrows();
-  ~ON_OutOfMemoryThrows();
-  ON_OutOfMemoryThrows(const ON_OutOfMemoryThrows&) = delete;
-  ON_OutOfMemoryThrows& operator=(const ON_OutOfMemoryThrows&) = delete;
-};
 
 namespace ON_ArrayDetail {
 // The capacity after count + more elements, growing geometrically from capacity; 0 when that
@@ -72,7 +48,7 @@ template <class T> bool PointsInto(const T* p, const T* first, int count) {
 // New elements from AppendNew() and SetCount() growth are zero filled; SetCountForOverwrite()
 // leaves them as they are, for a reader that fills them at once.
 // Every growth is checked: when the memory cannot be had the array stays as it was and the
-// operation answers false (see ON_OutOfMemoryCount).
+// operation answers false, or throws inside a boundary (opennurbs_out_of_memory.h).
 template <class T> class ON_SimpleArray {
 public:
   ON_SimpleArray() = default;

@@ -1,9 +1,8 @@
-// The per-thread count of failed growths and other allocation failures, and the scopes in
-// which a failed growth throws (opennurbs_array.h). Built into the storage's shared library,
-// so that there is one count per thread in the process: an operation of one module sees the
-// failures of the modules it calls (the library's readers grow arrays in the geometry
-// library), and a scope opened by one module makes the growths of every module throw.
-#include "opennurbs_array.h"
+// The per-thread count of allocation failures and the scopes in which a failed growth
+// throws (opennurbs_out_of_memory.h), built into the storage's shared library so that they
+// are one per thread in the process: the library's readers grow arrays in the geometry
+// library, whose failures they must see.
+#include "opennurbs_out_of_memory.h"
 
 #include <new>
 

@@ -37,12 +37,20 @@ inline size_t AddressSpaceInUse() {
 }
 
 // Caps the address space at what the process holds now plus headroom bytes; false when the
-// cap cannot be set. Meant for a death test's child: the cap stays for the process's life.
+// cap cannot be set. Meant for a death test's child. Only the soft limit moves: LiftAddressLimit
+// takes the cap away again (for the checks that follow the part that had to fail).
 inline bool LimitAddressSpace(size_t headroom) {
   const size_t used = AddressSpaceInUse();
-  if (used == 0) return false;
   struct rlimit limit;
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(used + headroom);
+  if (used == 0 || getrlimit(RLIMIT_AS, &limit) != 0) return false;
+  limit.rlim_cur = static_cast<rlim_t>(used + headroom);
+  return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+inline bool LiftAddressLimit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) != 0) return false;
+  limit.rlim_cur = limit.rlim_max;
   return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
