@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "AcadUtilsGuard.h"
 #include "AcadObjectGuard.h"
 #include "BVKAcadGeometry.h"
 #include "BVKAcadUtils.h"
@@ -20,6 +21,21 @@ int EntityToGeometry(AcDbEntity* entity, ON_SimpleArray<ON_Geometry*>& geometry,
 
 ON_3dPoint ToPoint(const AcGePoint3d& point) {
   return BVKAcadGeometry::ToON3dPoint(point);
+}
+
+// A conversion that failed gives back what it appended to the caller's list: it answers 0
+// and the list holds what it held.
+int CurvesDropped(ON_ClassArray<ON_LineCurve>& curves, int count) noexcept {
+  while (curves.Count() > count)
+    curves.Remove();
+  return 0;
+}
+
+int GeometryDropped(ON_SimpleArray<ON_Geometry*>& geometry, int count) noexcept {
+  for (int i = count; i < geometry.Count(); i++)
+    delete geometry[i];
+  geometry.SetCount(count);
+  return 0;
 }
 
 // The explode's parts, each disposed of when the holder ends (an empty entry is skipped).
@@ -147,6 +163,10 @@ int EntityToGeometry(AcDbEntity* entity, ON_SimpleArray<ON_Geometry*>& geometry,
 } // namespace
 
 int BVKAcadGeometry::AcDbFaceToMesh(AcDbFace* entity, ON_Mesh& mesh) {
+  return acadutil::Guard([&] { return AcDbFaceToMeshUnguarded(entity, mesh); }, acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDbFaceToMeshUnguarded(AcDbFace* entity, ON_Mesh& mesh) {
   AcGePoint3d corner[4];
   for (Adesk::UInt16 i = 0; i < 4; i++)
     entity->getVertexAt(i, corner[i]);
@@ -162,6 +182,11 @@ int BVKAcadGeometry::AcDbFaceToMesh(AcDbFace* entity, ON_Mesh& mesh) {
 }
 
 int BVKAcadGeometry::AcDbSolidToNurbsSurface(AcDbSolid* entity, ON_NurbsSurface& surface) {
+  return acadutil::Guard([&] { return AcDbSolidToNurbsSurfaceUnguarded(entity, surface); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDbSolidToNurbsSurfaceUnguarded(AcDbSolid* entity, ON_NurbsSurface& surface) {
   AcGePoint3d corner[4];
   for (Adesk::UInt16 i = 0; i < 4; i++)
     entity->getPointAt(i, corner[i]);
@@ -175,6 +200,16 @@ int BVKAcadGeometry::AcDbSolidToNurbsSurface(AcDbSolid* entity, ON_NurbsSurface&
 }
 
 namespace {
+
+// The vertices the mesh holds, counted up to `enough` (none is opened).
+int HeldVertices(AcDbPolygonMesh* entity, int enough) {
+  AcDbObjectIterator* iterator = entity->vertexIterator();
+  int held = 0;
+  for (; !iterator->done() && held < enough; iterator->step())
+    held++;
+  delete iterator;
+  return held;
+}
 
 // Cleans the assembled mesh and hands it over when it is valid.
 int FinishMesh(ON_Mesh& assembled, ON_Mesh& result) {
@@ -190,6 +225,12 @@ int FinishMesh(ON_Mesh& assembled, ON_Mesh& result) {
 
 int BVKAcadGeometry::AcDbPolyFaceMeshToMesh(AcDbPolyFaceMesh* entity, ON_Mesh& mesh,
                                             CString& error) {
+  return acadutil::Guard([&] { return AcDbPolyFaceMeshToMeshUnguarded(entity, mesh, error); },
+                         [&] { return acadutil::Failed(0, error, _T("Invalid mesh")); });
+}
+
+int BVKAcadGeometry::AcDbPolyFaceMeshToMeshUnguarded(AcDbPolyFaceMesh* entity, ON_Mesh& mesh,
+                                                     CString& error) {
   const int faceCount = entity->numFaces();
   const int vertexCount = entity->numVertices();
   ON_Mesh assembled(faceCount > 0 ? faceCount : 0, vertexCount > 0 ? vertexCount : 0, false, false);
@@ -243,12 +284,20 @@ int BVKAcadGeometry::AcDbPolyFaceMeshToMesh(AcDbPolyFaceMesh* entity, ON_Mesh& m
 }
 
 int BVKAcadGeometry::AcDbPolygonMeshToMesh(AcDbPolygonMesh* entity, ON_Mesh& mesh) {
+  return acadutil::Guard([&] { return AcDbPolygonMeshToMeshUnguarded(entity, mesh); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDbPolygonMeshToMeshUnguarded(AcDbPolygonMesh* entity, ON_Mesh& mesh) {
   const int m = entity->mSize();
   const int n = entity->nSize();
   const bool closedM = entity->isMClosed() == 1;
   const bool closedN = entity->isNClosed() == 1;
   if (m <= 0 || n <= 0) return 0;
   const int count = m * n;
+  // The sizes are claims (up to 32767 x 32767): what the mesh holds is counted before anything
+  // is reserved for it.
+  if (HeldVertices(entity, count) < count) return 0;
   // Row r, column c is P[r * n + c]; at most count vertices are read.
   std::vector<ON_3dPoint> p;
   p.reserve(static_cast<size_t>(count));
@@ -286,6 +335,14 @@ int BVKAcadGeometry::AcDbPolygonMeshToMesh(AcDbPolygonMesh* entity, ON_Mesh& mes
 int BVKAcadGeometry::AcDbBlockReferenceToInstanceRef(
     AcDbBlockReference* entity, ON_InstanceRef& reference,
     const ON_ClassArray<ON_InstanceDefinition>& definitions) {
+  return acadutil::Guard(
+      [&] { return AcDbBlockReferenceToInstanceRefUnguarded(entity, reference, definitions); },
+      acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDbBlockReferenceToInstanceRefUnguarded(
+    AcDbBlockReference* entity, ON_InstanceRef& reference,
+    const ON_ClassArray<ON_InstanceDefinition>& definitions) {
   CString name;
   if (BVKAcadUtils::GetBlockName(entity->blockTableRecord(), name) != Acad::eOk) return 0;
   const ON_wString wanted(name.GetString());
@@ -302,31 +359,75 @@ int BVKAcadGeometry::AcDbBlockReferenceToInstanceRef(
 
 int BVKAcadGeometry::AcDbMlineToLineCurves(AcDbEntity* entity,
                                            ON_ClassArray<ON_LineCurve>& curves) {
+  const int count = curves.Count();
+  return acadutil::Guard([&] { return AcDbMlineToLineCurvesUnguarded(entity, curves); },
+                         [&] { return CurvesDropped(curves, count); });
+}
+
+int BVKAcadGeometry::AcDbMlineToLineCurvesUnguarded(AcDbEntity* entity,
+                                                    ON_ClassArray<ON_LineCurve>& curves) {
   return ExplodeToLineCurves(entity, curves);
 }
 
 int BVKAcadGeometry::AcDbHatchToLineCurves(AcDbEntity* entity,
                                            ON_ClassArray<ON_LineCurve>& curves) {
+  const int count = curves.Count();
+  return acadutil::Guard([&] { return AcDbHatchToLineCurvesUnguarded(entity, curves); },
+                         [&] { return CurvesDropped(curves, count); });
+}
+
+int BVKAcadGeometry::AcDbHatchToLineCurvesUnguarded(AcDbEntity* entity,
+                                                    ON_ClassArray<ON_LineCurve>& curves) {
   return ExplodeToLineCurves(entity, curves);
 }
 
 int BVKAcadGeometry::AcDb3dSolidToGeometry(AcDbEntity* entity,
                                            ON_SimpleArray<ON_Geometry*>& geometry) {
+  const int count = geometry.Count();
+  return acadutil::Guard([&] { return AcDb3dSolidToGeometryUnguarded(entity, geometry); },
+                         [&] { return GeometryDropped(geometry, count); });
+}
+
+int BVKAcadGeometry::AcDb3dSolidToGeometryUnguarded(AcDbEntity* entity,
+                                                    ON_SimpleArray<ON_Geometry*>& geometry) {
   return ExplodeToGeometry(entity, geometry, 0);
 }
 
 int BVKAcadGeometry::AcDbBodyToGeometry(AcDbEntity* entity,
                                         ON_SimpleArray<ON_Geometry*>& geometry) {
+  const int count = geometry.Count();
+  return acadutil::Guard([&] { return AcDbBodyToGeometryUnguarded(entity, geometry); },
+                         [&] { return GeometryDropped(geometry, count); });
+}
+
+int BVKAcadGeometry::AcDbBodyToGeometryUnguarded(AcDbEntity* entity,
+                                                 ON_SimpleArray<ON_Geometry*>& geometry) {
   return ExplodeToGeometry(entity, geometry, 0);
 }
 
 int BVKAcadGeometry::AcDbRegionToGeometry(AcDbEntity* entity,
                                           ON_SimpleArray<ON_Geometry*>& geometry) {
+  const int count = geometry.Count();
+  return acadutil::Guard([&] { return AcDbRegionToGeometryUnguarded(entity, geometry); },
+                         [&] { return GeometryDropped(geometry, count); });
+}
+
+int BVKAcadGeometry::AcDbRegionToGeometryUnguarded(AcDbEntity* entity,
+                                                   ON_SimpleArray<ON_Geometry*>& geometry) {
   return ExplodeToGeometry(entity, geometry, 0);
 }
 
 int BVKAcadGeometry::AcDbEntityToGeometry(AcDbEntity* entity,
                                           ON_SimpleArray<ON_Geometry*>& geometry,
                                           const ON_ClassArray<ON_InstanceDefinition>& definitions) {
+  const int count = geometry.Count();
+  return acadutil::Guard(
+      [&] { return AcDbEntityToGeometryUnguarded(entity, geometry, definitions); },
+      [&] { return GeometryDropped(geometry, count); });
+}
+
+int BVKAcadGeometry::AcDbEntityToGeometryUnguarded(
+    AcDbEntity* entity, ON_SimpleArray<ON_Geometry*>& geometry,
+    const ON_ClassArray<ON_InstanceDefinition>& definitions) {
   return EntityToGeometry(entity, geometry, definitions, 0);
 }

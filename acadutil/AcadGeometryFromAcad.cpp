@@ -3,6 +3,7 @@
 // polylines, splines).
 #include <cmath>
 
+#include "AcadUtilsGuard.h"
 #include "AcadObjectGuard.h"
 #include "BVKAcadGeometry.h"
 
@@ -73,6 +74,11 @@ ON_Xform BVKAcadGeometry::ToONXform(const AcGeMatrix3d& matrix) {
 }
 
 ON_3dPointArray BVKAcadGeometry::ToON3dPointArray(const AcGePoint3dArray& points) {
+  return acadutil::Guard([&] { return ToON3dPointArrayUnguarded(points); },
+                         [] { return ON_3dPointArray(); });
+}
+
+ON_3dPointArray BVKAcadGeometry::ToON3dPointArrayUnguarded(const AcGePoint3dArray& points) {
   ON_3dPointArray result(points.length());
   for (int i = 0; i < points.length(); i++)
     result.Append(ToON3dPoint(points[i]));
@@ -120,6 +126,11 @@ int BVKAcadGeometry::AcDbArcToArcCurve(AcDbArc* entity, ON_ArcCurve& curve) {
 }
 
 int BVKAcadGeometry::AcDbEllipseToNurbsCurve(AcDbEllipse* entity, ON_NurbsCurve& curve) {
+  return acadutil::Guard([&] { return AcDbEllipseToNurbsCurveUnguarded(entity, curve); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDbEllipseToNurbsCurveUnguarded(AcDbEllipse* entity, ON_NurbsCurve& curve) {
   const ON_3dPoint center = ToON3dPoint(entity->center());
   const ON_3dVector major = ToON3dVector(entity->majorAxis());
   const ON_3dVector minor = ToON3dVector(entity->minorAxis());
@@ -139,6 +150,11 @@ int BVKAcadGeometry::AcDbEllipseToNurbsCurve(AcDbEllipse* entity, ON_NurbsCurve&
 }
 
 int BVKAcadGeometry::AcDbPolylineToPolyCurve(AcDbPolyline* entity, ON_PolyCurve& curve) {
+  return acadutil::Guard([&] { return AcDbPolylineToPolyCurveUnguarded(entity, curve); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDbPolylineToPolyCurveUnguarded(AcDbPolyline* entity, ON_PolyCurve& curve) {
   for (unsigned int i = 0; i < entity->numVerts(); i++) {
     ON_Curve* segment = nullptr;
     switch (entity->segType(i)) {
@@ -164,6 +180,12 @@ int BVKAcadGeometry::AcDbPolylineToPolyCurve(AcDbPolyline* entity, ON_PolyCurve&
 }
 
 int BVKAcadGeometry::AcDbPolylineToPolylineCurve(AcDbPolyline* entity, ON_PolylineCurve& curve) {
+  return acadutil::Guard([&] { return AcDbPolylineToPolylineCurveUnguarded(entity, curve); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDbPolylineToPolylineCurveUnguarded(AcDbPolyline* entity,
+                                                          ON_PolylineCurve& curve) {
   ON_3dPointArray points;
   for (unsigned int i = 0; i < entity->numVerts(); i++) {
     AcGePoint3d point;
@@ -180,6 +202,12 @@ int BVKAcadGeometry::AcDbPolylineToPolylineCurve(AcDbPolyline* entity, ON_Polyli
 
 int BVKAcadGeometry::AcDb3dPolylineToPolylineCurve(AcDb3dPolyline* entity,
                                                    ON_PolylineCurve& curve) {
+  return acadutil::Guard([&] { return AcDb3dPolylineToPolylineCurveUnguarded(entity, curve); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDb3dPolylineToPolylineCurveUnguarded(AcDb3dPolyline* entity,
+                                                            ON_PolylineCurve& curve) {
   ON_3dPointArray points;
   AcDbObjectIterator* iterator = entity->vertexIterator();
   for (; !iterator->done(); iterator->step()) {
@@ -201,6 +229,11 @@ int BVKAcadGeometry::AcDb3dPolylineToPolylineCurve(AcDb3dPolyline* entity,
 }
 
 int BVKAcadGeometry::AcDbSplineToNurbsCurve(AcDbSpline* entity, ON_NurbsCurve& curve) {
+  return acadutil::Guard([&] { return AcDbSplineToNurbsCurveUnguarded(entity, curve); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::AcDbSplineToNurbsCurveUnguarded(AcDbSpline* entity, ON_NurbsCurve& curve) {
   int degree = 0;
   Adesk::Boolean rational = false, closed = false, periodic = false;
   AcGePoint3dArray points;

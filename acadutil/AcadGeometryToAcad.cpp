@@ -1,4 +1,5 @@
 // BVKAcadGeometry: the builders from toolkit geometry to host values and entities.
+#include "AcadUtilsGuard.h"
 #include "BVKAcadGeometry.h"
 
 #include <cmath>
@@ -93,6 +94,12 @@ int BVKAcadGeometry::CircleToAcDbCircle(const ON_Circle& circle, AcDbCircle* ent
 }
 
 int BVKAcadGeometry::PolylineToAcDb3dPolyline(const ON_Polyline& polyline, AcDb3dPolyline* entity) {
+  return acadutil::Guard([&] { return PolylineToAcDb3dPolylineUnguarded(polyline, entity); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::PolylineToAcDb3dPolylineUnguarded(const ON_Polyline& polyline,
+                                                       AcDb3dPolyline* entity) {
   const bool closed = polyline.IsClosed(0.0);
   // The closing segment comes from the closed flag, never from a repeated vertex.
   const int count = closed ? polyline.Count() - 1 : polyline.Count();
@@ -110,6 +117,12 @@ int BVKAcadGeometry::PolylineToAcDb3dPolyline(const ON_Polyline& polyline, AcDb3
 
 Acad::ErrorStatus BVKAcadGeometry::MeshToAcDbPolyFaceMeshStatus(const ON_Mesh& mesh,
                                                                 AcDbPolyFaceMesh* entity) {
+  return acadutil::Guard([&] { return MeshToAcDbPolyFaceMeshStatusUnguarded(mesh, entity); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadGeometry::MeshToAcDbPolyFaceMeshStatusUnguarded(const ON_Mesh& mesh,
+                                                                         AcDbPolyFaceMesh* entity) {
   // Face records number vertices with 16-bit signed values and the host counts faces the same
   // way: a larger mesh cannot be numbered without wrapping around, so it is refused whole
   // before anything is appended.
@@ -139,6 +152,12 @@ int BVKAcadGeometry::MeshToAcDbPolyFaceMesh(const ON_Mesh& mesh, AcDbPolyFaceMes
 }
 
 int BVKAcadGeometry::NurbsCurveToAcDbSpline(const ON_NurbsCurve& curve, AcDbSpline* entity) {
+  return acadutil::Guard([&] { return NurbsCurveToAcDbSplineUnguarded(curve, entity); },
+                         acadutil::Zero);
+}
+
+int BVKAcadGeometry::NurbsCurveToAcDbSplineUnguarded(const ON_NurbsCurve& curve,
+                                                     AcDbSpline* entity) {
   const int cvCount = curve.CVCount();
   AcGePoint3dArray points(cvCount);
   AcGeDoubleArray weights(cvCount);

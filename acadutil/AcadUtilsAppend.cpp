@@ -1,10 +1,17 @@
 // BVKAcadUtils: appending entities to model space or a block record, polyline and polyface
 // sub-objects, polygon meshes turned into polyface meshes, block names, string-list search.
+#include "AcadUtilsGuard.h"
 #include "AcadObjectGuard.h"
 #include "BVKAcadUtils.h"
 
 Acad::ErrorStatus BVKAcadUtils::AppendEntity(AcDbEntity* entity, AcDbObjectId& id,
                                              AcDbBlockTableRecord* target) {
+  return acadutil::Guard([&] { return AppendEntityUnguarded(entity, id, target); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::AppendEntityUnguarded(AcDbEntity* entity, AcDbObjectId& id,
+                                                      AcDbBlockTableRecord* target) {
   // A target stays open: its owner closes it.
   if (target) return target->appendAcDbEntity(id, entity);
   AcDbBlockTable* table = nullptr;
@@ -58,6 +65,12 @@ Acad::ErrorStatus BVKAcadUtils::AddEntityRGB(AcDbEntity* entity, const CString& 
 // unowned, so closing deletes it.
 Acad::ErrorStatus BVKAcadUtils::AppendPolylineVertex(AcDb3dPolyline* polyline,
                                                      const AcGePoint3d& point) {
+  return acadutil::Guard([&] { return AppendPolylineVertexUnguarded(polyline, point); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::AppendPolylineVertexUnguarded(AcDb3dPolyline* polyline,
+                                                              const AcGePoint3d& point) {
   AcDb3dPolylineVertex* vertex = new AcDb3dPolylineVertex(point);
   Acad::ErrorStatus es = polyline->appendVertex(vertex);
   vertex->close();
@@ -66,6 +79,12 @@ Acad::ErrorStatus BVKAcadUtils::AppendPolylineVertex(AcDb3dPolyline* polyline,
 
 Acad::ErrorStatus BVKAcadUtils::AppendPolyFaceVertex(AcDbPolyFaceMesh* mesh,
                                                      const AcGePoint3d& point) {
+  return acadutil::Guard([&] { return AppendPolyFaceVertexUnguarded(mesh, point); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::AppendPolyFaceVertexUnguarded(AcDbPolyFaceMesh* mesh,
+                                                              const AcGePoint3d& point) {
   AcDbPolyFaceMeshVertex* vertex = new AcDbPolyFaceMeshVertex(point);
   Acad::ErrorStatus es = mesh->appendVertex(vertex);
   vertex->close();
@@ -74,6 +93,12 @@ Acad::ErrorStatus BVKAcadUtils::AppendPolyFaceVertex(AcDbPolyFaceMesh* mesh,
 
 Acad::ErrorStatus BVKAcadUtils::AppendFaceRecord(AcDbPolyFaceMesh* mesh, short v0, short v1,
                                                  short v2, short v3) {
+  return acadutil::Guard([&] { return AppendFaceRecordUnguarded(mesh, v0, v1, v2, v3); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::AppendFaceRecordUnguarded(AcDbPolyFaceMesh* mesh, short v0,
+                                                          short v1, short v2, short v3) {
   AcDbFaceRecord* face = new AcDbFaceRecord(v0, v1, v2, v3);
   Acad::ErrorStatus es = mesh->appendFaceRecord(face);
   face->close();
@@ -82,24 +107,32 @@ Acad::ErrorStatus BVKAcadUtils::AppendFaceRecord(AcDbPolyFaceMesh* mesh, short v
 
 namespace {
 
-// Copies the source's vertices in its vertex order. A vertex that does not open is passed
-// over (nothing is appended for it); the face numbers that follow then no longer match, and
-// the host refuses the faces that name vertices beyond the count.
-void CopyPolygonVertices(AcDbPolygonMesh* source, AcDbPolyFaceMesh* target) {
+// Copies the source's vertices in its vertex order; answers how many it visited. A vertex that
+// does not open is passed over (nothing is appended for it); the face numbers that follow then
+// no longer match, and the host refuses the faces that name vertices beyond the count.
+int CopyPolygonVertices(AcDbPolygonMesh* source, AcDbPolyFaceMesh* target) {
   AcDbObjectIterator* iterator = source->vertexIterator();
-  for (; !iterator->done(); iterator->step()) {
+  int visited = 0;
+  for (; !iterator->done(); iterator->step(), visited++) {
     AcDbPolygonMeshVertex* vertex = nullptr;
     if (acdbOpenObject(vertex, iterator->objectId(), AcDb::kForRead) != Acad::eOk) continue;
     AcadObjectGuard guard(vertex);
     BVKAcadUtils::AppendPolyFaceVertex(target, vertex->position());
   }
   delete iterator;
+  return visited;
 }
 
 } // namespace
 
 int BVKAcadUtils::PolygonMeshToPolyFaceMesh(AcDbPolygonMesh* source, AcDbPolyFaceMesh* target) {
-  CopyPolygonVertices(source, target);
+  return acadutil::Guard([&] { return PolygonMeshToPolyFaceMeshUnguarded(source, target); },
+                         acadutil::Zero);
+}
+
+int BVKAcadUtils::PolygonMeshToPolyFaceMeshUnguarded(AcDbPolygonMesh* source,
+                                                     AcDbPolyFaceMesh* target) {
+  const int held = CopyPolygonVertices(source, target);
   const int m = source->mSize();
   const int n = source->nSize();
   const bool closedM = source->isMClosed() == 1;
@@ -107,7 +140,11 @@ int BVKAcadUtils::PolygonMeshToPolyFaceMesh(AcDbPolygonMesh* source, AcDbPolyFac
   const int count = m * n;
   const int lastRow = (m - 1) * n;
   // Vertex (row r, column c) has the number r * n + c + 1; the statuses are not looked at.
-  for (int k = 1; k <= count; ++k) {
+  // The face of vertex k also names vertex k + 1 or a later one, so past the vertices the
+  // mesh holds every face names one it lacks and the host would refuse it: the sizes are
+  // claims (up to 32767 x 32767), and faces are made only as far as the vertices go.
+  const int last = count < held ? count : held;
+  for (int k = 1; k <= last; ++k) {
     const int row = (k - 1) / n;
     const int column = (k - 1) % n;
     if (row < m - 1 && column < n - 1) {
@@ -123,6 +160,11 @@ int BVKAcadUtils::PolygonMeshToPolyFaceMesh(AcDbPolygonMesh* source, AcDbPolyFac
 }
 
 Acad::ErrorStatus BVKAcadUtils::GetBlockName(const AcDbObjectId& blockId, CString& name) {
+  return acadutil::Guard([&] { return GetBlockNameUnguarded(blockId, name); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::GetBlockNameUnguarded(const AcDbObjectId& blockId, CString& name) {
   AcDbBlockTableRecord* record = nullptr;
   Acad::ErrorStatus es = acdbOpenObject(record, blockId, AcDb::kForRead);
   if (es != Acad::eOk) return es;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "AcadUtilsGuard.h"
 #include "BVKAcadUtils.h"
 
 namespace {
@@ -298,6 +299,11 @@ const StatusText kStatusTexts[] = {
 } // namespace
 
 CString BVKAcadUtils::GetErrorStatusText(Acad::ErrorStatus status) {
+  return acadutil::Guard([&] { return GetErrorStatusTextUnguarded(status); },
+                         [] { return CString(); });
+}
+
+CString BVKAcadUtils::GetErrorStatusTextUnguarded(Acad::ErrorStatus status) {
   const int code = static_cast<int>(status);
   const StatusText* end = std::end(kStatusTexts);
   const StatusText* found =

@@ -1,4 +1,5 @@
 // BVKAcadUtils: finding and creating layers, and an entity's layer and colour.
+#include "AcadUtilsGuard.h"
 #include "AcadObjectGuard.h"
 #include "BVKAcadUtils.h"
 
@@ -52,6 +53,12 @@ Acad::ErrorStatus AddLayer(const CString& name, AcDbObjectId& id,
 } // namespace
 
 Acad::ErrorStatus BVKAcadUtils::GetLayerId(const CString& name, BOOL create, AcDbObjectId& id) {
+  return acadutil::Guard([&] { return GetLayerIdUnguarded(name, create, id); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::GetLayerIdUnguarded(const CString& name, BOOL create,
+                                                    AcDbObjectId& id) {
   bool found = false;
   Acad::ErrorStatus es = FindLayer(name, id, found);
   if (es != Acad::eOk || found) return es;
@@ -61,6 +68,12 @@ Acad::ErrorStatus BVKAcadUtils::GetLayerId(const CString& name, BOOL create, AcD
 
 Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, AcDbObjectId& id, int rgb,
                                             BOOL frozen, BOOL locked, BOOL off) {
+  return acadutil::Guard([&] { return CreateLayerUnguarded(name, id, rgb, frozen, locked, off); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::CreateLayerUnguarded(const CString& name, AcDbObjectId& id, int rgb,
+                                                     BOOL frozen, BOOL locked, BOOL off) {
   bool found = false;
   Acad::ErrorStatus es = FindLayer(name, id, found);
   if (es != Acad::eOk || found) return es;
@@ -75,6 +88,11 @@ Acad::ErrorStatus BVKAcadUtils::CreateLayer(const CString& name, int rgb, BOOL f
 }
 
 Acad::ErrorStatus BVKAcadUtils::GetLayerColorIndex(const CString& name, int& index) {
+  return acadutil::Guard([&] { return GetLayerColorIndexUnguarded(name, index); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::GetLayerColorIndexUnguarded(const CString& name, int& index) {
   AcDbLayerTable* table = nullptr;
   Acad::ErrorStatus es = WorkingDatabase()->getSymbolTable(table, AcDb::kForRead);
   if (es != Acad::eOk) return es;
@@ -88,6 +106,11 @@ Acad::ErrorStatus BVKAcadUtils::GetLayerColorIndex(const CString& name, int& ind
 }
 
 Acad::ErrorStatus BVKAcadUtils::SetEntityLayer(AcDbEntity* entity, const CString& layer) {
+  return acadutil::Guard([&] { return SetEntityLayerUnguarded(entity, layer); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::SetEntityLayerUnguarded(AcDbEntity* entity, const CString& layer) {
   AcDbObjectId id;
   Acad::ErrorStatus es = GetLayerId(layer, TRUE, id);
   if (es != Acad::eOk) return es;
@@ -103,6 +126,13 @@ Acad::ErrorStatus BVKAcadUtils::SetEntityRGB(AcDbEntity* entity, const unsigned 
 
 Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndColor(AcDbEntity* entity, const CString& layer,
                                                        const AcCmColor& color) {
+  return acadutil::Guard([&] { return SetEntityLayerAndColorUnguarded(entity, layer, color); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndColorUnguarded(AcDbEntity* entity,
+                                                                const CString& layer,
+                                                                const AcCmColor& color) {
   AcDbObjectId id;
   Acad::ErrorStatus es = GetLayerId(layer, TRUE, id);
   if (es != Acad::eOk) return es;
@@ -113,6 +143,13 @@ Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndColor(AcDbEntity* entity, const
 
 Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndRGB(AcDbEntity* entity, const CString& layer,
                                                      const unsigned char rgb[3]) {
+  return acadutil::Guard([&] { return SetEntityLayerAndRGBUnguarded(entity, layer, rgb); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndRGBUnguarded(AcDbEntity* entity,
+                                                              const CString& layer,
+                                                              const unsigned char rgb[3]) {
   AcDbObjectId id;
   Acad::ErrorStatus es = GetLayerId(layer, TRUE, id);
   if (es != Acad::eOk) return es;
@@ -123,6 +160,12 @@ Acad::ErrorStatus BVKAcadUtils::SetEntityLayerAndRGB(AcDbEntity* entity, const C
 
 Acad::ErrorStatus BVKAcadUtils::GetEntityLayerAndColor(const AcDbObjectId& id, CString& layer,
                                                        AcCmColor& color) {
+  return acadutil::Guard([&] { return GetEntityLayerAndColorUnguarded(id, layer, color); },
+                         acadutil::OutOfMemory);
+}
+
+Acad::ErrorStatus BVKAcadUtils::GetEntityLayerAndColorUnguarded(const AcDbObjectId& id,
+                                                                CString& layer, AcCmColor& color) {
   AcDbEntity* entity = nullptr;
   Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForRead);
   if (es != Acad::eOk) return es;
@@ -136,6 +179,10 @@ Acad::ErrorStatus BVKAcadUtils::GetEntityLayerAndColor(const AcDbObjectId& id, C
 }
 
 CString BVKAcadUtils::GetEntityClassName(const AcDbObjectId& id) {
+  return acadutil::Guard([&] { return GetEntityClassNameUnguarded(id); }, [] { return CString(); });
+}
+
+CString BVKAcadUtils::GetEntityClassNameUnguarded(const AcDbObjectId& id) {
   AcDbEntity* entity = nullptr;
   if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) return CString();
   AcadObjectGuard guard(entity);
@@ -143,12 +190,20 @@ CString BVKAcadUtils::GetEntityClassName(const AcDbObjectId& id) {
 }
 
 bool BVKAcadUtils::DeleteEntity(const AcDbObjectId& id) {
+  return acadutil::Guard([&] { return DeleteEntityUnguarded(id); }, [] { return false; });
+}
+
+bool BVKAcadUtils::DeleteEntityUnguarded(const AcDbObjectId& id) {
   ads_name name = {0, 0};
   acdbGetAdsName(name, id);
   return acdbEntDel(name) == RTNORM;
 }
 
 void BVKAcadUtils::HighlightEntity(const AcDbObjectId& id) {
+  acadutil::Guard([&] { HighlightEntityUnguarded(id); }, acadutil::Nothing);
+}
+
+void BVKAcadUtils::HighlightEntityUnguarded(const AcDbObjectId& id) {
   AcDbEntity* entity = nullptr;
   if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) return;
   AcadObjectGuard guard(entity);

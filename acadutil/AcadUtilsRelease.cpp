@@ -1,5 +1,6 @@
 // BVKAcadUtils: which release of the host is running, and the warning when it is not the one
 // the plug-in was built for.
+#include "AcadUtilsGuard.h"
 #include "BVKAcadUtils.h"
 
 const CString BVKAcadUtils::AcadReleaseNames[8] = {
@@ -8,6 +9,10 @@ const CString BVKAcadUtils::AcadReleaseNames[8] = {
     CString("AutoCAD 2006"), CString("AutoCAD 2007")};
 
 int BVKAcadUtils::GetAcadRelease() {
+  return acadutil::Guard([&] { return GetAcadReleaseUnguarded(); }, acadutil::Zero);
+}
+
+int BVKAcadUtils::GetAcadReleaseUnguarded() {
   resbuf value;
   value.rbnext = nullptr;
   value.restype = RTNONE;
@@ -38,6 +43,10 @@ int BVKAcadUtils::GetAcadRelease() {
 }
 
 bool BVKAcadUtils::CheckAcadRelease(int expected) {
+  return acadutil::Guard([&] { return CheckAcadReleaseUnguarded(expected); }, [] { return false; });
+}
+
+bool BVKAcadUtils::CheckAcadReleaseUnguarded(int expected) {
   if (GetAcadRelease() == expected) return true;
   // An index outside the table names no release; the box then names the unknown one rather
   // than reading past the table.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "AcadUtilsGuard.h"
 #include "AcadObjectGuard.h"
 #include "BVKAcadUtils.h"
 
@@ -68,6 +69,13 @@ int GetSelection(SelectionSet& set, const CString& prompt) {
 
 int BVKAcadUtils::SelectEntity(const CString& prompt, int highlight, AcDbObjectId& id,
                                AcGePoint3d& pickPoint, CString& error) {
+  return acadutil::Guard(
+      [&] { return SelectEntityUnguarded(prompt, highlight, id, pickPoint, error); },
+      [&] { return acadutil::Failed(0, error, _T("Object selection cancelled")); });
+}
+
+int BVKAcadUtils::SelectEntityUnguarded(const CString& prompt, int highlight, AcDbObjectId& id,
+                                        AcGePoint3d& pickPoint, CString& error) {
   const CString shown = prompt.IsEmpty() ? CString(_T("Select an object:")) : prompt;
   for (;;) {
     ads_name entity = {0, 0};
@@ -104,6 +112,16 @@ int BVKAcadUtils::SelectEntity(const CString& prompt, int highlight, AcDbObjectI
 int BVKAcadUtils::SelectEntityOfClass(const CString& prompt, int highlight,
                                       const CStringArray& classNames, AcDbObjectId& id,
                                       AcGePoint3d& pickPoint, CString& error) {
+  return acadutil::Guard(
+      [&] {
+        return SelectEntityOfClassUnguarded(prompt, highlight, classNames, id, pickPoint, error);
+      },
+      [&] { return acadutil::Failed(0, error, _T("Object selection cancelled")); });
+}
+
+int BVKAcadUtils::SelectEntityOfClassUnguarded(const CString& prompt, int highlight,
+                                               const CStringArray& classNames, AcDbObjectId& id,
+                                               AcGePoint3d& pickPoint, CString& error) {
   for (;;) {
     if (!SelectEntity(prompt, 0, id, pickPoint, error)) return 0;
     if (Contains(classNames, GetEntityClassName(id)) >= 0) {
@@ -124,6 +142,16 @@ int BVKAcadUtils::SelectEntityOfClass(const CString& prompt, int highlight,
 int BVKAcadUtils::SelectEntityOfClass(const CString& prompt, int highlight,
                                       const CString& className, AcDbObjectId& id,
                                       AcGePoint3d& pickPoint, CString& error) {
+  return acadutil::Guard(
+      [&] {
+        return SelectEntityOfClassUnguarded(prompt, highlight, className, id, pickPoint, error);
+      },
+      [&] { return acadutil::Failed(0, error, _T("Object selection cancelled")); });
+}
+
+int BVKAcadUtils::SelectEntityOfClassUnguarded(const CString& prompt, int highlight,
+                                               const CString& className, AcDbObjectId& id,
+                                               AcGePoint3d& pickPoint, CString& error) {
   CStringArray classNames;
   classNames.Add(className);
   return SelectEntityOfClass(prompt, highlight, classNames, id, pickPoint, error);
@@ -136,6 +164,15 @@ int BVKAcadUtils::SelectEntityOfClass(const CString& prompt, int highlight,
 }
 
 int BVKAcadUtils::SelectPoints(AcGePoint3dArray& points, CString& error) {
+  const int count = points.length();
+  return acadutil::Guard([&] { return SelectPointsUnguarded(points, error); },
+                         [&] {
+                           acadutil::KeepFirst(points, count);
+                           return acadutil::Failed(0, error, _T("No entities selected"));
+                         });
+}
+
+int BVKAcadUtils::SelectPointsUnguarded(AcGePoint3dArray& points, CString& error) {
   resbuf filter;
   filter.rbnext = nullptr;
   filter.restype = 0;
@@ -160,6 +197,18 @@ int BVKAcadUtils::SelectPoints(AcGePoint3dArray& points, CString& error) {
 int BVKAcadUtils::SelectEntities(const CString& prompt, int highlight,
                                  const CStringArray& classNames, AcDbObjectIdArray& ids,
                                  CString& error) {
+  const int count = ids.length();
+  return acadutil::Guard(
+      [&] { return SelectEntitiesUnguarded(prompt, highlight, classNames, ids, error); },
+      [&] {
+        acadutil::KeepFirst(ids, count);
+        return acadutil::Failed(0, error, _T("No entities selected"));
+      });
+}
+
+int BVKAcadUtils::SelectEntitiesUnguarded(const CString& prompt, int highlight,
+                                          const CStringArray& classNames, AcDbObjectIdArray& ids,
+                                          CString& error) {
   SelectionSet set;
   if (GetSelection(set, prompt) != RTNORM) {
     error = _T("No entities selected");
@@ -188,6 +237,16 @@ int BVKAcadUtils::SelectEntities(const CString& prompt, int highlight,
 
 int BVKAcadUtils::SelectEntities(const CString& prompt, int highlight, AcDbObjectIdArray& ids,
                                  CString& error) {
+  const int count = ids.length();
+  return acadutil::Guard([&] { return SelectEntitiesUnguarded(prompt, highlight, ids, error); },
+                         [&] {
+                           acadutil::KeepFirst(ids, count);
+                           return acadutil::Failed(0, error, _T("No entities selected"));
+                         });
+}
+
+int BVKAcadUtils::SelectEntitiesUnguarded(const CString& prompt, int highlight,
+                                          AcDbObjectIdArray& ids, CString& error) {
   SelectionSet set;
   if (GetSelection(set, prompt) != RTNORM) {
     error = _T("No entities selected");
@@ -205,6 +264,15 @@ int BVKAcadUtils::SelectEntities(const CString& prompt, int highlight, AcDbObjec
 }
 
 int BVKAcadUtils::DivideCurve(AcDbCurve* curve, double spacing, AcGePoint3dArray& points) {
+  const int count = points.length();
+  return acadutil::Guard([&] { return DivideCurveUnguarded(curve, spacing, points); },
+                         [&] {
+                           acadutil::KeepFirst(points, count);
+                           return 0;
+                         });
+}
+
+int BVKAcadUtils::DivideCurveUnguarded(AcDbCurve* curve, double spacing, AcGePoint3dArray& points) {
   // Also refuses NaN.
   if (!(spacing > 0.0)) return 0;
   double start = 0.0, end = 0.0, length = 0.0;

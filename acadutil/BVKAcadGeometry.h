@@ -95,4 +95,40 @@ public:
   // Appends new objects (the caller owns and deletes them); 1 when the entity was converted.
   static int AcDbEntityToGeometry(AcDbEntity* entity, ON_SimpleArray<ON_Geometry*>& geometry,
                                   const ON_ClassArray<ON_InstanceDefinition>& definitions);
+
+private:
+  // The bodies of the functions above. Each of those runs its body behind the failure boundary
+  // (AcadUtilsGuard.h): running out of memory gives its failure answer.
+  static ON_3dPointArray ToON3dPointArrayUnguarded(const AcGePoint3dArray& points);
+  static int AcDbEllipseToNurbsCurveUnguarded(AcDbEllipse* entity, ON_NurbsCurve& curve);
+  static int AcDbPolylineToPolyCurveUnguarded(AcDbPolyline* entity, ON_PolyCurve& curve);
+  static int AcDbPolylineToPolylineCurveUnguarded(AcDbPolyline* entity, ON_PolylineCurve& curve);
+  static int AcDb3dPolylineToPolylineCurveUnguarded(AcDb3dPolyline* entity,
+                                                    ON_PolylineCurve& curve);
+  static int AcDbSplineToNurbsCurveUnguarded(AcDbSpline* entity, ON_NurbsCurve& curve);
+  static int AcDbFaceToMeshUnguarded(AcDbFace* entity, ON_Mesh& mesh);
+  static int AcDbSolidToNurbsSurfaceUnguarded(AcDbSolid* entity, ON_NurbsSurface& surface);
+  static int AcDbPolygonMeshToMeshUnguarded(AcDbPolygonMesh* entity, ON_Mesh& mesh);
+  static int
+  AcDbBlockReferenceToInstanceRefUnguarded(AcDbBlockReference* entity, ON_InstanceRef& reference,
+                                           const ON_ClassArray<ON_InstanceDefinition>& definitions);
+  static int AcDbPolyFaceMeshToMeshUnguarded(AcDbPolyFaceMesh* entity, ON_Mesh& mesh,
+                                             CString& error);
+  static int AcDbMlineToLineCurvesUnguarded(AcDbEntity* entity,
+                                            ON_ClassArray<ON_LineCurve>& curves);
+  static int AcDbHatchToLineCurvesUnguarded(AcDbEntity* entity,
+                                            ON_ClassArray<ON_LineCurve>& curves);
+  static int AcDb3dSolidToGeometryUnguarded(AcDbEntity* entity,
+                                            ON_SimpleArray<ON_Geometry*>& geometry);
+  static int AcDbBodyToGeometryUnguarded(AcDbEntity* entity,
+                                         ON_SimpleArray<ON_Geometry*>& geometry);
+  static int AcDbRegionToGeometryUnguarded(AcDbEntity* entity,
+                                           ON_SimpleArray<ON_Geometry*>& geometry);
+  static int AcDbEntityToGeometryUnguarded(AcDbEntity* entity,
+                                           ON_SimpleArray<ON_Geometry*>& geometry,
+                                           const ON_ClassArray<ON_InstanceDefinition>& definitions);
+  static int PolylineToAcDb3dPolylineUnguarded(const ON_Polyline& polyline, AcDb3dPolyline* entity);
+  static Acad::ErrorStatus MeshToAcDbPolyFaceMeshStatusUnguarded(const ON_Mesh& mesh,
+                                                                 AcDbPolyFaceMesh* entity);
+  static int NurbsCurveToAcDbSplineUnguarded(const ON_NurbsCurve& curve, AcDbSpline* entity);
 };

@@ -94,4 +94,50 @@ public:
   // the end point. 0 with nothing appended for a spacing that is not above 0, a curve query
   // that fails, or a step too small to advance the parameter.
   static int DivideCurve(AcDbCurve* curve, double spacing, AcGePoint3dArray& points);
+
+private:
+  // The bodies of the functions above. Each of those runs its body behind the failure boundary
+  // (AcadUtilsGuard.h): running out of memory gives its failure answer.
+  static Acad::ErrorStatus GetLayerIdUnguarded(const CString& name, BOOL create, AcDbObjectId& id);
+  static Acad::ErrorStatus GetLayerColorIndexUnguarded(const CString& name, int& index);
+  static Acad::ErrorStatus SetEntityLayerUnguarded(AcDbEntity* entity, const CString& layer);
+  static Acad::ErrorStatus SetEntityLayerAndColorUnguarded(AcDbEntity* entity, const CString& layer,
+                                                           const AcCmColor& color);
+  static Acad::ErrorStatus SetEntityLayerAndRGBUnguarded(AcDbEntity* entity, const CString& layer,
+                                                         const unsigned char rgb[3]);
+  static Acad::ErrorStatus GetEntityLayerAndColorUnguarded(const AcDbObjectId& id, CString& layer,
+                                                           AcCmColor& color);
+  static Acad::ErrorStatus CreateLayerUnguarded(const CString& name, AcDbObjectId& id, int rgb,
+                                                BOOL frozen, BOOL locked, BOOL off);
+  static CString GetEntityClassNameUnguarded(const AcDbObjectId& id);
+  static bool DeleteEntityUnguarded(const AcDbObjectId& id);
+  static void HighlightEntityUnguarded(const AcDbObjectId& id);
+  static Acad::ErrorStatus AppendEntityUnguarded(AcDbEntity* entity, AcDbObjectId& id,
+                                                 AcDbBlockTableRecord* target);
+  static Acad::ErrorStatus AppendPolylineVertexUnguarded(AcDb3dPolyline* polyline,
+                                                         const AcGePoint3d& point);
+  static Acad::ErrorStatus AppendPolyFaceVertexUnguarded(AcDbPolyFaceMesh* mesh,
+                                                         const AcGePoint3d& point);
+  static Acad::ErrorStatus AppendFaceRecordUnguarded(AcDbPolyFaceMesh* mesh, short v0, short v1,
+                                                     short v2, short v3);
+  static Acad::ErrorStatus GetBlockNameUnguarded(const AcDbObjectId& blockId, CString& name);
+  static int PolygonMeshToPolyFaceMeshUnguarded(AcDbPolygonMesh* source, AcDbPolyFaceMesh* target);
+  static int GetAcadReleaseUnguarded();
+  static bool CheckAcadReleaseUnguarded(int expected);
+  static CString GetErrorStatusTextUnguarded(Acad::ErrorStatus status);
+  static int SelectEntityUnguarded(const CString& prompt, int highlight, AcDbObjectId& id,
+                                   AcGePoint3d& pickPoint, CString& error);
+  static int SelectEntityOfClassUnguarded(const CString& prompt, int highlight,
+                                          const CStringArray& classNames, AcDbObjectId& id,
+                                          AcGePoint3d& pickPoint, CString& error);
+  static int SelectEntityOfClassUnguarded(const CString& prompt, int highlight,
+                                          const CString& className, AcDbObjectId& id,
+                                          AcGePoint3d& pickPoint, CString& error);
+  static int SelectPointsUnguarded(AcGePoint3dArray& points, CString& error);
+  static int SelectEntitiesUnguarded(const CString& prompt, int highlight,
+                                     const CStringArray& classNames, AcDbObjectIdArray& ids,
+                                     CString& error);
+  static int SelectEntitiesUnguarded(const CString& prompt, int highlight, AcDbObjectIdArray& ids,
+                                     CString& error);
+  static int DivideCurveUnguarded(AcDbCurve* curve, double spacing, AcGePoint3dArray& points);
 };

@@ -824,7 +824,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<bool>& a) {
   ON_SimpleArray<char> c;
   a.Empty();
   if (!ReadArray(c)) return false;
-  a.SetCapacity(c.Count());
+  if (!a.SetCapacity(c.Count())) return Fail("out of memory");
   for (int i = 0; i < c.Count(); i++) {
     if ((unsigned char)c[i] > 1) {
       a.Empty();
@@ -868,7 +868,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_Color>& a) {
   ON_SimpleArray<int> v;
   a.Empty();
   if (!ReadArray(v)) return false;
-  a.SetCapacity(v.Count());
+  if (!a.SetCapacity(v.Count())) return Fail("out of memory");
   for (int i = 0; i < v.Count(); i++)
     a.Append(ON_Color((unsigned int)v[i]));
   return true;
@@ -884,7 +884,7 @@ bool ON_BinaryArchive::ReadArray(ON_SimpleArray<ON_UUID>& a) {
   if (!ReadInt(&count)) return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 16))
     return Fail("array count longer than its chunk");
-  a.SetCapacity(count);
+  if (!a.SetCapacity(count)) return Fail("out of memory");
   for (int i = 0; i < count; i++) {
     ON_UUID u;
     if (!ReadUuid(u)) {
@@ -906,7 +906,7 @@ bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_String>& a) {
   if (!ReadInt(&count)) return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 4)) // each string holds at least its count
     return Fail("array count longer than its chunk");
-  a.Reserve(count);
+  if (!a.Reserve(count)) return Fail("out of memory");
   for (int i = 0; i < count; i++)
     if (!ReadString(a.AppendNew())) {
       a.Empty();
@@ -925,7 +925,7 @@ bool ON_BinaryArchive::ReadArray(ON_ClassArray<ON_wString>& a) {
   if (!ReadInt(&count)) return false;
   if (count < 0 || !CountFitsInChunk((size_t)count, 4))
     return Fail("array count longer than its chunk");
-  a.Reserve(count);
+  if (!a.Reserve(count)) return Fail("out of memory");
   for (int i = 0; i < count; i++)
     if (!ReadString(a.AppendNew())) {
       a.Empty();
@@ -1008,7 +1008,10 @@ bool ON_BinaryArchive::ReadChunkHeader(unsigned int* tcode, int* value) {
 bool ON_BinaryArchive::BeginRead3dmChunk(unsigned int* tcode, int* value) {
   if (!ReadMode()) return Fail("chunk read in write mode");
   if (m_chunks.size() >= kMaxChunkDepth) return Fail("chunks nested too deeply");
-  if (m_chunks.size() <= 1) BeforeRecord();
+  if (m_chunks.size() <= 1) {
+    if (ON_OutOfMemoryCount() != m_out_of_memory) return Fail("out of memory");
+    BeforeRecord();
+  }
   const size_t start = Position();
   unsigned int t = 0;
   int v = 0;

@@ -468,10 +468,13 @@ protected:
   // field by field). The position stays the archive's own (it moves it on seeks);
   // *lost, when given, turns true once the bytes can no longer be trusted (a mapped page that
   // vanished), and every read fails from then on. BeforeRecord() is called before a chunk
-  // opens at the top two levels (a table or one of its records).
+  // opens at the top two levels (a table or one of its records); such a chunk does not open
+  // once an array growth failed since the archive was made (out of memory). ReadEnded() is
+  // called once the end mark has been read.
   void LendReadBytes(const unsigned char* data, size_t size, size_t* position,
                      const std::atomic<bool>* lost);
   virtual void BeforeRecord() {}
+  virtual void ReadEnded() {}
 
 private:
   struct Chunk {
@@ -545,6 +548,9 @@ private:
   ON_String m_failure_reason;
   unsigned int m_failure_tcode = 0;
   size_t m_failure_offset = 0;
+  // The thread's count of allocation failures when the archive was made: a read that lost an
+  // element to a failed growth stops at the next table or record.
+  unsigned int m_out_of_memory = ON_OutOfMemoryCount();
   std::vector<Chunk> m_chunks;
   // The innermost chunk takes a CRC of each field as it is read or written.
   bool m_field_crc = false;
@@ -600,6 +606,7 @@ private:
   // cannot seek (a pipe) is read into memory once; a file that cannot be mapped is read
   // through stdio.
   void BeforeRecord() override;
+  void ReadEnded() override;
   bool MapForReading();
   void ReleaseReadPages();
   void CopyStreamForReading();

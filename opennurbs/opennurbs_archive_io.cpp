@@ -329,7 +329,9 @@ bool ON_BinaryArchive::Read3dmEndMark(size_t* sizeof_archive) {
   size_t n = 0;
   const bool ok = (ON__UINT32)v >= 4 && ReadSize(&n);
   if (ok && sizeof_archive) *sizeof_archive = n;
-  return EndRead3dmChunk() && ok;
+  if (!EndRead3dmChunk() || !ok) return false;
+  ReadEnded();
+  return true;
 }
 
 // ---------------------------------------------------------------- class records

@@ -102,18 +102,23 @@ void ON_BinaryFile::CopyStreamForReading() {
   LendReadBytes(m_map, m_map_length, &m_position, nullptr);
 }
 
+// The FILE is the caller's and may be closed by now (callers close it once the read or the
+// write is done): nothing here touches it. Bytes of a write that never closed its top-level
+// chunk are dropped; every closed top-level chunk is already in the file.
 ON_BinaryFile::~ON_BinaryFile() {
 #if ON_BINARYFILE_CAN_MAP
   if (m_mapped) {
     ON_MapGuard::Unregister(m_guard);
     munmap(const_cast<unsigned char*>(m_map), m_map_length);
-    // The FILE stands where the reading ended, as it would after reading through stdio.
-    if (m_fp && m_position <= (size_t)LONG_MAX) std::fseek(m_fp, (long)m_position, SEEK_SET);
   }
 #endif
-  // Nothing else touches the FILE here: callers may have closed it once the archive's end
-  // mark (which flushes) was written.
-  if (m_fp && !m_pending.empty() && WritePending()) std::fflush(m_fp);
+}
+
+// The FILE stands where the reading ended, as it would after reading through stdio (a mapped
+// read leaves it where the archive started).
+void ON_BinaryFile::ReadEnded() {
+  if (m_mapped && m_fp && m_position <= (size_t)LONG_MAX)
+    std::fseek(m_fp, (long)m_position, SEEK_SET);
 }
 
 size_t ON_BinaryFile::CurrentPosition() const {

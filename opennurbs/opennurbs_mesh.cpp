@@ -48,6 +48,32 @@ ON_Mesh::ON_Mesh(int initial_face_array_capacity, int initial_vertex_array_capac
   if (bHasTextureCoordinates) m_T.Reserve(initial_vertex_array_capacity);
 }
 
+ON_Mesh& ON_Mesh::operator=(const ON_Mesh& src) {
+  if (this == &src) return *this;
+  // The copy is made aside and taken over only once every array of it could be had.
+  const unsigned int failures = ON_OutOfMemoryCount();
+  ON_Mesh copy(src);
+  if (ON_OutOfMemoryCount() != failures) return *this;
+  ON_Geometry::operator=(src);
+  DestroyTopology();
+  m_V.SwapContents(copy.m_V);
+  m_F.SwapContents(copy.m_F);
+  m_N.SwapContents(copy.m_N);
+  m_FN.SwapContents(copy.m_FN);
+  m_T.SwapContents(copy.m_T);
+  m_S.SwapContents(copy.m_S);
+  m_K.SwapContents(copy.m_K);
+  m_C.SwapContents(copy.m_C);
+  for (int i = 0; i < 2; ++i) {
+    m_packed_tex_domain[i] = src.m_packed_tex_domain[i];
+    m_srf_domain[i] = src.m_srf_domain[i];
+    m_srf_scale[i] = src.m_srf_scale[i];
+  }
+  m_packed_tex_rotate = src.m_packed_tex_rotate;
+  m_mesh_is_closed = src.m_mesh_is_closed;
+  return *this;
+}
+
 void ON_Mesh::EmptyDefaultValues() {
   for (int i = 0; i < 2; ++i) {
     m_packed_tex_domain[i].Set(ON_UNSET_VALUE, ON_UNSET_VALUE);

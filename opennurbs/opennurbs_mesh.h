@@ -75,11 +75,12 @@ public:
   ON_SimpleArray<ON_MeshTopologyFace> m_topf;
 
 private:
-  // The steps of Create, in order; each reads what the ones before it built.
-  void GroupVertices(const ON_Mesh& mesh);
+  // The steps of Create, in order; each reads what the ones before it built. A step that
+  // answers false could not get memory: Create fails.
+  bool GroupVertices(const ON_Mesh& mesh);
   void CreateEdges(const ON_Mesh& mesh);
   void ListVertexEdges();
-  void AssignFaceSides(const ON_Mesh& mesh);
+  bool AssignFaceSides(const ON_Mesh& mesh);
   void ClearUnsidedFaces(const ON_Mesh& mesh);
   // The topological vertices of a face's four corners.
   void FaceCorners(const ON_MeshFace& face, int corners[4]) const;
@@ -98,7 +99,9 @@ public:
   ON_Mesh(int initial_face_array_capacity, int initial_vertex_array_capacity,
           bool bHasVertexNormals, bool bHasTextureCoordinates);
   ON_Mesh(const ON_Mesh&) = default;
-  ON_Mesh& operator=(const ON_Mesh&) = default;
+  // All or nothing: when memory runs out for an array of the copy, this mesh keeps what it
+  // held (the failure is counted, see ON_OutOfMemoryCount).
+  ON_Mesh& operator=(const ON_Mesh& src);
   ~ON_Mesh() override = default;
 
   void Destroy();

@@ -9,10 +9,8 @@ namespace {
 // Sets entry index of list, or appends it when index is the current count.
 template <class A, class V> bool SetOrAppend(A& list, int index, const V& value) {
   if (index < 0 || index > list.Count()) return false;
-  if (index == list.Count())
-    list.Append(value);
-  else
-    list[index] = value;
+  if (index == list.Count()) return list.Append(value);
+  list[index] = value;
   return true;
 }
 

@@ -63,10 +63,10 @@ bool ON_MeshTopology::Create(const ON_Mesh& mesh) {
   Destroy();
   m_mesh = &mesh;
   if (mesh.VertexCount() < 1) return false;
-  GroupVertices(mesh);
+  if (!GroupVertices(mesh)) return false;
   CreateEdges(mesh);
   ListVertexEdges();
-  AssignFaceSides(mesh);
+  if (!AssignFaceSides(mesh)) return false;
   ClearUnsidedFaces(mesh);
   m_bIsValid = true;
   return true;
@@ -78,7 +78,7 @@ void ON_MeshTopology::FaceCorners(const ON_MeshFace& face, int corners[4]) const
 }
 
 // Mesh vertices grouped by exact location, the locations in ascending x, then y, then z.
-void ON_MeshTopology::GroupVertices(const ON_Mesh& mesh) {
+bool ON_MeshTopology::GroupVertices(const ON_Mesh& mesh) {
   const int vcount = mesh.VertexCount();
   m_vi_pool.resize(vcount);
   std::iota(m_vi_pool.begin(), m_vi_pool.end(), 0);
@@ -88,7 +88,8 @@ void ON_MeshTopology::GroupVertices(const ON_Mesh& mesh) {
     if (V[a].y != V[b].y) return V[a].y < V[b].y;
     return V[a].z < V[b].z;
   });
-  m_topv_map.SetCount(vcount);
+  if (!m_topv_map.SetCount(vcount)) return false;
+  const unsigned int failures = ON_OutOfMemoryCount();
   for (int i = 0; i < vcount;) {
     int j = i + 1;
     while (j < vcount && ComparePoints(V[m_vi_pool[j]], V[m_vi_pool[i]]) == 0)
@@ -100,6 +101,9 @@ void ON_MeshTopology::GroupVertices(const ON_Mesh& mesh) {
       m_topv_map[m_vi_pool[k]] = m_topv.Count() - 1;
     i = j;
   }
+  if (ON_OutOfMemoryCount() != failures)
+    return false; // a vertex is missing: indices would not hold
+  return true;
 }
 
 // One edge per pair of topological vertices that a side of a usable face joins, in the order
@@ -165,9 +169,9 @@ void ON_MeshTopology::ListVertexEdges() {
 
 // Each face's sides: which edge, and whether it runs against the side. A side no edge claims
 // keeps -1.
-void ON_MeshTopology::AssignFaceSides(const ON_Mesh& mesh) {
+bool ON_MeshTopology::AssignFaceSides(const ON_Mesh& mesh) {
   const int fcount = mesh.FaceCount();
-  m_topf.SetCount(fcount);
+  if (!m_topf.SetCount(fcount)) return false;
   for (int f = 0; f < fcount; ++f) {
     ON_MeshTopologyFace& tf = m_topf[f];
     for (int k = 0; k < 4; ++k) {
@@ -196,6 +200,7 @@ void ON_MeshTopology::AssignFaceSides(const ON_Mesh& mesh) {
       }
     }
   }
+  return true;
 }
 
 // Faces whose sides did not come out as distinct edges get zeros; a triangle's fourth side

@@ -39,8 +39,7 @@ bool ON_Surface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const {
     const int spans = SpanCount(dir);
     if (spans < 1) return false;
     ON_SimpleArray<double> knots(spans + 1);
-    knots.SetCount(spans + 1);
-    if (!GetSpanVector(dir, knots.Array())) return false;
+    if (!knots.SetCount(spans + 1) || !GetSpanVector(dir, knots.Array())) return false;
     for (int k = 0; k < spans; k++)
       for (int q = 0; q < 4; q++)
         sv[dir].Append(knots[k] + (knots[k + 1] - knots[k]) * q / 4.0);

@@ -15,7 +15,7 @@ public:
   ResourceScope& operator=(const ResourceScope&) = delete;
 };
 
-// Closes an opened host object (a symbol table) at the end of the scope.
+// Closes an opened host object (a symbol table or record) at the end of the scope.
 template <class T> class CloseOnExit {
 public:
   explicit CloseOnExit(T* object) : m_object(object) {}

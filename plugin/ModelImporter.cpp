@@ -290,8 +290,10 @@ Acad::ErrorStatus CModelImporter::AppendToDrawing(AcDbEntity* entity) {
     AcDbBlockTable* table = NULL;
     es = acdbHostApplicationServices()->workingDatabase()->getSymbolTable(table, AcDb::kForRead);
     if (es != Acad::eOk) return es;
-    es = table->getAt(ACDB_MODEL_SPACE, m_modelSpaceId);
-    table->close();
+    {
+      CloseOnExit<AcDbBlockTable> closeTable(table);
+      es = table->getAt(ACDB_MODEL_SPACE, m_modelSpaceId);
+    }
     if (es != Acad::eOk) {
       m_modelSpaceId = AcDbObjectId::kNull;
       return es;
@@ -300,7 +302,7 @@ Acad::ErrorStatus CModelImporter::AppendToDrawing(AcDbEntity* entity) {
   AcDbBlockTableRecord* modelSpace = NULL;
   es = acdbOpenObject(modelSpace, m_modelSpaceId, AcDb::kForWrite);
   if (es != Acad::eOk) return es;
-  es = modelSpace->appendAcDbEntity(id, entity);
-  modelSpace->close();
-  return es;
+  // Closed also when the append runs out of memory (the command's boundary answers for that).
+  CloseOnExit<AcDbBlockTableRecord> closeModelSpace(modelSpace);
+  return modelSpace->appendAcDbEntity(id, entity);
 }

@@ -3,6 +3,7 @@
 // commands.
 #include <afxwin.h>
 
+#include "AcadUtilsGuard.h"
 #include "BVKAcadUtils.h"
 #include "BVKGUI.h"
 #include "ModelImporter.h"
@@ -16,23 +17,46 @@ namespace {
 // Index of the only release the plug-in runs in, in the host's release-name table.
 const int kAcad2007 = 7;
 
+// A command that runs out of memory ends with one failure line, as a failed run does; what
+// the run made before stays in the drawing.
+void OutOfMemory() noexcept {
+  try {
+    acutPrintf(_T("Failure [%s]\n"),
+               BVKAcadUtils::GetErrorStatusText(Acad::eOutOfMemory).GetString());
+  } catch (...) {
+  }
+}
+
 } // namespace
 
 bool CanImport() {
   return BVKAcadUtils::CheckAcadRelease(kAcad2007);
 }
 
-void ImportCommand() {
+namespace {
+
+void ImportCommandUnguarded() {
   if (!CanImport()) return;
   CModelImporter importer;
   importer.Import();
 }
 
-void AboutCommand() {
+void AboutCommandUnguarded() {
   if (!BVKAcadUtils::CheckAcadRelease(kAcad2007)) return;
   BVKGUIUtils::About(_T("Raftel for AutoCAD 2007 version 1.0"),
                      _T("Imports Rhino 3DM models into the drawing."),
                      _T("Layers, dimension styles, curves, breps, meshes and points."));
+}
+
+} // namespace
+
+// The commands' boundary: no exception goes back to the host (AcadUtilsGuard.h).
+void ImportCommand() {
+  acadutil::Guard(ImportCommandUnguarded, OutOfMemory);
+}
+
+void AboutCommand() {
+  acadutil::Guard(AboutCommandUnguarded, OutOfMemory);
 }
 
 class CMyRaftelApp : public AcRxArxApp {

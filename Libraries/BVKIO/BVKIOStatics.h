@@ -10,3 +10,6 @@
 extern ONX_Model m_readModel;
 // The write model of BVK3DM_Write.cpp.
 extern ONX_Model m_writeModel;
+// Ends the writing sequence under way without writing: its output file is closed and removed,
+// the target stays as it was (BVK3DM_Write.cpp).
+void AbandonWriteSequence() noexcept;

@@ -1,6 +1,7 @@
 // BVKIOUtils: the message box and the string-list search.
 #include "StdAfx.h"
 
+#include "BVKIOGuard.h"
 #include "BVKIOUtils.h"
 
 #include <cstdarg>
@@ -13,13 +14,18 @@ BVKIOUtils& BVKIOUtils::operator=(const BVKIOUtils&) {
   return *this;
 }
 
+// A text that cannot be formatted or shown for want of memory shows nothing.
 void BVKIOUtils::Message(const TCHAR* format, ...) {
-  CString text;
   va_list args;
   va_start(args, format);
-  text.FormatV(format, args);
+  bvkio::Guard(
+      [&] {
+        CString text;
+        text.FormatV(format, args);
+        AfxMessageBox(text, MB_OK, 0);
+      },
+      bvkio::Nothing);
   va_end(args);
-  AfxMessageBox(text, MB_OK, 0);
 }
 
 int BVKIOUtils::Contains(const CStringArray& list, CString text) {

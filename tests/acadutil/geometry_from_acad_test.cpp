@@ -2,12 +2,17 @@
 // circles, arcs (short and nearly full ones at a large radius), closed and open ellipses,
 // lightweight polylines with bulges, 3D polylines, splines, faces, 2D solids, polygon meshes in
 // every closure, polyface meshes, block references, compound entities and the dispatcher.
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <memory>
 
 #include "BVKAcadGeometry.h"
+#include "BVKAcadUtils.h"
+#include "address_limit.h"
 #include "host_fixture.h"
 
 namespace {
@@ -389,6 +394,36 @@ AcGePoint3dArray Grid(int m, int n) {
     for (int c = 0; c < n; c++)
       points.append(AcGePoint3d(c, r, (r * c) % 3));
   return points;
+}
+
+// A polygon mesh whose sizes claim 32767 x 32767 vertices while it holds four: nothing is
+// reserved for the claim (25.8 GB of points), in a child whose address space could not hold
+// it. The conversion answers 0 with the result as it was; the copy into a polyface mesh takes
+// the four vertices and tries no face beyond them.
+TEST_F(GeometryTest, PolygonMeshClaimingMoreThanItHoldsReservesNothing) {
+  BVK_SKIP_WITHOUT_ADDRESS_LIMIT();
+  const AcDbObjectId id =
+      add(new AcDbPolygonMesh(AcDb::kSimpleMesh, 32767, 32767, Grid(2, 2), true, true));
+  auto convert = [&] {
+    if (!bvk_test::LimitAddressSpace(64u << 20)) return 100;
+    int broken = 0;
+    const unsigned int failures = ON_OutOfMemoryCount();
+    ON_Mesh mesh;
+    mesh.SetVertex(0, ON_3dPoint(7, 7, 7));
+    {
+      Opened<AcDbPolygonMesh> e(id);
+      if (BVKAcadGeometry::AcDbPolygonMeshToMesh(e.get(), mesh) != 0 || mesh.VertexCount() != 1)
+        std::fprintf(stderr, "converted\n"), broken++;
+      AcDbPolyFaceMesh target;
+      if (BVKAcadUtils::PolygonMeshToPolyFaceMesh(e.get(), &target) != 1 ||
+          target.numVertices() != 4 || target.numFaces() != 0)
+        std::fprintf(stderr, "copied otherwise\n"), broken++;
+    }
+    // The answers come from the claim's check, not from running out of memory.
+    if (ON_OutOfMemoryCount() != failures) std::fprintf(stderr, "out of memory\n"), broken++;
+    return broken;
+  };
+  EXPECT_EXIT(_exit(convert()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GeometryTest, PolygonMeshesInEveryClosure) {

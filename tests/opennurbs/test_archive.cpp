@@ -1227,6 +1227,56 @@ TEST(ArchiveFile, ModelReadFromAFileOrPipeMatchesTheMemoryArchive) {
   }
 }
 
+// The archive object never touches the caller's FILE once it goes: a mapped read positions the
+// FILE when the end mark has been read and not again, an unfinished write leaves nothing
+// behind in the FILE, and a FILE closed before the archive goes is no concern of the archive
+// (the address sanitizer build sees a touch of the closed FILE).
+TEST(ArchiveFile, TheArchiveLeavesTheCallersFileAloneWhenItGoes) {
+  const std::string folder = bvk_test::ScratchDir("archive_file");
+  ASSERT_FALSE(folder.empty());
+  const std::string path = folder + "/leave_alone.3dm";
+  ONX_Model source;
+  FillFileModel(source, 0);
+  const Bytes archive_bytes = ModelBytes(source);
+  ASSERT_TRUE(PutFile(path, archive_bytes));
+
+  FILE* fp = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(nullptr, fp);
+  {
+    ON_BinaryFile archive(ON::read3dm, fp);
+    ONX_Model model;
+    ASSERT_TRUE(model.Read(archive, nullptr));
+    EXPECT_EQ((long)archive_bytes.size(), std::ftell(fp)); // where the reading ended
+    ASSERT_EQ(0, std::fseek(fp, 3, SEEK_SET));             // the caller moves on
+  }
+  EXPECT_EQ(3, std::ftell(fp));
+  std::fclose(fp);
+
+  fp = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(nullptr, fp);
+  ON_BinaryFile* reader = new ON_BinaryFile(ON::read3dm, fp);
+  {
+    ONX_Model model;
+    EXPECT_TRUE(model.Read(*reader, nullptr));
+  }
+  std::fclose(fp);
+  delete reader;
+
+  fp = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(nullptr, fp);
+  {
+    ON_BinaryFile archive(ON::write3dm, fp);
+    ASSERT_TRUE(archive.Write3dmStartSection(3, "unfinished"));
+    ASSERT_TRUE(archive.BeginWrite3dmTable(TCODE_PROPERTIES_TABLE));
+    ASSERT_TRUE(archive.BeginWrite3dmChunk(TCODE_PROPERTIES_NOTES, 0));
+    ASSERT_TRUE(archive.WriteInt(7));
+    ASSERT_EQ(0, std::fflush(fp));
+    ASSERT_EQ(0, std::fseek(fp, 0, SEEK_SET));
+  } // abandoned inside its table
+  EXPECT_EQ(0, std::ftell(fp));
+  std::fclose(fp);
+}
+
 // ---------------------------------------------------------------- CRC over a chunk's bytes
 
 namespace {

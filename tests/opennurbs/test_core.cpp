@@ -1,9 +1,16 @@
 // Tests of the toolkit's value types, strings, arrays and run-time class machinery.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
+#include <unistd.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "address_limit.h"
 #include "opennurbs.h"
 
 namespace {
@@ -474,6 +481,181 @@ TEST(CoreArray, ClassArrayConstructsAndDestroysElements) {
     EXPECT_EQ(10, g_live);
   }
   EXPECT_EQ(0, g_live);
+}
+
+// Growth near the int limit stops at the limit, and a growth past it is refused (0).
+TEST(CoreArray, GrownCapacityStaysInsideTheIntRange) {
+  struct Case {
+    const char* name;
+    int capacity, count, more, expected;
+  };
+  const Case cases[] = {
+      {"emptyStartsAtEight", 0, 0, 1, 8},
+      {"smallDoubles", 100, 100, 1, 200},
+      {"largeAddsAMillion", 1 << 22, 1 << 22, 1, (1 << 22) + (1 << 20)},
+      {"manyAtOnceGetWhatTheyNeed", 8, 8, 1000, 1008},
+      {"nearTheLimitStopsThere", INT_MAX - 10, INT_MAX - 10, 1, INT_MAX},
+      {"pastTheLimitIsRefused", INT_MAX, INT_MAX, 1, 0},
+      {"aCountPastTheLimitIsRefused", INT_MAX - 1, INT_MAX - 1, 2, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, ON_ArrayDetail::GrownCapacity(c.capacity, c.count, c.more)) << c.name;
+}
+
+namespace {
+// The child's side of the failed-growth test: each operation that must grow an array whose
+// next block the address space cannot hold answers its failure, counts it and leaves the
+// array as it was. The number of broken expectations (each printed) is the exit code.
+template <class A> struct GrowthCase {
+  const char* name;
+  bool (*grow)(A& a); // true when the operation answered its failure
+};
+
+int g_broken = 0;
+void Expect(bool ok, const char* array, const char* name, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "%s %s: %s\n", array, name, what);
+  g_broken++;
+}
+
+const int kLargeCount = 1 << 22; // a block of this many elements is not had twice
+
+double g_values[3] = {1.0, 2.0, 3.0};
+
+const GrowthCase<ON_SimpleArray<double>> kSimpleCases[] = {
+    {"Append", [](ON_SimpleArray<double>& a) { return !a.Append(7.0); }},
+    {"AppendOwnElement", [](ON_SimpleArray<double>& a) { return !a.Append(a[1]); }},
+    {"AppendSeveral", [](ON_SimpleArray<double>& a) { return !a.Append(3, g_values); }},
+    {"AppendOwnElements", [](ON_SimpleArray<double>& a) { return !a.Append(2, a.Array()); }},
+    {"AppendNewAnswersASpare",
+     [](ON_SimpleArray<double>& a) {
+       double& spare = a.AppendNew();
+       spare = 9.0; // written outside the array
+       return &spare < a.Array() || &spare >= a.Array() + a.Capacity();
+     }},
+    {"Insert", [](ON_SimpleArray<double>& a) { return !a.Insert(0, 5.0); }},
+    {"SetCount", [](ON_SimpleArray<double>& a) { return !a.SetCount(2 * a.Count()); }},
+    {"SetCountForOverwrite",
+     [](ON_SimpleArray<double>& a) { return !a.SetCountForOverwrite(2 * a.Count()); }},
+    {"Reserve", [](ON_SimpleArray<double>& a) { return !a.Reserve(2 * a.Capacity()); }},
+    {"SetCapacity", [](ON_SimpleArray<double>& a) { return !a.SetCapacity(2 * a.Capacity()); }},
+};
+
+const GrowthCase<ON_ClassArray<VoidAssign>> kClassCases[] = {
+    {"Append", [](ON_ClassArray<VoidAssign>& a) { return !a.Append(VoidAssign()); }},
+    {"AppendOwnElement", [](ON_ClassArray<VoidAssign>& a) { return !a.Append(a[1]); }},
+    {"AppendOwnElements", [](ON_ClassArray<VoidAssign>& a) { return !a.Append(2, a.Array()); }},
+    {"AppendNewAnswersASpare",
+     [](ON_ClassArray<VoidAssign>& a) {
+       VoidAssign& spare = a.AppendNew();
+       spare.v = 9;
+       return &spare < a.Array() || &spare >= a.Array() + a.Capacity();
+     }},
+    {"Insert", [](ON_ClassArray<VoidAssign>& a) { return !a.Insert(0, VoidAssign()); }},
+    {"SetCount", [](ON_ClassArray<VoidAssign>& a) { return !a.SetCount(2 * a.Count()); }},
+    {"Reserve", [](ON_ClassArray<VoidAssign>& a) { return !a.Reserve(2 * a.Capacity()); }},
+};
+
+// Runs the cases on one full array of kLargeCount elements, element i holding i: every case
+// must leave it exactly so.
+template <class A, class Value, size_t N>
+void RunGrowthCases(const char* array, A& a, const GrowthCase<A> (&cases)[N], Value value) {
+  const int capacity = a.Capacity();
+  for (const GrowthCase<A>& c : cases) {
+    const unsigned int failures = ON_OutOfMemoryCount();
+    Expect(c.grow(a), array, c.name, "no failure answered");
+    Expect(ON_OutOfMemoryCount() > failures, array, c.name, "failure not counted");
+    Expect(a.Count() == kLargeCount && a.Capacity() == capacity, array, c.name,
+           "count or capacity changed");
+    Expect(value(a[0]) == 0 && value(a[1]) == 1 && value(a[kLargeCount - 1]) == kLargeCount - 1,
+           array, c.name, "elements changed");
+  }
+}
+
+int GrowthFailuresUnderTheLimit() {
+  ON_SimpleArray<double> simple;
+  simple.SetCountForOverwrite(kLargeCount);
+  for (int i = 0; i < kLargeCount; i++)
+    simple[i] = i;
+  ON_ClassArray<VoidAssign> objects(kLargeCount);
+  for (int i = 0; i < kLargeCount; i++)
+    objects.AppendNew().v = i;
+  ON_SimpleArray<double> small;
+  small.Append(4.0);
+  ON_ClassArray<VoidAssign> smallObjects;
+  smallObjects.AppendNew().v = 4;
+  const int live = g_live;
+  if (!bvk_test::LimitAddressSpace(1 << 20)) return 100;
+
+  RunGrowthCases("ON_SimpleArray", simple, kSimpleCases, [](double x) { return (int)x; });
+  RunGrowthCases("ON_ClassArray", objects, kClassCases, [](const VoidAssign& x) { return x.v; });
+  // The one spare element AppendNew answered lives on beside the arrays' elements.
+  Expect(g_live == live + 1, "ON_ClassArray", "all", "elements made or lost");
+  // An assignment that cannot have the source's block keeps what the target held.
+  small = simple;
+  Expect(small.Count() == 1 && small[0] == 4.0, "ON_SimpleArray", "operator=", "target changed");
+  smallObjects = objects;
+  Expect(smallObjects.Count() == 1 && smallObjects[0].v == 4 && g_live == live + 1, "ON_ClassArray",
+         "operator=", "target changed");
+  return g_broken;
+}
+} // namespace
+
+// A growth the address space cannot hold fails the operation that needed it: no write past the
+// buffer, the array as it was, the failure answered and counted.
+TEST(CoreArray, FailedGrowthLeavesTheArrayAsItWas) {
+  BVK_SKIP_WITHOUT_ADDRESS_LIMIT();
+  EXPECT_EXIT(_exit(GrowthFailuresUnderTheLimit()), testing::ExitedWithCode(0), "");
+}
+
+// An element whose copy throws leaves a growing array as it was (its elements neither lost
+// nor destroyed twice), and an assignment that needs a new block keeps the old contents.
+TEST(CoreArray, ThrowingElementCopyLeavesTheArrayWhole) {
+  struct Fragile {
+    int v = 0;
+    static int& Copies() {
+      static int copies = 0;
+      return copies;
+    }
+    Fragile() = default;
+    explicit Fragile(int value) : v(value) {}
+    Fragile(const Fragile& o) : v(o.v) {
+      if (--Copies() < 0) throw std::bad_alloc();
+    }
+    Fragile& operator=(const Fragile&) = default;
+  };
+  Fragile::Copies() = INT_MAX;
+  ON_ClassArray<Fragile> a;
+  for (int i = 0; i < 12; i++)
+    a.AppendNew().v = i;
+  ASSERT_EQ(16, a.Capacity());
+  struct Case {
+    const char* name;
+    void (*grow)(ON_ClassArray<Fragile>& a);
+  };
+  const Case cases[] = {
+      {"growthCopiesTheElements", [](ON_ClassArray<Fragile>& a) { a.Reserve(64); }},
+      {"appendOfSeveral",
+       [](ON_ClassArray<Fragile>& a) {
+         const Fragile more[6] = {Fragile(20), Fragile(21), Fragile(22),
+                                  Fragile(23), Fragile(24), Fragile(25)};
+         a.Append(6, more);
+       }},
+  };
+  for (const Case& c : cases) {
+    Fragile::Copies() = 4; // the fifth copy throws
+    EXPECT_THROW(c.grow(a), std::bad_alloc) << c.name;
+    ASSERT_EQ(12, a.Count()) << c.name;
+    EXPECT_EQ(16, a.Capacity()) << c.name;
+    for (int i = 0; i < 12; i++)
+      EXPECT_EQ(i, a[i].v) << c.name;
+  }
+  ON_ClassArray<Fragile> target; // room for 8: the copies need a new block
+  target.AppendNew().v = 99;
+  Fragile::Copies() = 4;
+  EXPECT_THROW(target = a, std::bad_alloc);
+  ASSERT_EQ(1, target.Count());
+  EXPECT_EQ(99, target[0].v);
 }
 
 // ---------------------------------------------------------------- class machinery

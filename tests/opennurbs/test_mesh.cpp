@@ -2,9 +2,13 @@
 // the uncompressed 1.x layout), hostile counts, and the editing operations callers use.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <limits>
+#include <new>
 #include <string>
 
+#include "address_limit.h"
 #include "geom_test_util.h"
 
 using geomtest::HandRecord;
@@ -342,3 +346,38 @@ TEST(MeshTopology, DamagedVerticesAndFacesStillBuild) {
 }
 
 } // namespace
+
+namespace {
+// The child's side of the test below: 0 when the target kept its one vertex.
+int AssignmentShortOfMemory(bool throwing) {
+  ON_Mesh large;
+  large.m_F.Append(ON_MeshFace{{0, 1, 2, 2}});
+  large.m_V.SetCountForOverwrite(1 << 22); // the faces' copy fits, the vertices' does not
+  ON_Mesh target;
+  target.SetVertex(0, ON_3dPoint(1, 2, 3));
+  if (!bvk_test::LimitAddressSpace(1 << 20)) return 100;
+  const unsigned int failures = ON_OutOfMemoryCount();
+  if (throwing) {
+    const ON_OutOfMemoryThrows scope;
+    try {
+      target = large;
+      return 101; // no exception
+    } catch (const std::bad_alloc&) {
+    }
+  } else {
+    target = large;
+  }
+  const bool kept =
+      target.VertexCount() == 1 && target.FaceCount() == 0 && target.m_V[0] == ON_3fPoint(1, 2, 3);
+  return kept && ON_OutOfMemoryCount() > failures ? 0 : 1;
+}
+} // namespace
+
+// A mesh assignment that cannot have the memory for all of the copy changes nothing: the caller
+// of a reader gets the mesh it had, not the new faces over its old vertices. Where growths
+// throw, the exception leaves the mesh as it was too.
+TEST(MeshEdit, AssignmentShortOfMemoryKeepsTheMesh) {
+  BVK_SKIP_WITHOUT_ADDRESS_LIMIT();
+  EXPECT_EXIT(_exit(AssignmentShortOfMemory(false)), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(_exit(AssignmentShortOfMemory(true)), testing::ExitedWithCode(0), "");
+}

@@ -5,7 +5,12 @@
 #include <bvkui.h>
 #include <windows.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "Host.h"
+#include "address_limit.h"
 #include "arx/arxsim_host.h"
 #include "demo_model.h"
 #include "plugin_harness.h"
@@ -162,6 +167,48 @@ TEST(PluginCommands, TwoRunsInARowAreIndependent) {
   const size_t first = run.transcript.find(summary);
   ASSERT_NE(std::string::npos, first) << run.transcript;
   EXPECT_NE(std::string::npos, run.transcript.find(summary, first + 1)) << run.transcript;
+}
+
+// The child's side of the test below: 0 when the run ended with the failure line and kept the
+// host's contracts. The address space is capped for the command only.
+int ImportShortOfMemory(const std::string& path) {
+  bvkui::ResetAll();
+  hostsim::Host host;
+  bvkui::Script()
+      .FileDialog(std::wstring(path.begin(), path.end()))
+      .Dialog(102, [](bvkui::DialogDriver& d) { d.Ok(); });
+  if (!host.Load(RAFTEL_PATH)) return 100;
+  // The read fits; the million points the cloud becomes in the drawing do not.
+  if (!bvk_test::LimitAddressSpace(160u << 20)) return 101;
+  host.Command(L"Raftel");
+  bvk_test::LiftAddressLimit();
+  host.Unload();
+  host.Finish();
+  int broken = 0;
+  for (const std::string& failure : host.Failures())
+    std::fprintf(stderr, "breach: %s\n", failure.c_str()), broken++;
+  const std::string transcript = host.Transcript();
+  if (transcript.find("Failure [Out Of Memory]\n") == std::string::npos)
+    std::fprintf(stderr, "no failure line: %s\n", transcript.c_str()), broken++;
+  if (transcript.find("Successfully") != std::string::npos)
+    std::fprintf(stderr, "a summary line\n"), broken++;
+  return broken;
+}
+
+// An import that runs out of memory in the plug-in's own steps ends with one failure line in
+// the host's words; no exception reaches the host, and every opened object is closed.
+TEST(PluginCommands, ImportShortOfMemoryEndsWithTheFailureLine) {
+  BVK_SKIP_WITHOUT_ADDRESS_LIMIT();
+  ONX_Model model;
+  demo_model::AddLayer(model, L"Cloud", ON_Color(0, 0, 0));
+  ON_PointCloud* cloud = new ON_PointCloud(1000000);
+  for (int i = 0; i < 1000000; i++)
+    cloud->m_P.Append(ON_3dPoint(i % 1000, i / 1000, 0));
+  demo_model::AddObject(model, cloud, 0);
+  const std::string path = plugin_harness::WriteModel(model, "cloud.3dm");
+  ASSERT_FALSE(path.empty());
+  // _exit: the child must not run the atexit handlers that remove the scratch folder.
+  EXPECT_EXIT(_exit(ImportShortOfMemory(path)), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

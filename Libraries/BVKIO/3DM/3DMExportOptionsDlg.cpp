@@ -4,6 +4,7 @@
 
 #include "3DMExportOptionsDlg.h"
 #include "BVK3DM.h"
+#include "BVKIOGuard.h"
 
 BEGIN_MESSAGE_MAP(C3DMExportOptionsDlg, CDialog)
 END_MESSAGE_MAP()
@@ -18,7 +19,9 @@ void C3DMExportOptionsDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_CBIndex(pDX, IDC_VERSION, m_nVersion);
 }
 
-int BVK3DM::Get3DMExportOptions(int& version) {
+namespace {
+
+int Get3DMExportOptionsUnguarded(int& version) {
   // The dialog's template lies in this library: its module state is current for the whole
   // call, and the caller's again on every way out.
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -33,4 +36,10 @@ int BVK3DM::Get3DMExportOptions(int& version) {
   else if (dialog.m_nVersion == 1)
     version = 3;
   return 1;
+}
+
+} // namespace
+
+int BVK3DM::Get3DMExportOptions(int& version) {
+  return bvkio::Guard([&] { return Get3DMExportOptionsUnguarded(version); }, [] { return 0; });
 }

@@ -4,6 +4,7 @@
 #include "StdAfx.h"
 
 #include "BVK3DM.h"
+#include "BVKIOGuard.h"
 
 namespace {
 
@@ -13,22 +14,29 @@ template <class T> const T* ObjectOfKind(int index) {
   return T::Cast(BVK3DM::ReadGetObject(index));
 }
 
-// On failure the caller's object and attributes keep what they held.
+const char* const kInvalidIndex = "Invalid object index";
+
+// On failure the caller's object and attributes keep what they held (a copy that runs out of
+// memory may have changed them already; the answer is still the failure).
 template <class T>
 int CopyObject(int index, T& object, ON_3dmObjectAttributes& attributes, CString& error) {
   const T* source = ObjectOfKind<T>(index);
   if (!source) {
-    error = "Invalid object index";
+    error = kInvalidIndex;
     return 0;
   }
-  object = *source;
-  attributes = BVK3DM::ReadGetObjectAttributes(index);
-  return 1;
+  return bvkio::Guard(
+      [&] {
+        object = *source;
+        attributes = BVK3DM::ReadGetObjectAttributes(index);
+        return 1;
+      },
+      [&] { return bvkio::Failed(0, error, kInvalidIndex); });
 }
 
 template <class T> T CopyObject(int index) {
   const T* source = ObjectOfKind<T>(index);
-  return source ? T(*source) : T();
+  return bvkio::Guard([&] { return source ? T(*source) : T(); }, [] { return T(); });
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "StdAfx.h"
 
 #include "BVK3DM.h"
+#include "BVKIOGuard.h"
+
+#include <cstdio>
+#include <memory>
 
 // The read model (BVKIOStatics.h): constructed when the library loads, ahead of the write model
 // and the application object, and destroyed after them. Every pointer the getters hand out
@@ -87,6 +91,9 @@ const NamedClass kNamedClasses[] = {
     {"ON_InstanceRef", IsKind<ON_InstanceRef>},
 };
 
+// The class name GetObjectClassName answers (defined beside it).
+CString ObjectClassName(const ON_Object* object);
+
 } // namespace
 
 BVK3DM::BVK3DM() {}
@@ -99,9 +106,12 @@ BVK3DM& BVK3DM::operator=(const BVK3DM&) {
 
 // ----- The sequence ----------------------------------------------------------------------------
 
-int BVK3DM::ReadStart(const CString& path, ON_3dmProperties& properties, int& objectCount,
-                      CString& error) {
-  FILE* file = path.IsEmpty() ? nullptr : _tfopen(path, _T("rb"));
+namespace {
+
+int ReadStartUnguarded(const CString& path, ON_3dmProperties& properties, int& objectCount,
+                       CString& error) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(
+      path.IsEmpty() ? nullptr : _tfopen(path, _T("rb")), &std::fclose);
   if (!file) {
     error = kUnableToRead;
     return 0;
@@ -111,10 +121,9 @@ int BVK3DM::ReadStart(const CString& path, ON_3dmProperties& properties, int& ob
   m_readModel.Destroy();
   bool read = false;
   {
-    ON_BinaryFile archive(ON::read3dm, file);
+    ON_BinaryFile archive(ON::read3dm, file.get());
     read = m_readModel.Read(archive, nullptr);
   }
-  fclose(file);
 
   if (!read) {
     error = kUnableToRead;
@@ -123,6 +132,15 @@ int BVK3DM::ReadStart(const CString& path, ON_3dmProperties& properties, int& ob
   properties = m_readModel.m_properties;
   objectCount = m_readModel.m_object_table.Count();
   return 1;
+}
+
+} // namespace
+
+// Out of memory the read fails as a damaged file does; the model holds what was read.
+int BVK3DM::ReadStart(const CString& path, ON_3dmProperties& properties, int& objectCount,
+                      CString& error) {
+  return bvkio::Guard([&] { return ReadStartUnguarded(path, properties, objectCount, error); },
+                      [&] { return bvkio::Failed(0, error, kUnableToRead); });
 }
 
 int BVK3DM::ReadStart(const CString& path, ON_3dmProperties& properties, CString& error) {
@@ -137,7 +155,7 @@ int BVK3DM::ReadEnd() {
 // ----- Pointer tables --------------------------------------------------------------------------
 
 void BVK3DM::ReadGetBitmapTable(ON_SimpleArray<ON_Bitmap*>& table) {
-  table = m_readModel.m_bitmap_table;
+  bvkio::Guard([&] { table = m_readModel.m_bitmap_table; }, bvkio::Nothing);
 }
 
 int BVK3DM::ReadGetBitmapTableSize() {
@@ -149,7 +167,7 @@ ON_Bitmap* BVK3DM::ReadGetBitmap(int index) {
 }
 
 void BVK3DM::ReadGetDimStyleTable(ON_SimpleArray<ON_DimStyle*>& table) {
-  table = m_readModel.m_dimstyle_table;
+  bvkio::Guard([&] { table = m_readModel.m_dimstyle_table; }, bvkio::Nothing);
 }
 
 int BVK3DM::ReadGetDimStyleTableSize() {
@@ -161,7 +179,7 @@ ON_DimStyle* BVK3DM::ReadGetDimStyle(int index) {
 }
 
 void BVK3DM::ReadGetFontTable(ON_SimpleArray<ON_Font*>& table) {
-  table = m_readModel.m_font_table;
+  bvkio::Guard([&] { table = m_readModel.m_font_table; }, bvkio::Nothing);
 }
 
 int BVK3DM::ReadGetFontTableSize() {
@@ -175,7 +193,7 @@ ON_Font* BVK3DM::ReadGetFont(int index) {
 // ----- Value tables ----------------------------------------------------------------------------
 
 void BVK3DM::ReadGetGroupTable(ON_ClassArray<ON_Group>& table) {
-  table = m_readModel.m_group_table;
+  bvkio::Guard([&] { table = m_readModel.m_group_table; }, bvkio::Nothing);
 }
 
 int BVK3DM::ReadGetGroupTableSize() {
@@ -183,11 +201,12 @@ int BVK3DM::ReadGetGroupTableSize() {
 }
 
 ON_Group BVK3DM::ReadGetGroup(int index) {
-  return EntryOrDefault(m_readModel.m_group_table, index);
+  return bvkio::Guard([&] { return EntryOrDefault(m_readModel.m_group_table, index); },
+                      [] { return ON_Group(); });
 }
 
 void BVK3DM::ReadGetInstanceDefinitionTable(ON_ClassArray<ON_InstanceDefinition>& table) {
-  table = m_readModel.m_idef_table;
+  bvkio::Guard([&] { table = m_readModel.m_idef_table; }, bvkio::Nothing);
 }
 
 int BVK3DM::ReadGetInstanceDefinitionTableSize() {
@@ -195,11 +214,12 @@ int BVK3DM::ReadGetInstanceDefinitionTableSize() {
 }
 
 ON_InstanceDefinition BVK3DM::ReadGetInstanceDefinition(int index) {
-  return EntryOrDefault(m_readModel.m_idef_table, index);
+  return bvkio::Guard([&] { return EntryOrDefault(m_readModel.m_idef_table, index); },
+                      [] { return ON_InstanceDefinition(); });
 }
 
 void BVK3DM::ReadGetLayerTable(ON_ClassArray<ON_Layer>& table) {
-  table = m_readModel.m_layer_table;
+  bvkio::Guard([&] { table = m_readModel.m_layer_table; }, bvkio::Nothing);
 }
 
 int BVK3DM::ReadGetLayerTableSize() {
@@ -207,11 +227,12 @@ int BVK3DM::ReadGetLayerTableSize() {
 }
 
 ON_Layer BVK3DM::ReadGetLayer(int index) {
-  return EntryOrDefault(m_readModel.m_layer_table, index);
+  return bvkio::Guard([&] { return EntryOrDefault(m_readModel.m_layer_table, index); },
+                      [] { return ON_Layer(); });
 }
 
 void BVK3DM::ReadGetMaterialTable(ON_ClassArray<ON_Material>& table) {
-  table = m_readModel.m_material_table;
+  bvkio::Guard([&] { table = m_readModel.m_material_table; }, bvkio::Nothing);
 }
 
 int BVK3DM::ReadGetMaterialTableSize() {
@@ -219,14 +240,15 @@ int BVK3DM::ReadGetMaterialTableSize() {
 }
 
 ON_Material BVK3DM::ReadGetMaterial(int index) {
-  return EntryOrDefault(m_readModel.m_material_table, index);
+  return bvkio::Guard([&] { return EntryOrDefault(m_readModel.m_material_table, index); },
+                      [] { return ON_Material(); });
 }
 
 // ----- Look-ups --------------------------------------------------------------------------------
 
 int BVK3DM::ReadGetInstanceDefinitionIndex(ON_UUID uuid) {
   if (ON_UuidIsNil(uuid)) return -1;
-  return m_readModel.IDefIndex(uuid);
+  return bvkio::Guard([&] { return m_readModel.IDefIndex(uuid); }, [] { return -1; });
 }
 
 int BVK3DM::ReadGetInstanceDefinitionIndex(const wchar_t* name) {
@@ -235,16 +257,24 @@ int BVK3DM::ReadGetInstanceDefinitionIndex(const wchar_t* name) {
 }
 
 ON_InstanceDefinition BVK3DM::ReadGetInstanceDefinition(ON_UUID uuid) {
-  return EntryOrDefault(m_readModel.m_idef_table, ReadGetInstanceDefinitionIndex(uuid));
+  return bvkio::Guard(
+      [&] {
+        return EntryOrDefault(m_readModel.m_idef_table, ReadGetInstanceDefinitionIndex(uuid));
+      },
+      [] { return ON_InstanceDefinition(); });
 }
 
 ON_InstanceDefinition BVK3DM::ReadGetInstanceDefinition(const wchar_t* name) {
-  return EntryOrDefault(m_readModel.m_idef_table, ReadGetInstanceDefinitionIndex(name));
+  return bvkio::Guard(
+      [&] {
+        return EntryOrDefault(m_readModel.m_idef_table, ReadGetInstanceDefinitionIndex(name));
+      },
+      [] { return ON_InstanceDefinition(); });
 }
 
 int BVK3DM::ReadGetObjectIndex(ON_UUID uuid) {
   if (ON_UuidIsNil(uuid)) return -1;
-  return m_readModel.ObjectIndex(uuid);
+  return bvkio::Guard([&] { return m_readModel.ObjectIndex(uuid); }, [] { return -1; });
 }
 
 // ----- Objects ---------------------------------------------------------------------------------
@@ -260,7 +290,8 @@ const ON_Object* BVK3DM::ReadGetObject(int index) {
 
 ON_3dmObjectAttributes BVK3DM::ReadGetObjectAttributes(int index) {
   const ONX_Model_Object* entry = ObjectEntry(index);
-  return entry ? entry->m_attributes : ON_3dmObjectAttributes();
+  return bvkio::Guard([&] { return entry ? entry->m_attributes : ON_3dmObjectAttributes(); },
+                      [] { return ON_3dmObjectAttributes(); });
 }
 
 CString BVK3DM::ReadGetObjectClassName(int index) {
@@ -268,6 +299,12 @@ CString BVK3DM::ReadGetObjectClassName(int index) {
 }
 
 CString BVK3DM::GetObjectClassName(const ON_Object* object) {
+  return bvkio::Guard([&] { return ObjectClassName(object); }, [] { return CString(); });
+}
+
+namespace {
+
+CString ObjectClassName(const ON_Object* object) {
   CString name;
   if (!object) return name;
   for (const NamedClass& named : kNamedClasses) {
@@ -278,3 +315,5 @@ CString BVK3DM::GetObjectClassName(const ON_Object* object) {
   }
   return name;
 }
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "StdAfx.h"
 
 #include "BVK3DM.h"
+#include "BVKIOGuard.h"
 
 #include <set>
 #include <vector>
@@ -156,11 +157,34 @@ void DropCycleClosingMembers() {
   }
 }
 
+// An output file that a failed step leaves behind is closed and removed: the sequence is over.
+int AbandonedOutput() noexcept {
+  AbandonWriteSequence();
+  return 0;
+}
+
+// What a step appended to a table of the write model before it failed goes again, so that a
+// failed step leaves the model as it was.
+template <class Table> int Undone(Table& table, int count) noexcept {
+  bvkio::KeepFirst(table, count);
+  return 0;
+}
+
 } // namespace
 
 // ----- The sequence ----------------------------------------------------------------------------
 
-int BVK3DM::WriteStart(const CString& path, ON_3dmProperties* properties) {
+void AbandonWriteSequence() noexcept {
+  try {
+    AbandonOutput();
+  } catch (...) {
+    // The new file is closed before it is removed; at worst it stays beside the target.
+  }
+}
+
+namespace {
+
+int WriteStartUnguarded(const CString& path, ON_3dmProperties* properties) {
   AbandonOutput();
   if (path.IsEmpty()) return 0;
   m_writeFile = g_output.Open(path.GetString(), "wb");
@@ -171,7 +195,7 @@ int BVK3DM::WriteStart(const CString& path, ON_3dmProperties* properties) {
   return 1;
 }
 
-int BVK3DM::WriteEnd(int version) {
+int WriteEndUnguarded(int version) {
   if (!m_writeFile) return 0;
   bool written = false;
   {
@@ -189,37 +213,70 @@ int BVK3DM::WriteEnd(int version) {
   return g_output.Commit() ? 1 : 0;
 }
 
+} // namespace
+
+int BVK3DM::WriteStart(const CString& path, ON_3dmProperties* properties) {
+  return bvkio::Guard([&] { return WriteStartUnguarded(path, properties); }, AbandonedOutput);
+}
+
+int BVK3DM::WriteEnd(int version) {
+  return bvkio::Guard([&] { return WriteEndUnguarded(version); }, AbandonedOutput);
+}
+
 // ----- Layers ----------------------------------------------------------------------------------
 
 int BVK3DM::WriteLayer(const CString& name, const unsigned long& colour) {
-  if (FindLayer(name) < 0) AppendLayer(name, colour);
-  return 1;
+  const int layers = m_writeModel.m_layer_table.Count();
+  return bvkio::Guard(
+      [&] {
+        if (FindLayer(name) < 0) AppendLayer(name, colour);
+        return 1;
+      },
+      [&] { return Undone(m_writeModel.m_layer_table, layers); });
 }
 
 int BVK3DM::WriteGetLayerIndex(CString name, int create, unsigned long colour) {
-  const int index = FindLayer(name);
-  if (index >= 0 || !create) return index;
-  return AppendLayer(name, colour);
+  const int layers = m_writeModel.m_layer_table.Count();
+  return bvkio::Guard(
+      [&] {
+        const int index = FindLayer(name);
+        if (index >= 0 || !create) return index;
+        return AppendLayer(name, colour);
+      },
+      [&] {
+        Undone(m_writeModel.m_layer_table, layers);
+        return -1;
+      });
 }
 
 // ----- Objects ---------------------------------------------------------------------------------
 
 int BVK3DM::WriteObject(const ON_Object* object, const ON_3dmObjectAttributes* attributes) {
   if (!object) return 0; // nothing to duplicate
-  AppendObject(*object, attributes ? *attributes : ON_3dmObjectAttributes());
-  return 1;
+  const int objects = m_writeModel.m_object_table.Count();
+  return bvkio::Guard(
+      [&] {
+        AppendObject(*object, attributes ? *attributes : ON_3dmObjectAttributes());
+        return 1;
+      },
+      [&] { return Undone(m_writeModel.m_object_table, objects); });
 }
 
 // ----- Instance definitions --------------------------------------------------------------------
 
 int BVK3DM::WriteInstanceDefinition(const ON_InstanceDefinition& definition) {
-  if (WriteGetInstanceDefinitionIndex(NameOf(definition)) >= 0) return 0;
-  ON_InstanceDefinition& added = m_writeModel.m_idef_table.AppendNew();
-  added = definition;
-  ON_UUID uuid;
-  UuidCreate(&uuid);
-  added.SetUuid(uuid);
-  return 1;
+  const int definitions = m_writeModel.m_idef_table.Count();
+  return bvkio::Guard(
+      [&] {
+        if (WriteGetInstanceDefinitionIndex(NameOf(definition)) >= 0) return 0;
+        ON_InstanceDefinition& added = m_writeModel.m_idef_table.AppendNew();
+        added = definition;
+        ON_UUID uuid;
+        UuidCreate(&uuid);
+        added.SetUuid(uuid);
+        return 1;
+      },
+      [&] { return Undone(m_writeModel.m_idef_table, definitions); });
 }
 
 int BVK3DM::WriteObjectToInstanceDefinition(const ON_Object* object,
@@ -231,25 +288,39 @@ int BVK3DM::WriteObjectToInstanceDefinition(const ON_Object* object,
   if (ON_UuidIsNil(definitionUuid)) return 0;
   // A definition may not place itself, directly or through the definitions it places.
   const ON_InstanceRef* ref = ON_InstanceRef::Cast(object);
-  if (ref && PlacesDefinition(ref->m_instance_definition_uuid, definitionUuid)) return 0;
+  const int objects = m_writeModel.m_object_table.Count();
+  ON_SimpleArray<ON_UUID>& members = m_writeModel.m_idef_table[definitionIndex].m_object_uuid;
+  const int memberCount = members.Count();
+  return bvkio::Guard(
+      [&] {
+        if (ref && PlacesDefinition(ref->m_instance_definition_uuid, definitionUuid)) return 0;
 
-  ON_3dmObjectAttributes member = attributes ? *attributes : ON_3dmObjectAttributes();
-  UuidCreate(&member.m_uuid);
-  member.SetMode(ON::idef_object);
-  AppendObject(*object, member);
-  m_writeModel.m_idef_table[definitionIndex].m_object_uuid.Append(member.m_uuid);
-  return 1;
+        ON_3dmObjectAttributes member = attributes ? *attributes : ON_3dmObjectAttributes();
+        UuidCreate(&member.m_uuid);
+        member.SetMode(ON::idef_object);
+        AppendObject(*object, member);
+        members.Append(member.m_uuid);
+        return 1;
+      },
+      [&] {
+        bvkio::KeepFirst(members, memberCount);
+        return Undone(m_writeModel.m_object_table, objects);
+      });
 }
 
 void BVK3DM::WriteGetInstanceDefinitionTable(ON_ClassArray<ON_InstanceDefinition>& table) {
-  table = m_writeModel.m_idef_table;
+  bvkio::Guard([&] { table = m_writeModel.m_idef_table; }, bvkio::Nothing);
 }
 
 int BVK3DM::WriteGetInstanceDefinitionIndex(CString name) {
-  for (int i = 0; i < m_writeModel.m_idef_table.Count(); i++) {
-    if (NameOf(m_writeModel.m_idef_table[i]).Compare(name) == 0) return i;
-  }
-  return -1;
+  return bvkio::Guard(
+      [&] {
+        for (int i = 0; i < m_writeModel.m_idef_table.Count(); i++) {
+          if (NameOf(m_writeModel.m_idef_table[i]).Compare(name) == 0) return i;
+        }
+        return -1;
+      },
+      [] { return -1; });
 }
 
 ON_InstanceDefinition* BVK3DM::WriteGetInstanceDefinition(int index) {
@@ -260,6 +331,10 @@ ON_InstanceDefinition* BVK3DM::WriteGetInstanceDefinition(int index) {
 int BVK3DM::WriteGetInstanceDefinition(CString name, ON_InstanceDefinition& definition) {
   const int index = WriteGetInstanceDefinitionIndex(name);
   if (index < 0) return 0;
-  definition = m_writeModel.m_idef_table[index];
-  return 1;
+  return bvkio::Guard(
+      [&] {
+        definition = m_writeModel.m_idef_table[index];
+        return 1;
+      },
+      [] { return 0; });
 }

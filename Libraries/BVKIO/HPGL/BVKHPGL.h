@@ -68,4 +68,19 @@ public:
   int m_penDown;
   double m_lastX;
   double m_lastY;
+
+private:
+  // The bodies of the functions above. Each of those runs its body behind the library's
+  // failure boundary (BVKIOGuard.h): running out of memory gives its failure answer.
+  int BeginWriteUnguarded(const CString& path);
+  void EndWriteUnguarded();
+  void DrawLineUnguarded(double x1, double y1, double x2, double y2);
+  void SelectPenUnguarded(int pen);
+  static int ReadUnguarded(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
+                           ON_ClassArray<ON_Circle>& circles, CString& error);
+  static void CheckFileUnguarded(FILE* file, int warn);
+  static int CreateCommandsUnguarded(FILE* plotFile, const CString& tempPath, CString& error);
+  static int CreateObjectsUnguarded(const CString& tempPath, ON_ClassArray<ON_Line>& lines,
+                                    ON_ClassArray<ON_Circle>& circles, CString& error);
+  static void GetPointsUnguarded(TCHAR* line, double* values, int& count);
 };

@@ -13,6 +13,7 @@
 
 #include "BVKHPGL.h"
 #include "BVKIOFile.h"
+#include "BVKIOGuard.h"
 #include "BVKIOText.h"
 #include "BVKGeo.h"
 
@@ -275,13 +276,29 @@ private:
 } // namespace
 
 void BVKHPGL::CheckFile(FILE* file, int warn) {
+  bvkio::Guard([&] { CheckFileUnguarded(file, warn); }, bvkio::Nothing);
+}
+
+void BVKHPGL::CheckFileUnguarded(FILE* file, int warn) {
   const int first = std::getc(file);
   const int second = first == EOF ? EOF : std::getc(file);
   WarnUnlessDriverPlot(first, second, warn);
 }
 
+// Out of memory the lines and circles appended so far go again.
 int BVKHPGL::Read(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
                   ON_ClassArray<ON_Circle>& circles, CString& error) {
+  const int lineCount = lines.Count(), circleCount = circles.Count();
+  return bvkio::Guard([&] { return ReadUnguarded(path, warn, lines, circles, error); },
+                      [&] {
+                        bvkio::KeepFirst(lines, lineCount);
+                        bvkio::KeepFirst(circles, circleCount);
+                        return bvkio::Failed(0, error, "Unable to read HPGL file");
+                      });
+}
+
+int BVKHPGL::ReadUnguarded(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
+                           ON_ClassArray<ON_Circle>& circles, CString& error) {
   FilePtr plot(_tfopen(path, _T("r")));
   if (!plot) {
     error = _T("Unable to read HPGL file");
@@ -310,6 +327,11 @@ int BVKHPGL::Read(const CString& path, int warn, ON_ClassArray<ON_Line>& lines,
 }
 
 int BVKHPGL::CreateCommands(FILE* plotFile, const CString& tempPath, CString& error) {
+  return bvkio::Guard([&] { return CreateCommandsUnguarded(plotFile, tempPath, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write temporary file"); });
+}
+
+int BVKHPGL::CreateCommandsUnguarded(FILE* plotFile, const CString& tempPath, CString& error) {
   FilePtr plot(plotFile);
   FilePtr commands(_tfopen(tempPath, _T("w")));
   if (!commands) {
@@ -329,6 +351,17 @@ int BVKHPGL::CreateCommands(FILE* plotFile, const CString& tempPath, CString& er
 
 int BVKHPGL::CreateObjects(const CString& tempPath, ON_ClassArray<ON_Line>& lines,
                            ON_ClassArray<ON_Circle>& circles, CString& error) {
+  const int lineCount = lines.Count(), circleCount = circles.Count();
+  return bvkio::Guard([&] { return CreateObjectsUnguarded(tempPath, lines, circles, error); },
+                      [&] {
+                        bvkio::KeepFirst(lines, lineCount);
+                        bvkio::KeepFirst(circles, circleCount);
+                        return bvkio::Failed(0, error, "Unable to read temporary file");
+                      });
+}
+
+int BVKHPGL::CreateObjectsUnguarded(const CString& tempPath, ON_ClassArray<ON_Line>& lines,
+                                    ON_ClassArray<ON_Circle>& circles, CString& error) {
   FilePtr commands(_tfopen(tempPath, _T("r")));
   if (!commands) {
     error = _T("Unable to read temporary file");
@@ -339,6 +372,10 @@ int BVKHPGL::CreateObjects(const CString& tempPath, ON_ClassArray<ON_Line>& line
 }
 
 void BVKHPGL::GetPoints(TCHAR* line, double* values, int& count) {
+  bvkio::Guard([&] { GetPointsUnguarded(line, values, count); }, [&] { count = 0; });
+}
+
+void BVKHPGL::GetPointsUnguarded(TCHAR* line, double* values, int& count) {
   count = 0;
   if (line == nullptr || values == nullptr) return;
   std::size_t length = 0;

@@ -5,6 +5,7 @@
 #include "StdAfx.h"
 
 #include "BVKHPGL.h"
+#include "BVKIOGuard.h"
 
 #include <climits>
 #include <cmath>
@@ -181,6 +182,14 @@ void BVKHPGL::SetUnits(int units, double factor) {
 }
 
 int BVKHPGL::BeginWrite(const CString& path) {
+  return bvkio::Guard([&] { return BeginWriteUnguarded(path); },
+                      [&] {
+                        SetText(m_message, _T("Unable to write to target file."));
+                        return 0;
+                      });
+}
+
+int BVKHPGL::BeginWriteUnguarded(const CString& path) {
   EndWrite(); // a file still open is finished first, never left without its epilogue
   if (path.GetLength() > 255) {
     SetText(m_message, kWriteFailure);
@@ -203,7 +212,16 @@ int BVKHPGL::BeginWrite(const CString& path) {
   return 1;
 }
 
+// The file is closed and forgotten on every way out.
 void BVKHPGL::EndWrite() {
+  bvkio::Guard([&] { EndWriteUnguarded(); },
+               [&] {
+                 if (m_file) fclose(m_file);
+                 m_file = nullptr;
+               });
+}
+
+void BVKHPGL::EndWriteUnguarded() {
   if (m_file == nullptr) return;
   FILE* file = m_file;
   m_file = nullptr;
@@ -235,6 +253,10 @@ int BVKHPGL::IsEqual(double x1, double y1, double x2, double y2, double toleranc
 }
 
 void BVKHPGL::DrawLine(double x1, double y1, double x2, double y2) {
+  bvkio::Guard([&] { DrawLineUnguarded(x1, y1, x2, y2); }, bvkio::Nothing);
+}
+
+void BVKHPGL::DrawLineUnguarded(double x1, double y1, double x2, double y2) {
   if (m_file == nullptr) return;
   const int ax = static_cast<int>(Coordinate(x1)), ay = static_cast<int>(Coordinate(y1));
   const int bx = static_cast<int>(Coordinate(x2)), by = static_cast<int>(Coordinate(y2));
@@ -267,6 +289,10 @@ void BVKHPGL::DrawLine(double x1, double y1, double x2, double y2) {
 }
 
 void BVKHPGL::SelectPen(int pen) {
+  bvkio::Guard([&] { SelectPenUnguarded(pen); }, bvkio::Nothing);
+}
+
+void BVKHPGL::SelectPenUnguarded(int pen) {
   if (m_file == nullptr) return;
   _ftprintf(m_file, _T("SP%d;\n"), pen);
 }

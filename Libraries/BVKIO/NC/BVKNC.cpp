@@ -7,6 +7,7 @@
 
 #include "BVKNC.h"
 #include "BVKIOFile.h"
+#include "BVKIOGuard.h"
 #include "BVKIOText.h"
 #include "BVKGeo.h"
 
@@ -20,7 +21,17 @@ const int kNumberSpan = 20; // characters after a letter that may hold its numbe
 // An arc or line may be valid as geometry and yet not as a curve: its length domain overflows
 // (a radius of 1e308 has an infinite circumference).
 void AppendIfValid(std::unique_ptr<ON_Curve> curve, ON_CurveArray& curves) {
-  if (curve->IsValid()) curves.Append(curve.release());
+  // The list takes the curve only when it could make room for it.
+  if (curve->IsValid() && curves.Append(curve.get())) curve.release();
+}
+
+// The curves an interpretation appended before it failed are deleted and leave the caller's
+// list, which then holds what it held.
+int CurvesDropped(ON_CurveArray& curves, int count) noexcept {
+  for (int i = count; i < curves.Count(); i++)
+    delete curves[i];
+  bvkio::KeepFirst(curves, count);
+  return 0;
 }
 
 } // namespace
@@ -68,6 +79,15 @@ void BVKNC::Reset() {
 }
 
 int BVKNC::Read(const CString& path, ON_CurveArray& curves, CString& error) {
+  const int count = curves.Count();
+  return bvkio::Guard([&] { return ReadUnguarded(path, curves, error); },
+                      [&] {
+                        CurvesDropped(curves, count);
+                        return bvkio::Failed(0, error, "Unable to read NC file");
+                      });
+}
+
+int BVKNC::ReadUnguarded(const CString& path, ON_CurveArray& curves, CString& error) {
   bvkio::FilePtr file(_tfopen(path, _T("r")));
   if (!file) {
     error = _T("Unable to read NC file");
@@ -87,6 +107,12 @@ int BVKNC::Read(const CString& path, ON_CurveArray& curves, CString& error) {
 }
 
 int BVKNC::ProcessLine(const TCHAR* line, ON_CurveArray& curves) {
+  const int count = curves.Count();
+  return bvkio::Guard([&] { return ProcessLineUnguarded(line, curves); },
+                      [&] { return CurvesDropped(curves, count); });
+}
+
+int BVKNC::ProcessLineUnguarded(const TCHAR* line, ON_CurveArray& curves) {
   m_blockCoords = 0;
   if (line != nullptr) {
     TCHAR number[kNumberSpan + 1];
@@ -148,6 +174,12 @@ void BVKNC::ProcessCommand(TCHAR letter, double value) {
 }
 
 int BVKNC::ExecuteCommand(ON_CurveArray& curves) {
+  const int count = curves.Count();
+  return bvkio::Guard([&] { return ExecuteCommandUnguarded(curves); },
+                      [&] { return CurvesDropped(curves, count); });
+}
+
+int BVKNC::ExecuteCommandUnguarded(ON_CurveArray& curves) {
   m_rapid = !m_feed && m_coordsGiven ? 1 : 0;
   if (m_rapid) {
     if (m_drawRapid) AddLine(m_current, m_target, curves);
@@ -165,17 +197,30 @@ int BVKNC::ExecuteCommand(ON_CurveArray& curves) {
 }
 
 void BVKNC::AddLine(const ON_3dPoint& from, const ON_3dPoint& to, ON_CurveArray& curves) {
+  bvkio::Guard([&] { AddLineUnguarded(from, to, curves); }, bvkio::Nothing);
+}
+
+void BVKNC::AddLineUnguarded(const ON_3dPoint& from, const ON_3dPoint& to, ON_CurveArray& curves) {
   const ON_Line line(from, to);
   if (line.IsValid()) AppendIfValid(std::make_unique<ON_LineCurve>(line), curves);
 }
 
 void BVKNC::AddCircle(const ON_3dPoint& centre, double radius, ON_CurveArray& curves) {
+  bvkio::Guard([&] { AddCircleUnguarded(centre, radius, curves); }, bvkio::Nothing);
+}
+
+void BVKNC::AddCircleUnguarded(const ON_3dPoint& centre, double radius, ON_CurveArray& curves) {
   const ON_Circle circle(centre, radius);
   if (circle.IsValid()) AppendIfValid(std::make_unique<ON_ArcCurve>(circle), curves);
 }
 
 void BVKNC::AddArc(const ON_3dPoint& centre, const ON_3dPoint& start, const ON_3dPoint& end,
                    int clockwise, ON_CurveArray& curves) {
+  bvkio::Guard([&] { AddArcUnguarded(centre, start, end, clockwise, curves); }, bvkio::Nothing);
+}
+
+void BVKNC::AddArcUnguarded(const ON_3dPoint& centre, const ON_3dPoint& start,
+                            const ON_3dPoint& end, int clockwise, ON_CurveArray& curves) {
   const ON_3dVector normal(0.0, 0.0, clockwise == 1 ? -1.0 : 1.0);
   const ON_3dVector s = start - centre;
   const ON_3dVector e = end - centre;

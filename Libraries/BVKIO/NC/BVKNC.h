@@ -45,4 +45,14 @@ public:
 
 private:
   void Reset();
+
+  // The bodies of the functions above. Each of those runs its body behind the library's
+  // failure boundary (BVKIOGuard.h): running out of memory gives its failure answer.
+  int ReadUnguarded(const CString& path, ON_CurveArray& curves, CString& error);
+  int ProcessLineUnguarded(const TCHAR* line, ON_CurveArray& curves);
+  int ExecuteCommandUnguarded(ON_CurveArray& curves);
+  void AddLineUnguarded(const ON_3dPoint& from, const ON_3dPoint& to, ON_CurveArray& curves);
+  void AddCircleUnguarded(const ON_3dPoint& centre, double radius, ON_CurveArray& curves);
+  void AddArcUnguarded(const ON_3dPoint& centre, const ON_3dPoint& start, const ON_3dPoint& end,
+                       int clockwise, ON_CurveArray& curves);
 };

@@ -44,4 +44,19 @@ protected:
   static void AddToGroupNames(const CStringArray& names, CStringArray& allNames);
   // 1 when the face line is accepted (a, b, c, d one-based; d -1 for a triangle), else 0.
   static int GetVertexNumbers(const TCHAR* line, int vertexCount, int& a, int& b, int& c, int& d);
+
+private:
+  // The bodies of the functions above. Each of those runs its body behind the library's
+  // failure boundary (BVKIOGuard.h): running out of memory gives its failure answer.
+  static int OBJToMeshUnguarded(CString path, ON_Mesh& mesh, CString& error);
+  static int OBJToMeshUnguarded(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& error);
+  static int WriteMTLFileUnguarded(CString objPath, const ON_SimpleArray<ON_Color>& colors,
+                                   CString& mtlName, CString& error);
+  static int MeshToOBJUnguarded(const ON_Mesh& mesh, CString path, int writeMTL, CString& error);
+  static int MeshToOBJUnguarded(ON_ClassArray<ON_Mesh>& meshes, CString path, int writeMTL,
+                                int combine, CString& error);
+  static void GetLineGroupNamesUnguarded(const TCHAR* line, CStringArray& names);
+  static void AddToGroupNamesUnguarded(const CStringArray& names, CStringArray& allNames);
+  static int GetVertexNumbersUnguarded(const TCHAR* line, int vertexCount, int& a, int& b, int& c,
+                                       int& d);
 };

@@ -11,6 +11,7 @@
 #include "BVKIOText.h"
 #include "BVKIOUtils.h"
 #include "BVKOBJ.h"
+#include "BVKIOGuard.h"
 
 #include <climits>
 #include <string>
@@ -118,6 +119,11 @@ BVKOBJ& BVKOBJ::operator=(const BVKOBJ&) {
 }
 
 int BVKOBJ::OBJToMesh(CString path, ON_Mesh& mesh, CString& error) {
+  return bvkio::Guard([&] { return OBJToMeshUnguarded(path, mesh, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to read OBJ file"); });
+}
+
+int BVKOBJ::OBJToMeshUnguarded(CString path, ON_Mesh& mesh, CString& error) {
   bvkio::FilePtr file = OpenForReading(path);
   if (!file) {
     error = "Unable to read OBJ file";
@@ -168,7 +174,17 @@ int BVKOBJ::OBJToMesh(CString path, ON_Mesh& mesh, CString& error) {
   return 1;
 }
 
+// Out of memory the meshes appended so far go again: the caller's array holds what it held.
 int BVKOBJ::OBJToMesh(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& error) {
+  const int count = meshes.Count();
+  return bvkio::Guard([&] { return OBJToMeshUnguarded(path, meshes, error); },
+                      [&] {
+                        bvkio::KeepFirst(meshes, count);
+                        return bvkio::Failed(0, error, "Unable to read OBJ file");
+                      });
+}
+
+int BVKOBJ::OBJToMeshUnguarded(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& error) {
   bvkio::FilePtr file = OpenForReading(path);
   if (!file) {
     error = "Unable to read OBJ file";
@@ -244,6 +260,10 @@ int BVKOBJ::OBJToMesh(CString path, ON_ClassArray<ON_Mesh>& meshes, CString& err
 }
 
 void BVKOBJ::GetLineGroupNames(const TCHAR* line, CStringArray& names) {
+  bvkio::Guard([&] { GetLineGroupNamesUnguarded(line, names); }, [&] { names.RemoveAll(); });
+}
+
+void BVKOBJ::GetLineGroupNamesUnguarded(const TCHAR* line, CStringArray& names) {
   names.RemoveAll();
   const std::string bytes = ToBytes(line);
   const std::string_view text = WithoutLineEnd(bytes);
@@ -252,12 +272,22 @@ void BVKOBJ::GetLineGroupNames(const TCHAR* line, CStringArray& names) {
 }
 
 void BVKOBJ::AddToGroupNames(const CStringArray& names, CStringArray& allNames) {
+  bvkio::Guard([&] { AddToGroupNamesUnguarded(names, allNames); }, bvkio::Nothing);
+}
+
+void BVKOBJ::AddToGroupNamesUnguarded(const CStringArray& names, CStringArray& allNames) {
   for (INT_PTR i = 0; i < names.GetSize(); i++) {
     if (BVKIOUtils::Contains(allNames, names.GetAt(i)) == -1) allNames.Add(names.GetAt(i));
   }
 }
 
 int BVKOBJ::GetVertexNumbers(const TCHAR* line, int vertexCount, int& a, int& b, int& c, int& d) {
+  return bvkio::Guard([&] { return GetVertexNumbersUnguarded(line, vertexCount, a, b, c, d); },
+                      [] { return 0; });
+}
+
+int BVKOBJ::GetVertexNumbersUnguarded(const TCHAR* line, int vertexCount, int& a, int& b, int& c,
+                                      int& d) {
   const std::string bytes = ToBytes(line);
   if (bytes.size() < 2) return 0;
   int corners[4];

@@ -10,6 +10,7 @@
 
 #include "BVKGeo.h"
 #include "BVKOBJ.h"
+#include "BVKIOGuard.h"
 
 #include <string>
 #include <vector>
@@ -179,6 +180,12 @@ int WriteFiles(const CString& path, const ON_Mesh* const* meshes, int count, boo
 
 int BVKOBJ::WriteMTLFile(CString objPath, const ON_SimpleArray<ON_Color>& colors, CString& mtlName,
                          CString& error) {
+  return bvkio::Guard([&] { return WriteMTLFileUnguarded(objPath, colors, mtlName, error); },
+                      [&] { return bvkio::Failed(0, error, kMtlFailure); });
+}
+
+int BVKOBJ::WriteMTLFileUnguarded(CString objPath, const ON_SimpleArray<ON_Color>& colors,
+                                  CString& mtlName, CString& error) {
   bvkwin::AtomicFileWriter output;
   if (!WriteMaterials(objPath, colors, mtlName, output) || !output.Commit()) {
     error = kMtlFailure;
@@ -188,6 +195,11 @@ int BVKOBJ::WriteMTLFile(CString objPath, const ON_SimpleArray<ON_Color>& colors
 }
 
 int BVKOBJ::MeshToOBJ(const ON_Mesh& mesh, CString path, int writeMTL, CString& error) {
+  return bvkio::Guard([&] { return MeshToOBJUnguarded(mesh, path, writeMTL, error); },
+                      [&] { return bvkio::Failed(0, error, kObjFailure); });
+}
+
+int BVKOBJ::MeshToOBJUnguarded(const ON_Mesh& mesh, CString path, int writeMTL, CString& error) {
   ON_SimpleArray<ON_Color> colors;
   colors.Append(MaterialColor(mesh));
   const ON_Mesh* one = &mesh;
@@ -196,6 +208,12 @@ int BVKOBJ::MeshToOBJ(const ON_Mesh& mesh, CString path, int writeMTL, CString& 
 
 int BVKOBJ::MeshToOBJ(ON_ClassArray<ON_Mesh>& meshes, CString path, int writeMTL, int combine,
                       CString& error) {
+  return bvkio::Guard([&] { return MeshToOBJUnguarded(meshes, path, writeMTL, combine, error); },
+                      [&] { return bvkio::Failed(0, error, kObjFailure); });
+}
+
+int BVKOBJ::MeshToOBJUnguarded(ON_ClassArray<ON_Mesh>& meshes, CString path, int writeMTL,
+                               int combine, CString& error) {
   if (meshes.Count() == 1) return MeshToOBJ(meshes[0], path, writeMTL, error);
   if (combine) {
     ON_Mesh joined;

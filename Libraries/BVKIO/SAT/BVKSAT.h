@@ -66,4 +66,15 @@ protected:
   static int GetCoedgeFromEdge(stSATPlanarFace*& faces, int count, int edge);
   // The first edge record that starts or ends at the vertex record, or -1.
   static int GetEdgeFromVertex(stSATEdge*& edges, int count, int vertex);
+
+private:
+  // The bodies of the functions above. Each of those runs its body behind the library's
+  // failure boundary (BVKIOGuard.h): running out of memory gives its failure answer.
+  static int WriteMeshToSATFileUnguarded(const ON_Mesh& mesh, FILE* file, int& index, int progress,
+                                         CString& error);
+  static int MeshToSATUnguarded(const ON_Mesh& mesh, CString path, int progress, CString& error);
+  static int MeshToSATUnguarded(const ON_ClassArray<ON_Mesh>& meshes, CString path, int unused,
+                                int progress, CString& error);
+  static void SetCoedgePartnersUnguarded(stSATPlanarFace*& faces, int count, int progress,
+                                         BVKProgress& window);
 };

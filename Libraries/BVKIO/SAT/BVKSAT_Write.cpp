@@ -15,6 +15,7 @@
 
 #include "BVKGeo.h"
 #include "BVKSAT.h"
+#include "BVKIOGuard.h"
 
 #include <algorithm>
 #include <charconv>
@@ -369,8 +370,17 @@ int BVKSAT::WriteEnd(FILE* file, CString&) {
   return 1;
 }
 
+// Running out of memory is the only way this step fails: its records are then not all
+// written, and the error is the whole file's.
 int BVKSAT::WriteMeshToSATFile(const ON_Mesh& mesh, FILE* file, int& index, int progress,
-                               CString&) {
+                               CString& error) {
+  return bvkio::Guard(
+      [&] { return WriteMeshToSATFileUnguarded(mesh, file, index, progress, error); },
+      [&] { return bvkio::Failed(0, error, "Unable to write to file"); });
+}
+
+int BVKSAT::WriteMeshToSATFileUnguarded(const ON_Mesh& mesh, FILE* file, int& index, int progress,
+                                        CString&) {
   const Body body = CollectBody(mesh.Topology());
   const Numbers at(index, body);
   RecordOut out(file);
@@ -399,6 +409,11 @@ int BVKSAT::WriteMeshToSATFile(const ON_Mesh& mesh, FILE* file, int& index, int 
 // The sequence over a file that replaces the target only when it is whole; a failed write
 // answers 0 with the message of a file that does not open, and leaves the target as it was.
 int BVKSAT::MeshToSAT(const ON_Mesh& mesh, CString path, int progress, CString& error) {
+  return bvkio::Guard([&] { return MeshToSATUnguarded(mesh, path, progress, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write to file"); });
+}
+
+int BVKSAT::MeshToSATUnguarded(const ON_Mesh& mesh, CString path, int progress, CString& error) {
   bvkwin::AtomicFileWriter output;
   FILE* file = output.Open(path.GetString(), "w");
   if (!file) {
@@ -416,8 +431,14 @@ int BVKSAT::MeshToSAT(const ON_Mesh& mesh, CString path, int progress, CString& 
   return 1;
 }
 
-int BVKSAT::MeshToSAT(const ON_ClassArray<ON_Mesh>& meshes, CString path, int, int progress,
+int BVKSAT::MeshToSAT(const ON_ClassArray<ON_Mesh>& meshes, CString path, int unused, int progress,
                       CString& error) {
+  return bvkio::Guard([&] { return MeshToSATUnguarded(meshes, path, unused, progress, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write to file"); });
+}
+
+int BVKSAT::MeshToSATUnguarded(const ON_ClassArray<ON_Mesh>& meshes, CString path, int,
+                               int progress, CString& error) {
   if (meshes.Count() == 1) return MeshToSAT(meshes[0], path, progress, error);
   ON_Mesh joined;
   BVKMesh::Combine(meshes, joined);
@@ -426,6 +447,11 @@ int BVKSAT::MeshToSAT(const ON_ClassArray<ON_Mesh>& meshes, CString path, int, i
 
 void BVKSAT::SetCoedgePartners(stSATPlanarFace*& faces, int count, int progress,
                                BVKProgress& window) {
+  bvkio::Guard([&] { SetCoedgePartnersUnguarded(faces, count, progress, window); }, bvkio::Nothing);
+}
+
+void BVKSAT::SetCoedgePartnersUnguarded(stSATPlanarFace*& faces, int count, int progress,
+                                        BVKProgress& window) {
   if (!faces || count < 1) return;
   // The face sides grouped by edge record, each group in face order (a stable sort of the
   // sides taken face by face). Of two sides of one face on the same edge only the first takes

@@ -35,4 +35,16 @@ protected:
   static void ReadAsciiSTLFile(FILE* file, int count, ON_Mesh& mesh);
   static void WriteFace(FILE* file, ON_3dPoint first, ON_3dPoint second, ON_3dPoint third,
                         int binary);
+
+private:
+  // The bodies of the functions above. Each of those runs its body behind the library's
+  // failure boundary (BVKIOGuard.h): running out of memory gives its failure answer.
+  static int STLToMeshUnguarded(CString path, ON_Mesh& mesh, CString& error);
+  static int MeshToSTLUnguarded(const ON_Mesh& mesh, CString path, int binary, CString& error);
+  static int MeshToSTLUnguarded(const ON_ClassArray<ON_Mesh>& meshes, CString path, int binary,
+                                CString& error);
+  static int GetSTLExportOptionsUnguarded(int& fileType);
+  static int GetNumFacetsUnguarded(FILE* file);
+  static void ReadBinarySTLFileUnguarded(FILE* file, ON_Mesh& mesh);
+  static void ReadAsciiSTLFileUnguarded(FILE* file, int count, ON_Mesh& mesh);
 };

@@ -17,6 +17,7 @@
 #include "BVKIOFile.h"
 #include "BVKIOText.h"
 #include "BVKSTL.h"
+#include "BVKIOGuard.h"
 
 #include <climits>
 #include <cstdint>
@@ -83,6 +84,11 @@ BVKSTL& BVKSTL::operator=(const BVKSTL&) {
 }
 
 int BVKSTL::STLToMesh(CString path, ON_Mesh& mesh, CString& error) {
+  return bvkio::Guard([&] { return STLToMeshUnguarded(path, mesh, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to read STL file"); });
+}
+
+int BVKSTL::STLToMeshUnguarded(CString path, ON_Mesh& mesh, CString& error) {
   bvkio::FilePtr file = bvkio::OpenRewindable(path, false);
   if (!file) {
     error = "Unable to read STL file";
@@ -111,6 +117,10 @@ int BVKSTL::STLToMesh(CString path, ON_Mesh& mesh, CString& error) {
 // Each line's first word is compared with "facet" while the bytes stream past, so a line costs
 // no memory however long it is (a binary file may hold no line break at all).
 int BVKSTL::GetNumFacets(FILE* file) {
+  return bvkio::Guard([&] { return GetNumFacetsUnguarded(file); }, [] { return 0; });
+}
+
+int BVKSTL::GetNumFacetsUnguarded(FILE* file) {
   static const char kFacet[] = "facet";
   const size_t kFacetLength = sizeof kFacet - 1;
   enum State { kBeforeWord, kInWord, kPastWord };
@@ -153,7 +163,12 @@ int BVKSTL::GetNumFacets(FILE* file) {
 
 // The mesh is built in the argument itself (the caller's own local mesh), so a large file
 // is not copied once more.
+// A read that runs out of memory leaves the mesh empty, as a file cut short does.
 void BVKSTL::ReadBinarySTLFile(FILE* file, ON_Mesh& mesh) {
+  bvkio::Guard([&] { ReadBinarySTLFileUnguarded(file, mesh); }, [&] { mesh.Destroy(); });
+}
+
+void BVKSTL::ReadBinarySTLFileUnguarded(FILE* file, ON_Mesh& mesh) {
   mesh.Destroy();
   const long long size = FileSize(file);
   unsigned char head[kHeaderSize + 4];
@@ -191,6 +206,10 @@ void BVKSTL::ReadBinarySTLFile(FILE* file, ON_Mesh& mesh) {
 }
 
 void BVKSTL::ReadAsciiSTLFile(FILE* file, int count, ON_Mesh& mesh) {
+  bvkio::Guard([&] { ReadAsciiSTLFileUnguarded(file, count, mesh); }, [&] { mesh.Destroy(); });
+}
+
+void BVKSTL::ReadAsciiSTLFileUnguarded(FILE* file, int count, ON_Mesh& mesh) {
   mesh.Destroy();
   if (count < 0 || count > kMaxFacets) return;
   ON_Mesh& read = mesh;

@@ -8,6 +8,7 @@
 
 #include "BVKGeo.h"
 #include "BVKSTL.h"
+#include "BVKIOGuard.h"
 
 #include <cstring>
 
@@ -30,6 +31,11 @@ void PutFloats(unsigned char*& out, const ON_3dPoint& p) {
 } // namespace
 
 int BVKSTL::MeshToSTL(const ON_Mesh& mesh, CString path, int binary, CString& error) {
+  return bvkio::Guard([&] { return MeshToSTLUnguarded(mesh, path, binary, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write to STL file"); });
+}
+
+int BVKSTL::MeshToSTLUnguarded(const ON_Mesh& mesh, CString path, int binary, CString& error) {
   bvkwin::AtomicFileWriter output;
   FILE* file = output.Open(path.GetString(), binary ? "wb" : "w");
   if (!file) {
@@ -68,6 +74,12 @@ int BVKSTL::MeshToSTL(const ON_Mesh& mesh, CString path, int binary, CString& er
 
 int BVKSTL::MeshToSTL(const ON_ClassArray<ON_Mesh>& meshes, CString path, int binary,
                       CString& error) {
+  return bvkio::Guard([&] { return MeshToSTLUnguarded(meshes, path, binary, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write to STL file"); });
+}
+
+int BVKSTL::MeshToSTLUnguarded(const ON_ClassArray<ON_Mesh>& meshes, CString path, int binary,
+                               CString& error) {
   if (meshes.Count() == 1) return MeshToSTL(meshes[0], path, binary, error);
   ON_Mesh joined;
   BVKMesh::Combine(meshes, joined);

@@ -3,6 +3,7 @@
 #include "StdAfx.h"
 
 #include "BVKSTL.h"
+#include "BVKIOGuard.h"
 #include "STLExportOptionsDlg.h"
 
 CSTLExportOptionsDlg::CSTLExportOptionsDlg(CWnd* pParent)
@@ -19,6 +20,10 @@ BEGIN_MESSAGE_MAP(CSTLExportOptionsDlg, CDialog)
 END_MESSAGE_MAP()
 
 int BVKSTL::GetSTLExportOptions(int& fileType) {
+  return bvkio::Guard([&] { return GetSTLExportOptionsUnguarded(fileType); }, [] { return 0; });
+}
+
+int BVKSTL::GetSTLExportOptionsUnguarded(int& fileType) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CSTLExportOptionsDlg dlg;
   dlg.m_nFileType = fileType;

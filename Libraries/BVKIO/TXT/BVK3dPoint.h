@@ -19,4 +19,7 @@ public:
   ON_3dPoint m_point; // x = X or Easting, y = Y or Northing, z = Z or Elevation
   int m_number;
   CString m_description;
+
+private:
+  void SetDescription(const CString& description);
 };

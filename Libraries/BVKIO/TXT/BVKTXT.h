@@ -27,4 +27,15 @@ public:
   static void CleanLine(TCHAR* line); // tab, '"', ',' and ';' become blanks; ends at CR/LF
   static void CleanLine(TCHAR* line, const CString& delimiters);
   static void RemoveNewLine(TCHAR* line);
+
+private:
+  // The bodies of the functions above. Each of those runs its body behind the library's
+  // failure boundary (BVKIOGuard.h): running out of memory gives its failure answer.
+  static int ReadUnguarded(const CString& path, int format, const CString& delimiters,
+                           ON_ClassArray<BVK3dPoint>* points, CString& error);
+  static int ReadUnguarded(ON_ClassArray<BVK3dPoint>& points, CString& path);
+  static int ReadUnguarded(ON_3dPointArray& points, CString& path);
+  static int WriteUnguarded(const CString& path, const ON_3dPointArray& points, char delimiter,
+                            CString& error);
+  static void CleanLineUnguarded(TCHAR* line);
 };

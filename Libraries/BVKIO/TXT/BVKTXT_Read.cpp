@@ -6,6 +6,7 @@
 
 #include "BVKTXT.h"
 #include "BVKIOFile.h"
+#include "BVKIOGuard.h"
 #include "BVKIOText.h"
 #include "BVKGeo.h"
 
@@ -132,6 +133,15 @@ BVKTXT& BVKTXT::operator=(const BVKTXT&) {
 
 int BVKTXT::Read(const CString& path, int format, const CString& delimiters,
                  ON_ClassArray<BVK3dPoint>* points, CString& error) {
+  return bvkio::Guard([&] { return ReadUnguarded(path, format, delimiters, points, error); },
+                      [&] {
+                        if (points) points->Empty();
+                        return bvkio::Failed(0, error, "Error reading point file");
+                      });
+}
+
+int BVKTXT::ReadUnguarded(const CString& path, int format, const CString& delimiters,
+                          ON_ClassArray<BVK3dPoint>* points, CString& error) {
   points->Empty();
   bvkio::FilePtr file(_tfopen(path, _T("r")));
   if (!file) {
@@ -150,6 +160,10 @@ int BVKTXT::Read(const CString& path, int format, const CString& delimiters,
 }
 
 void BVKTXT::CleanLine(TCHAR* line) {
+  bvkio::Guard([&] { CleanLineUnguarded(line); }, bvkio::Nothing);
+}
+
+void BVKTXT::CleanLineUnguarded(TCHAR* line) {
   CleanLine(line, CString(_T("\t\",;")));
 }
 

@@ -3,9 +3,16 @@
 #include "StdAfx.h"
 
 #include "BVKTXT.h"
+#include "BVKIOGuard.h"
 
 int BVKTXT::Write(const CString& path, const ON_3dPointArray& points, char delimiter,
                   CString& error) {
+  return bvkio::Guard([&] { return WriteUnguarded(path, points, delimiter, error); },
+                      [&] { return bvkio::Failed(0, error, "Unable to write to file"); });
+}
+
+int BVKTXT::WriteUnguarded(const CString& path, const ON_3dPointArray& points, char delimiter,
+                           CString& error) {
   bvkwin::AtomicFileWriter output;
   FILE* file = output.Open(path.GetString(), "w");
   if (file == nullptr) {

@@ -4,6 +4,7 @@
 #include "PointFileDlg.h"
 #include "BVKIOText.h"
 #include "BVKTXT.h"
+#include "BVKIOGuard.h"
 
 namespace {
 
@@ -140,6 +141,10 @@ void CPointFileDlg::ParsePoints() {
 }
 
 int BVKTXT::Read(ON_ClassArray<BVK3dPoint>& points, CString& path) {
+  return bvkio::Guard([&] { return ReadUnguarded(points, path); }, [] { return 0; });
+}
+
+int BVKTXT::ReadUnguarded(ON_ClassArray<BVK3dPoint>& points, CString& path) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CPointFileDlg dialog;
   dialog.m_pPoints = &points;
@@ -155,6 +160,15 @@ int BVKTXT::Read(ON_ClassArray<BVK3dPoint>& points) {
 }
 
 int BVKTXT::Read(ON_3dPointArray& points, CString& path) {
+  const int count = points.Count();
+  return bvkio::Guard([&] { return ReadUnguarded(points, path); },
+                      [&] {
+                        bvkio::KeepFirst(points, count);
+                        return 0;
+                      });
+}
+
+int BVKTXT::ReadUnguarded(ON_3dPointArray& points, CString& path) {
   ON_ClassArray<BVK3dPoint> read;
   if (!Read(read, path)) return 0;
   for (int i = 0; i < read.Count(); i++)
