@@ -5,7 +5,7 @@
 #include "HPGL/BVKHPGL.h"
 #include "fifo_feed.h"
 #include "format_test_util.h"
-#include "memory_limit.h"
+#include "address_limit.h"
 
 #include "bvkui.h"
 
@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 using namespace bvkio_test;
-using bvk_test::AddressLimitWorks;
 using bvk_test::RunWithGrowthLimit;
 
 namespace {
@@ -284,7 +283,7 @@ TEST_F(HpglRead, ThroughAPipe) {
 // Neither a run of separators nor the pairs of one long command are held: plots of 9 MB read
 // while the process may grow by 16 MB (the line alone would take 36 MB in the wide build).
 TEST_F(HpglRead, LongCommandsTakeNoMemoryPerNumber) {
-  if (!AddressLimitWorks()) GTEST_SKIP() << "no address-space limit under a sanitizer";
+  BVK_SKIP_WITHOUT_ADDRESS_LIMIT();
   std::string pairs = "PU";
   while (pairs.size() < (9u << 20))
     pairs += "1,2,";

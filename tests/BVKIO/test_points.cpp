@@ -4,7 +4,7 @@
 // line-cleaning functions.
 #include "TXT/BVKTXT.h"
 #include "format_test_util.h"
-#include "memory_limit.h"
+#include "address_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +251,7 @@ TEST(PointFiles, LayoutCases) {
 // Only the fields a layout uses are kept: a line of a million fields, or of 9 MB of delimiters,
 // reads while the process may grow by 16 MB (the line alone would take 36 MB in the wide build).
 TEST(PointFiles, UnusedFieldsAndRunsOfDelimitersTakeNoMemory) {
-  if (!bvk_test::AddressLimitWorks()) GTEST_SKIP() << "no address-space limit under a sanitizer";
+  BVK_SKIP_WITHOUT_ADDRESS_LIMIT();
   std::string manyFields = "7 1 2 3 top";
   while (manyFields.size() < (9u << 20))
     manyFields += " 9 8";

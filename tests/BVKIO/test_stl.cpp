@@ -2,7 +2,7 @@
 // of the sample meshes checked by admesh and assimp, and files those programs wrote.
 #include "BVKSTL.h"
 #include "fifo_feed.h"
-#include "memory_limit.h"
+#include "address_limit.h"
 #include "mesh_io_support.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +230,7 @@ TEST(StlRead, ThroughAPipe) {
 // Telling ASCII from binary costs no memory in proportion to a line: 32 MB without a line
 // break, read while the process may grow by 16 MB.
 TEST(StlRead, FileWithoutLineBreaksTakesNoMemoryPerByte) {
-  if (!bvk_test::AddressLimitWorks()) GTEST_SKIP() << "no address-space limit under a sanitizer";
+  BVK_SKIP_WITHOUT_ADDRESS_LIMIT();
   const std::string path = Scratch("no_line_breaks.stl");
   ASSERT_TRUE(WriteBytes(path, std::string(32u << 20, 'x')));
   ON_Mesh warm = Sentinel(); // the toolkit's storage is set up before the limit
